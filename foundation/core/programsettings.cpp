@@ -1,0 +1,36 @@
+#include "foundation/core/programsettings.h"
+
+namespace vsc {
+
+ProgramSettings::ProgramSettings(const ProgramFolder& folder)
+    : m_settings(std::make_unique<QSettings>(folder.settingsFile(), QSettings::IniFormat)) {}
+
+ProgramSettings::~ProgramSettings() = default;
+
+QVariant ProgramSettings::value(const QString& key, const QVariant& def) const {
+    return m_settings->value(key, def);
+}
+
+QString ProgramSettings::text(const QString& key, const QString& def) const {
+    return m_settings->value(key, def).toString();
+}
+
+void ProgramSettings::setValue(const QString& key, const QVariant& value) { m_settings->setValue(key, value); }
+
+bool ProgramSettings::contains(const QString& key) const { return m_settings->contains(key); }
+
+void ProgramSettings::sync() { m_settings->sync(); }
+
+QString ProgramSettings::rootPassPhrase() const {
+    return text(kRootPassPhrase, QStringLiteral("@QuillHarbinger"));
+}
+
+QString ProgramSettings::defaultPassPhrase() const {
+    return text(kDefaultPassPhrase, QStringLiteral("@CoralDusk"));
+}
+
+QString ProgramSettings::historyCipherPhrase() const {
+    return text(kHistoryCipherPhrase, QStringLiteral("trovikelmu"));
+}
+
+}  // namespace vsc

@@ -1,0 +1,43 @@
+#pragma once
+// Program-wide settings (not per profile): "vsc.conf", an INI file in the program
+// folder. Built-in secrets of the program live here with their historic values as
+// defaults, so they can be changed without a new build; nothing logs or shows them.
+// Other modules keep their own keys next to their code and read them through value().
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+#include "foundation/core/programfolder.h"
+
+namespace vsc {
+
+class ProgramSettings {
+public:
+    explicit ProgramSettings(const ProgramFolder& folder);
+    ~ProgramSettings();
+
+    // The stored value of key ("section/name"), or def when the key is missing.
+    QVariant value(const QString& key, const QVariant& def = {}) const;
+    QString text(const QString& key, const QString& def = {}) const;
+    void setValue(const QString& key, const QVariant& value);
+    bool contains(const QString& key) const;
+    void sync();
+
+    // Keys shared by several modules.
+    static constexpr const char* kRootPassPhrase = "secrets/rootPassPhrase";
+    static constexpr const char* kDefaultPassPhrase = "secrets/defaultPassPhrase";
+    static constexpr const char* kHistoryCipherPhrase = "secrets/historyCipherPhrase";
+    static constexpr const char* kSplash = "startup/splash";  // false: no splash (automated runs)
+
+    QString rootPassPhrase() const;     // master pass phrase of the built-in profile "root"
+    QString defaultPassPhrase() const;  // defPass: the unlock dialog's pre-filled pass phrase
+    QString historyCipherPhrase() const;
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+}  // namespace vsc

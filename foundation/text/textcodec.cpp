@@ -1,0 +1,224 @@
+#include "foundation/text/textcodec.h"
+
+#include <QCryptographicHash>
+
+#include <zlib.h>
+
+#include <cfenv>
+#include <cmath>
+#include <limits>
+
+#include "foundation/text/codepage.h"
+
+namespace vsc {
+
+namespace {
+
+constexpr int kBase64LineLength = 76;
+
+bool isBase64Char(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+}  // namespace
+
+QByteArray Base64Lines(const QByteArray& bytes) {
+    const QByteArray flat = bytes.toBase64();
+    QByteArray out;
+    out.reserve(flat.size() + flat.size() / kBase64LineLength * 2);
+    qsizetype pos = 0;
+    while (flat.size() - pos >= kBase64LineLength) {
+        out.append(flat.constData() + pos, kBase64LineLength);
+        out.append("\r\n");
+        pos += kBase64LineLength;
+    }
+    out.append(flat.constData() + pos, flat.size() - pos);
+    return out;
+}
+
+QByteArray Base64DecodeLenient(const QByteArray& base64) {
+    QByteArray clean;
+    clean.reserve(base64.size());
+    for (const char c : base64)
+        if (isBase64Char(c)) clean.append(c);
+    return QByteArray::fromBase64(clean);
+}
+
+QByteArray BigEndianLength(qsizetype length) {
+    const auto n = static_cast<quint32>(length);
+    QByteArray out(4, '\0');
+    out[0] = static_cast<char>((n >> 24) & 0xFF);
+    out[1] = static_cast<char>((n >> 16) & 0xFF);
+    out[2] = static_cast<char>((n >> 8) & 0xFF);
+    out[3] = static_cast<char>(n & 0xFF);
+    return out;
+}
+
+QByteArray ZCompressBytes(const QByteArray& bytes) {
+    uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+    QByteArray out(static_cast<qsizetype>(size), '\0');
+    const int rc = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                             reinterpret_cast<const Bytef*>(bytes.constData()),
+                             static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION);
+    if (rc != Z_OK) throw std::runtime_error("zlib compression failed");
+    out.resize(static_cast<qsizetype>(size));
+    return out;
+}
+
+QByteArray ZCompressText(const QString& text) { return ZCompressBytes(codepage::fromUnicode(text)); }
+
+QByteArray ZDecompressText(const QByteArray& zlibStream) {
+    z_stream zs{};
+    if (inflateInit(&zs) != Z_OK) throw DecompressError("zlib: cannot start inflating");
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlibStream.constData()));
+    zs.avail_in = static_cast<uInt>(zlibStream.size());
+    QByteArray out;
+    char buffer[16384];
+    int rc = Z_OK;
+    do {
+        zs.next_out = reinterpret_cast<Bytef*>(buffer);
+        zs.avail_out = sizeof buffer;
+        rc = inflate(&zs, Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END) break;
+        out.append(buffer, static_cast<qsizetype>(sizeof buffer - zs.avail_out));
+        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+            rc = Z_DATA_ERROR;  // the stream ends before its end marker
+            break;
+        }
+    } while (rc != Z_STREAM_END);
+    inflateEnd(&zs);
+    if (rc != Z_STREAM_END) throw DecompressError("zlib: the data is not a complete zlib stream");
+    return out;
+}
+
+QByteArray PackContent(const QByteArray& byteText) {
+    return Base64Lines(BigEndianLength(byteText.size()) + ZCompressBytes(byteText));
+}
+
+QByteArray PackContent(const QString& text) { return PackContent(codepage::fromUnicode(text)); }
+
+QByteArray UnpackContent(const QByteArray& packed) {
+    const QByteArray bytes = Base64DecodeLenient(packed);
+    return ZDecompressText(bytes.mid(4));
+}
+
+QString Md5HexLower(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) bytes.append(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+}
+
+QByteArray Sha1Digest(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+QString Base64EncodeText(const QString& text) { return QString::fromLatin1(Base64Lines(text.toUtf8())); }
+
+QString Base64DecodeText(const QString& base64) {
+    return QString::fromUtf8(Base64DecodeLenient(base64.toLatin1()));
+}
+
+QString NormalizePersian(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c.unicode() == 0x064A) c = QChar(0x06CC);
+        else if (c.unicode() == 0x0643) c = QChar(0x06A9);
+    }
+    return out;
+}
+
+QByteArray ToUtf8Text(const QString& text) {
+    const QString normal = NormalizePersian(text);
+    QByteArray utf8 = normal.toUtf8();
+    if (utf8.size() <= 254) return utf8;
+    if (utf8.size() > 255) return {};
+    QString shorter = normal;
+    shorter.chop(shorter.size() >= 2 && shorter.back().isLowSurrogate() ? 2 : 1);
+    return shorter.toUtf8();
+}
+
+QString JoinLines(const QStringList& lines) {
+    const QStringList copy = lines;
+    return copy.join(QString());
+}
+
+bool IsAllDigits(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < u'0' || c.unicode() > u'9') return false;
+    return true;
+}
+
+double PasswordCrackSeconds(const QString& password, int rate) {
+    bool upper = false, lower = false, digit = false, symbol = false;
+    for (const QChar c : password) {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'Z') upper = true;
+        else if (u >= u'a' && u <= u'z') lower = true;
+        else if (u >= u'0' && u <= u'9') digit = true;
+        else if ((u >= 0x20 && u <= 0x2F) || (u >= 0x3A && u <= 0x40) || (u >= 0x5B && u <= 0x60) ||
+                 (u >= 0x7B && u <= 0x7E))
+            symbol = true;
+    }
+    const int alphabet = (upper ? 26 : 0) + (lower ? 26 : 0) + (digit ? 10 : 0) + (symbol ? 33 : 0);
+    const float combinations = std::pow(static_cast<float>(alphabet), static_cast<float>(password.size()));
+    return static_cast<double>(combinations) / rate * 0.5;
+}
+
+QString PadNumber(int width, double value) {
+    const double t = std::trunc(value);
+    if (!(t > 0)) return QString(width, QChar('0'));
+    const qint64 n = t >= 9.2e18 ? std::numeric_limits<qint64>::max() : static_cast<qint64>(t);
+    return QString::number(n).rightJustified(width, QChar('0'));
+}
+
+namespace {
+// Decimal digits with an optional sign; anything else (or nothing) fails.
+bool toInteger(const QString& part, qint64* out) {
+    if (part.isEmpty()) return false;
+    qsizetype i = 0;
+    bool negative = false;
+    if (part[0] == '+' || part[0] == '-') {
+        negative = part[0] == '-';
+        i = 1;
+    }
+    if (i == part.size()) return false;
+    qint64 v = 0;
+    for (; i < part.size(); ++i) {
+        const char16_t u = part[i].unicode();
+        if (u < u'0' || u > u'9') return false;
+        v = v * 10 + (u - u'0');
+        if (v > std::numeric_limits<qint32>::max() + qint64(1)) return false;  // beyond a 32-bit integer
+    }
+    v = negative ? -v : v;
+    if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min()) return false;
+    *out = v;
+    return true;
+}
+}  // namespace
+
+bool IsInvalidIPv4(const QString& text) {
+    if (text.count(QChar('.')) != 3) return true;
+    const qsizetype d1 = text.indexOf('.');
+    const qsizetype d2 = text.indexOf('.', d1 + 1);
+    const qsizetype d3 = text.indexOf('.', d2 + 1);
+    const QString parts[4] = {text.left(d1), text.mid(d1 + 1, d2 - d1 - 1), text.mid(d2 + 1, d3 - d2 - 1),
+                              text.mid(d3 + 1, 10)};
+    for (const QString& p : parts) {
+        qint64 v = 0;
+        if (!toInteger(p, &v) || v > 255) return true;
+    }
+    return false;
+}
+
+bool IsInvalidMac(const QString&) { return false; }
+
+qint64 DateTimeToUnixSeconds(double dt) {
+    const int saved = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double r = std::nearbyint((dt - 25569.0) * 86400.0);
+    std::fesetround(saved);
+    return static_cast<qint64>(r);
+}
+
+}  // namespace vsc

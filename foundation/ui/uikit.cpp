@@ -1,0 +1,4 @@
+#include "foundation/ui/uikit.h"
+namespace vsc::ui {
+const char* kitName() { return "vsc"; }
+}

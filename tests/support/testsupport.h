@@ -1,0 +1,46 @@
+#pragma once
+// Shared helpers of the test programs.
+
+#include <QDir>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace vsc::test {
+
+// Prepares the process environment every test program relies on: a private
+// XDG_RUNTIME_DIR (mode 0700) and, for GUI programs, the Qt platform.
+// x11: use the xcb platform on VSC_TEST_DISPLAY when one was given.
+void prepareEnvironment(bool gui, bool x11);
+
+// True when this test program runs its windows on a real X display.
+bool haveX11();
+
+// The folder the build produced as the ready program folder (build/app).
+QString builtAppDir();
+// The folder of the helper programs (simulated server, test peers).
+QString builtToolsDir();
+// Where tests drop screenshots and other files meant for review.
+QString artifactsDir();
+
+// A fresh copy of the program folder in a temporary folder: every executable and
+// data file of build/app, without databases, profiles or logs.
+class AppFolderCopy {
+public:
+    AppFolderCopy();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return QDir(m_dir.path()).filePath(name); }
+    bool isValid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+}  // namespace vsc::test
+
+// Skips the current test when no X display is available to this program.
+#define VSC_REQUIRE_X11()                                                  \
+    do {                                                                   \
+        if (!::vsc::test::haveX11()) GTEST_SKIP() << "no X display";      \
+    } while (0)
