@@ -51,13 +51,15 @@ struct MainState {
     QStringList ListBoxServers;  // addresses of the servers in the side list
 };
 
+// Interface globals: all start empty, zero or false; the main window's creation
+// sets UiLangCode to "per", and profiles and the settings dialog set the rest.
 struct UiGlobals {
-    QString UiFontName = QStringLiteral("VantorFont");
-    int UiFontSize = 10;
-    int UiCharset = 0;
-    int UiTheme = 0;
-    QString UiLangCode = QStringLiteral("per");
-    bool UiRightToLeft = true;
+    QString UiFontName;
+    int UiFontSize = 0;
+    int UiCharset = 0;  // 0 default, 1 ANSI, 2 Arabic
+    int UiTheme = 0;    // 0 to 12
+    QString UiLangCode;
+    bool UiRightToLeft = false;
     bool RegistryWow64 = false;
 };
 
