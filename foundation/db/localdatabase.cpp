@@ -1,0 +1,158 @@
+#include "foundation/db/localdatabase.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <string>
+
+#include "foundation/db/messagecatalogue.h"
+#include "foundation/text/textcodec.h"
+
+namespace vsc {
+
+namespace {
+
+QString nextConnectionName() {
+    static QAtomicInt counter;
+    return QStringLiteral("vsc-localdb-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
+}
+
+// concat(X, ...): the texts of the arguments that are not NULL, joined; the empty
+// text when all are NULL (as in SQLite 3.44, which this SQLite predates).
+void sqlConcat(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    if (argc < 1) {
+        sqlite3_result_error(context, "wrong number of arguments to function concat()", -1);
+        return;
+    }
+    std::string joined;
+    for (int i = 0; i < argc; ++i) {
+        if (sqlite3_value_type(argv[i]) == SQLITE_NULL) continue;
+        const unsigned char* text = sqlite3_value_text(argv[i]);
+        const int bytes = sqlite3_value_bytes(argv[i]);
+        if (text) joined.append(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+    }
+    sqlite3_result_text(context, joined.data(), static_cast<int>(joined.size()), SQLITE_TRANSIENT);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& connection) {
+    if (!connection.driver()) return nullptr;
+    const QVariant handle = connection.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool registerSqlFunctions(const QSqlDatabase& connection) {
+    sqlite3* db = sqliteHandle(connection);
+    if (!db) return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    return sqlite3_create_function_v2(db, "concat", -1, flags, nullptr, &sqlConcat, nullptr, nullptr,
+                                      nullptr) == SQLITE_OK;
+}
+
+}  // namespace
+
+LocalDatabase::LocalDatabase()
+    : m_connectionName(nextConnectionName()),
+      m_connection(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName)) {}
+
+LocalDatabase::~LocalDatabase() {
+    close();
+    m_connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+bool LocalDatabase::fail(const QString& what, const QString& detail) {
+    m_lastError = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail;
+    return false;
+}
+
+bool LocalDatabase::open(const QString& databaseFile) {
+    close();
+    m_lastError.clear();
+    if (!m_connection.isValid())
+        return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text());
+    m_connection.setDatabaseName(databaseFile);
+    if (!m_connection.open())
+        return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text());
+    if (!registerSqlFunctions(m_connection)) {
+        m_connection.close();
+        return fail(QStringLiteral("cannot register the SQL functions on %1").arg(databaseFile), QString());
+    }
+    m_query.attach(m_connection);
+    return true;
+}
+
+void LocalDatabase::close() {
+    m_query.detach();
+    if (m_connection.isOpen()) m_connection.close();
+}
+
+std::optional<int> LocalDatabase::countBuiltinMessages() {
+    m_query.setText(QStringLiteral("select count(*) from uts_errs"
+                                   " where err_lang = :lang and err_code between :first and :last"));
+    m_query.bindValue(QStringLiteral(":lang"), catalogueLanguage());
+    m_query.bindValue(QStringLiteral(":first"), kFirstMessageCode);
+    m_query.bindValue(QStringLiteral(":last"), kLastMessageCode);
+    std::optional<int> count;
+    if (m_query.open() && m_query.next()) {
+        bool ok = false;
+        const int n = m_query.value(0).toInt(&ok);
+        if (ok) count = n;
+    }
+    if (!count) fail(QStringLiteral("counting the messages failed"), m_query.errorText());
+    m_query.close();
+    return count;
+}
+
+bool LocalDatabase::createTables() {
+    m_query.setText(createTableStatements());
+    const bool ok = m_query.executeBatch();
+    m_query.clear();
+    if (!ok) return fail(QStringLiteral("creating the tables failed"), m_query.errorText());
+    return true;
+}
+
+bool LocalDatabase::FillTableOfMsgs() {
+    m_lastError.clear();
+    const QList<CatalogueEntry>& catalogue = builtinCatalogue();
+    if (catalogue.size() != kCatalogueSize)
+        return fail(QStringLiteral("the built-in message catalogue is damaged"), QString());
+
+    m_query.setText(QStringLiteral("delete from uts_errs"
+                                   " where err_lang = :lang and err_code between :first and :last"));
+    m_query.bindValue(QStringLiteral(":lang"), catalogueLanguage());
+    m_query.bindValue(QStringLiteral(":first"), kFirstMessageCode);
+    m_query.bindValue(QStringLiteral(":last"), kLastMessageCode);
+    if (!m_query.execute()) return fail(QStringLiteral("seeding the messages failed"), m_query.errorText());
+
+    for (const CatalogueEntry& entry : catalogue) {
+        m_query.setText(QStringLiteral("insert into uts_errs (err_code, err_lang, err_text)"
+                                       " values (:code, :lang, :text)"));
+        m_query.bindValue(QStringLiteral(":code"), entry.code);
+        m_query.bindValue(QStringLiteral(":lang"), catalogueLanguage());
+        m_query.bindValue(QStringLiteral(":text"), Base64EncodeText(entry.text));
+        if (!m_query.execute())
+            return fail(QStringLiteral("seeding message %1 failed").arg(entry.code), m_query.errorText());
+    }
+    m_query.clear();
+    return true;
+}
+
+OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
+    if (!open(databaseFile)) return OpenOutcome::Failed;
+    const std::optional<int> count = countBuiltinMessages();
+    if (!count) {
+        // No message table (or a count that fails for another reason): create the
+        // tables; the next start counts 0 rows and seeds them.
+        return createTables() ? OpenOutcome::CreatedTables : OpenOutcome::Failed;
+    }
+    m_lastError.clear();
+    if (*count == kCatalogueSize) return OpenOutcome::Ready;
+    return FillTableOfMsgs() ? OpenOutcome::Seeded : OpenOutcome::Failed;
+}
+
+}  // namespace vsc

@@ -1,0 +1,85 @@
+#pragma once
+// The local SQLite database "uclient.db" in the program folder: the message texts
+// ("uts_errs"), the message log ("uts_mlog") and the per-language texts of the
+// forms ("uts_lngs"). LocalDatabase owns the connection `ADConnection` and the one
+// general query `QueryGeneral` through which every statement runs.
+//
+// At start, OpenLocalDatabase() opens the file (creating it when missing) and
+// checks the built-in message rows: when the tables are missing it creates them,
+// when the built-in rows are not all there it rewrites them; after either the
+// program restarts itself. Only the built-in rows (language "per", codes 12101 to
+// 12215) are counted and rewritten; rows of other languages and codes are kept.
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+#include "foundation/core/programfolder.h"
+#include "foundation/db/generalquery.h"
+
+namespace vsc {
+
+// What OpenLocalDatabase() did.
+enum class OpenOutcome {
+    Ready,          // the catalogue was complete; nothing was written
+    CreatedTables,  // the three tables were created: restart (the next start seeds)
+    Seeded,         // the built-in messages were (re)written: restart
+    Failed,         // the file could not be opened, or creating or seeding failed
+};
+
+// True for the outcomes after which the program starts a new copy of itself.
+inline bool needsRestart(OpenOutcome outcome) {
+    return outcome == OpenOutcome::CreatedTables || outcome == OpenOutcome::Seeded;
+}
+
+class LocalDatabase {
+public:
+    LocalDatabase();
+    ~LocalDatabase();
+    LocalDatabase(const LocalDatabase&) = delete;
+    LocalDatabase& operator=(const LocalDatabase&) = delete;
+
+    // The connection (a connection name of its own, Qt's SQLite driver).
+    QSqlDatabase& ADConnection() { return m_connection; }
+    // The one general query on that connection.
+    GeneralQuery& QueryGeneral() { return m_query; }
+
+    // Opens `databaseFile` (created, in UTF-8, when missing), closing the file that
+    // was open before, and registers the program's SQL functions on it.
+    bool open(const QString& databaseFile);
+    void close();
+    bool isOpen() const { return m_connection.isOpen(); }
+    QString fileName() const { return m_connection.databaseName(); }
+
+    // The start-up rule: open, count the built-in rows, create or seed when needed.
+    OpenOutcome OpenLocalDatabase(const QString& databaseFile);
+    OpenOutcome OpenLocalDatabase(const ProgramFolder& folder) {
+        return OpenLocalDatabase(folder.databaseFile());
+    }
+
+    // Rewrites the built-in rows: deletes the rows of language "per" with codes
+    // 12101 to 12215 and inserts the 115 catalogue texts (each its own statement).
+    // False when a statement fails (rows written before it stay); see lastError().
+    bool FillTableOfMsgs();
+
+    // Runs the create statements of the three tables as one batch.
+    bool createTables();
+
+    // The number of built-in rows ("per", 12101 to 12215) in "uts_errs"; no value
+    // when the count fails (for example when the table does not exist).
+    std::optional<int> countBuiltinMessages();
+
+    // What went wrong in the last failed call.
+    QString lastError() const { return m_lastError; }
+
+private:
+    bool fail(const QString& what, const QString& detail);
+
+    QString m_connectionName;
+    QSqlDatabase m_connection;
+    GeneralQuery m_query;
+    QString m_lastError;
+};
+
+}  // namespace vsc

@@ -1,0 +1,373 @@
+// The local database: schema, the start-up rule (create, seed, restart), the
+// seeding's encoding, the built-in catalogue, the batch splitter and concat().
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "foundation/db/localdatabase.h"
+#include "foundation/db/messagecatalogue.h"
+#include "foundation/text/textcodec.h"
+#include "tests/foundation/db/dbtesthelpers.h"
+
+namespace vsc {
+namespace {
+
+using test::SqlReader;
+
+constexpr const char* kPerRows =
+    "select err_code, err_text, err_pidx from uts_errs"
+    " where err_lang = 'per' and err_code between 12101 and 12215 order by err_code";
+
+class LocalDatabaseTest : public ::testing::Test {
+protected:
+    QString file() const { return dir.filePath(QStringLiteral("uclient.db")); }
+
+    // A new LocalDatabase for each start, as a restarted program would have.
+    OpenOutcome start() {
+        LocalDatabase db;
+        const OpenOutcome outcome = db.OpenLocalDatabase(file());
+        lastError = db.lastError();
+        return outcome;
+    }
+    // The database as the third start leaves it: tables and the 115 rows.
+    void seeded() {
+        ASSERT_EQ(start(), OpenOutcome::CreatedTables) << lastError.toStdString();
+        ASSERT_EQ(start(), OpenOutcome::Seeded) << lastError.toStdString();
+    }
+
+    QTemporaryDir dir;
+    QString lastError;
+};
+
+struct Column {
+    const char* name;
+    const char* type;
+    int notNull;
+    const char* defaultValue;  // nullptr: none
+    int pk;
+};
+
+void expectColumns(SqlReader& reader, const char* table, const std::vector<Column>& expected) {
+    SCOPED_TRACE(table);
+    const auto info = reader.rows(QStringLiteral("pragma table_info(%1)").arg(QLatin1String(table)));
+    ASSERT_EQ(info.size(), static_cast<qsizetype>(expected.size()));
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QVariantList& row = info[static_cast<qsizetype>(i)];
+        const Column& col = expected[i];
+        SCOPED_TRACE(col.name);
+        EXPECT_EQ(row[1].toString(), QLatin1String(col.name));
+        EXPECT_EQ(row[2].toString().toLower(), QLatin1String(col.type));  // SQLite capitalises some names
+        EXPECT_EQ(row[3].toInt(), col.notNull);
+        if (col.defaultValue) {
+            EXPECT_EQ(row[4].toString(), QLatin1String(col.defaultValue));
+        } else {
+            EXPECT_TRUE(row[4].isNull());
+        }
+        EXPECT_EQ(row[5].toInt(), col.pk);
+    }
+}
+
+TEST_F(LocalDatabaseTest, FreshFileCreatesTheTablesThenSeedsThenIsReady) {
+    ASSERT_EQ(start(), OpenOutcome::CreatedTables) << lastError.toStdString();
+    {
+        SqlReader reader(file());
+        expectColumns(reader, "uts_errs",
+                      {{"err_code", "smallint", 1, nullptr, 1},
+                       {"err_lang", "char(3)", 1, nullptr, 2},
+                       {"err_pidx", "smallint", 0, nullptr, 0},
+                       {"err_text", "text", 0, nullptr, 0}});
+        expectColumns(reader, "uts_mlog",
+                      {{"log_svip", "varchar(20)", 1, nullptr, 1},
+                       {"log_time", "varchar(20)", 1, nullptr, 2},
+                       {"log_midx", "integer", 0, nullptr, 0},
+                       {"log_sidx", "integer", 0, nullptr, 0},
+                       {"log_user", "varchar(20)", 0, nullptr, 0},
+                       {"log_text", "text", 0, nullptr, 0}});
+        expectColumns(reader, "uts_lngs",
+                      {{"lng_code", "char(3)", 1, nullptr, 1},
+                       {"lng_proj", "char(3)", 1, "'vsc'", 2},
+                       {"lng_form", "varchar(50)", 1, nullptr, 3},
+                       {"lng_name", "varchar(50)", 1, nullptr, 4},
+                       {"lng_scmp", "varchar(50)", 1, nullptr, 5},
+                       {"lng_type", "varchar(50)", 0, nullptr, 0},
+                       {"lng_text", "varchar(50)", 0, nullptr, 0},
+                       {"lng_hint", "varchar(99)", 0, nullptr, 0},
+                       {"lng_alin", "varchar(10)", 0, nullptr, 0},
+                       {"lng_size", "smallint", 0, nullptr, 0},
+                       {"lng_itop", "smallint", 0, nullptr, 0},
+                       {"lng_left", "smallint", 0, nullptr, 0},
+                       {"lng_heit", "smallint", 0, nullptr, 0},
+                       {"lng_with", "smallint", 0, nullptr, 0},
+                       {"lng_pwith", "smallint", 0, nullptr, 0}});
+        // The catalogue is not written in the run that creates the tables.
+        EXPECT_EQ(reader.scalar("select count(*) from uts_errs").toInt(), 0);
+        EXPECT_EQ(reader.scalar("select encoding from pragma_encoding").toString(), "UTF-8");
+        // The default of lng_proj applies.
+        ASSERT_TRUE(reader.exec("insert into uts_lngs (lng_code, lng_form, lng_name, lng_scmp)"
+                                " values ('per', 'f', 'n', 's')"));
+        EXPECT_EQ(reader.scalar("select lng_proj from uts_lngs").toString(), "vsc");
+    }
+
+    ASSERT_EQ(start(), OpenOutcome::Seeded) << lastError.toStdString();
+    EXPECT_EQ(SqlReader(file()).rows(kPerRows).size(), 115);
+    EXPECT_EQ(start(), OpenOutcome::Ready);
+    EXPECT_EQ(start(), OpenOutcome::Ready);
+    EXPECT_EQ(SqlReader(file()).scalar("select count(*) from uts_errs").toInt(), 115);
+}
+
+TEST_F(LocalDatabaseTest, SeededRowsHoldTheCatalogueAsBase64Lines) {
+    seeded();
+    SqlReader reader(file());
+    const auto rows = reader.rows(kPerRows);
+    const auto& catalogue = builtinCatalogue();
+    ASSERT_EQ(rows.size(), catalogue.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const int code = rows[i][0].toInt();
+        const QString stored = rows[i][1].toString();
+        SCOPED_TRACE(code);
+        EXPECT_EQ(code, catalogue[i].code);
+        EXPECT_TRUE(rows[i][2].isNull()) << "err_pidx stays null";
+        // CR LF after every full line of 76 characters; nothing else breaks the text.
+        const QStringList lines = stored.split(QStringLiteral("\r\n"));
+        for (qsizetype l = 0; l < lines.size(); ++l) {
+            EXPECT_FALSE(lines[l].contains('\r') || lines[l].contains('\n'));
+            if (l + 1 < lines.size()) {
+                EXPECT_EQ(lines[l].size(), 76);
+            } else {
+                EXPECT_LE(lines[l].size(), 76);  // empty after a last full line
+            }
+        }
+        EXPECT_EQ(QByteArray::fromBase64(lines.join(QString()).toLatin1()), catalogue[i].text.toUtf8());
+    }
+    // Codes are stored as numbers.
+    EXPECT_EQ(reader.scalar("select count(*) from uts_errs where typeof(err_code) <> 'integer'").toInt(), 0);
+
+    // 12106 has more than 57 UTF-8 bytes: two lines; 12187 keeps its zero-width non-joiner.
+    const QString t12106 = reader.scalar("select err_text from uts_errs where err_code = 12106").toString();
+    EXPECT_EQ(t12106.count(QStringLiteral("\r\n")), 1);
+    EXPECT_EQ(Base64DecodeText(t12106),
+              QString::fromUtf8("رمز عبور بیش از 3 بار اشتباه وارد گردید. پروفایل حذف شود؟"));
+    const QString t12187 = reader.scalar("select err_text from uts_errs where err_code = 12187").toString();
+    EXPECT_TRUE(Base64DecodeText(t12187).contains(QChar(0x200C)));
+}
+
+// The start-up rule counts only the built-in rows ("per", 12101-12215). Each case
+// changes a seeded database, starts once, and checks the rows afterwards.
+TEST_F(LocalDatabaseTest, StartCountsOnlyTheBuiltInRows) {
+    const QString edited = Base64EncodeText(QStringLiteral("edited"));
+    struct Case {
+        const char* name;
+        QStringList changes;
+        OpenOutcome outcome;
+        int expectAllRows;
+        bool expectEditedKept;  // the text of 'per' 12150 set to "edited" by a change stays
+        QList<std::pair<int, QString>> survivors;  // (code, language) rows that must remain
+    };
+    const QString editSql = QStringLiteral("update uts_errs set err_text = '%1' where err_code = 12150").arg(edited);
+    const Case cases[] = {
+        {"115 built-in rows plus one eng row: kept, nothing written",
+         {"insert into uts_errs (err_code, err_lang, err_text) values (12101, 'eng', 'ZW5n')"},
+         OpenOutcome::Ready, 116, false, {{12101, "eng"}}},
+        {"edited texts are kept while the count is 115", {editSql}, OpenOutcome::Ready, 115, true, {}},
+        {"a per row outside the built-in codes does not count",
+         {"insert into uts_errs (err_code, err_lang, err_text) values (12216, 'per', 'eA==')"},
+         OpenOutcome::Ready, 116, false, {{12216, "per"}}},
+        {"one built-in row missing: the 115 are rewritten, other rows survive",
+         {editSql, "delete from uts_errs where err_code = 12101 and err_lang = 'per'",
+          "insert into uts_errs (err_code, err_lang, err_text) values (12101, 'eng', 'ZW5n')",
+          "insert into uts_errs (err_code, err_lang, err_text) values (13000, 'per', 'eA==')"},
+         OpenOutcome::Seeded, 117, false, {{12101, "eng"}, {13000, "per"}}},
+        {"no rows at all", {"delete from uts_errs"}, OpenOutcome::Seeded, 115, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file());
+        seeded();
+        {
+            SqlReader reader(file());
+            for (const QString& sql : c.changes) ASSERT_TRUE(reader.exec(sql)) << reader.error().toStdString();
+        }
+        const QByteArray before = [&] {
+            QFile f(file());
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }();
+        EXPECT_EQ(start(), c.outcome);
+
+        SqlReader reader(file());
+        EXPECT_EQ(reader.scalar("select count(*) from uts_errs").toInt(), c.expectAllRows);
+        const auto perRows = reader.rows(kPerRows);
+        ASSERT_EQ(perRows.size(), 115);
+        const QString text12150 = perRows[12150 - 12101][1].toString();
+        if (c.expectEditedKept) {
+            EXPECT_EQ(text12150, edited);
+        } else {
+            EXPECT_EQ(Base64DecodeText(text12150), builtinCatalogue()[12150 - 12101].text);
+        }
+        if (c.outcome == OpenOutcome::Ready) {
+            QFile f(file());
+            f.open(QIODevice::ReadOnly);
+            EXPECT_EQ(f.readAll(), before) << "a ready start writes nothing";
+        }
+        // Rows of other languages and other codes survive.
+        for (const auto& [code, lang] : c.survivors) {
+            EXPECT_EQ(reader.scalar("select count(*) from uts_errs where err_code = ? and err_lang = ?",
+                                    {code, lang})
+                          .toInt(),
+                      1)
+                << code << " " << lang.toStdString();
+        }
+    }
+}
+
+TEST_F(LocalDatabaseTest, ReseedRewritesTheBuiltInRowsOnly) {
+    seeded();
+    {
+        SqlReader reader(file());
+        ASSERT_TRUE(reader.exec("update uts_errs set err_text = 'eA==' where err_lang = 'per'"));
+        ASSERT_TRUE(reader.exec("insert into uts_errs (err_code, err_lang, err_text) values (12101, 'eng', 'ZW5n')"));
+        ASSERT_TRUE(reader.exec("insert into uts_errs (err_code, err_lang, err_text) values (12300, 'per', 'eA==')"));
+    }
+    LocalDatabase db;
+    ASSERT_TRUE(db.open(file()));
+    ASSERT_TRUE(db.FillTableOfMsgs()) << db.lastError().toStdString();
+    ASSERT_TRUE(db.FillTableOfMsgs()) << "a second re-seed works as well";
+    db.close();
+
+    SqlReader reader(file());
+    const auto rows = reader.rows(kPerRows);
+    ASSERT_EQ(rows.size(), 115);
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(Base64DecodeText(rows[i][1].toString()), builtinCatalogue()[i].text);
+    EXPECT_EQ(reader.scalar("select err_text from uts_errs where err_lang = 'eng'").toString(), "ZW5n");
+    EXPECT_EQ(reader.scalar("select err_text from uts_errs where err_code = 12300").toString(), "eA==");
+}
+
+TEST_F(LocalDatabaseTest, DamagedOrUnreachableFileFailsAndIsLeftAlone) {
+    const QByteArray garbage(8192, 'x');
+    {
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    EXPECT_EQ(start(), OpenOutcome::Failed);
+    EXPECT_FALSE(lastError.isEmpty());
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), garbage);
+
+    LocalDatabase db;
+    EXPECT_EQ(db.OpenLocalDatabase(dir.filePath("missing-folder/uclient.db")), OpenOutcome::Failed);
+    EXPECT_FALSE(db.lastError().isEmpty());
+    EXPECT_FALSE(db.FillTableOfMsgs()) << "no database open";
+}
+
+TEST_F(LocalDatabaseTest, ConcatIsAvailableAfterEveryOpen) {
+    LocalDatabase db;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(db.open(file())) << db.lastError().toStdString();
+        GeneralQuery& q = db.QueryGeneral();
+        q.setText(QStringLiteral("select concat('a', null, 12, :p), concat(null, null), typeof(concat(1))"));
+        q.bindValue(QStringLiteral(":p"), QString::fromUtf8("پیام"));
+        ASSERT_TRUE(q.open()) << q.errorText().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8("a12پیام"));
+        EXPECT_EQ(q.value(1).toString(), QString());
+        EXPECT_FALSE(q.value(1).isNull());
+        EXPECT_EQ(q.value(2).toString(), "text");
+        q.setText(QStringLiteral("select concat()"));
+        EXPECT_FALSE(q.open());
+        db.close();
+    }
+}
+
+TEST(GeneralQuery, BatchStopsAtTheFirstFailingStatement) {
+    QTemporaryDir dir;
+    LocalDatabase db;
+    ASSERT_TRUE(db.open(dir.filePath("b.db")));
+    GeneralQuery& q = db.QueryGeneral();
+    q.setText(QStringLiteral("create table a (x text);\ninsert into a values ('1;2');\n"
+                             "insert into nowhere values (1);\ncreate table b (y);"));
+    EXPECT_FALSE(q.executeBatch());
+    EXPECT_FALSE(q.errorText().isEmpty());
+    q.setText(QStringLiteral("select x from a"));
+    ASSERT_TRUE(q.open());
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "1;2");
+    q.setText(QStringLiteral("select count(*) from sqlite_master where name = 'b'"));
+    ASSERT_TRUE(q.open() && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+
+    db.close();
+    q.setText(QStringLiteral("select 1"));
+    EXPECT_FALSE(q.open()) << "a closed database runs nothing";
+}
+
+TEST(SplitSqlStatements, SplitsWhereSqliteEndsAStatement) {
+    struct Case {
+        const char* text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"create table a (x);\n\ncreate table b (y);\n", {"create table a (x);", "create table b (y);"}},
+        {"insert into a values ('x;y'); select \"c;d\" from a;",
+         {"insert into a values ('x;y');", "select \"c;d\" from a;"}},
+        {"select 1; -- a comment; with semicolons\nselect 2;",
+         {"select 1;", "-- a comment; with semicolons\nselect 2;"}},
+        {"create trigger t after insert on a begin delete from b; end;\nselect 3",
+         {"create trigger t after insert on a begin delete from b; end;", "select 3"}},
+        {"  \n ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(splitSqlStatements(QString::fromUtf8(c.text)), c.expected);
+    }
+}
+
+TEST(MessageCatalogue, Holds115TextsInCodeOrder) {
+    const auto& catalogue = builtinCatalogue();
+    ASSERT_EQ(catalogue.size(), 115);
+    qsizetype longest = 0;
+    for (qsizetype i = 0; i < catalogue.size(); ++i) {
+        EXPECT_EQ(catalogue[i].code, 12101 + i);
+        EXPECT_FALSE(catalogue[i].text.isEmpty());
+        EXPECT_EQ(catalogue[i].text, catalogue[i].text.trimmed());
+        longest = std::max(longest, catalogue[i].text.size());
+    }
+    EXPECT_EQ(longest, 72);
+    EXPECT_EQ(catalogueLanguage(), "per");
+}
+
+TEST(MessageCatalogue, TextsAreExactToTheByte) {
+    // Copied from the design's table. 12109 writes شبكه with the Arabic Kaf (U+0643)
+    // and کتابخانه with the Persian Keheh (U+06A9); 12161 has only the Keheh;
+    // 12187 holds U+200C inside ذخیره‌سازی.
+    const std::pair<int, QByteArray> expected[] = {
+        {12101, "از برنامه خارج می شوید؟"},
+        {12106, "رمز عبور بیش از 3 بار اشتباه وارد گردید. پروفایل حذف شود؟"},
+        {12109, "فایلهای کتابخانه ارتباطی شبكه موجود نیستند!"},
+        {12157, "خطای نامشخص. كد خطا:"},
+        {12161, "برای تهیه گزارش یا خروجی به نصب نرم افزار اکسل نیاز دارید"},
+        {12187, "ذخیره\u200cسازی پیغام در سوابق مقدور نیست"},
+        {12206, "دوربین انتخابی بطور کامل از سرور حذف میگردد.اطمینان دارید؟"},
+        {12215, "فرمت تمامی پنجره ها به نوع انتخابی تغییر یابد؟"},
+    };
+    const auto& catalogue = builtinCatalogue();
+    ASSERT_EQ(catalogue.size(), 115);
+    for (const auto& [code, bytes] : expected) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(catalogue[code - 12101].text.toUtf8(), bytes);
+    }
+    EXPECT_EQ(catalogue[12109 - 12101].text.count(QChar(0x0643)), 1);
+    EXPECT_EQ(catalogue[12109 - 12101].text.count(QChar(0x06A9)), 1);
+    EXPECT_TRUE(catalogue[12161 - 12101].text.contains(QChar(0x06A9)));
+    EXPECT_FALSE(catalogue[12161 - 12101].text.contains(QChar(0x0643)));
+    EXPECT_EQ(catalogue[12187 - 12101].text.indexOf(QChar(0x200C)), 5);
+}
+
+}  // namespace
+}  // namespace vsc
