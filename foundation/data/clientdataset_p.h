@@ -1,0 +1,119 @@
+#pragma once
+// Internals of ClientDataSet shared by its source files (not for other users).
+
+#include <QHash>
+
+#include <set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "foundation/data/clientdataset.h"
+
+namespace vsc {
+namespace detail {
+
+// A stored value. 8-bit text and blobs hold bytes, Unicode text a QString, both
+// integer kinds a qint32. Empty texts and blobs are stored as null.
+using Value = std::variant<std::monostate, QByteArray, QString, qint32, bool>;
+
+struct Row {
+    std::vector<Value> values;
+    quint64 seq = 0;  // order of addition: the order of a table without a key
+};
+
+// Null first; bytes compare as unsigned bytes, texts by UTF-16 units.
+int compareValues(const Value& a, const Value& b);
+
+// A key prefix to look up (the first n key fields).
+struct KeyProbe {
+    const std::vector<Value>* values;
+};
+
+struct KeyLess {
+    using is_transparent = void;
+    std::vector<int> keys;
+
+    int compareKeys(const Row& a, const Row& b) const {
+        for (const int k : keys) {
+            if (const int c = compareValues(a.values[k], b.values[k])) return c;
+        }
+        return 0;
+    }
+    int comparePrefix(const Row& a, const KeyProbe& p) const {
+        const std::size_t n = p.values->size();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (const int c = compareValues(a.values[keys[i]], (*p.values)[i])) return c;
+        }
+        return 0;
+    }
+    bool operator()(const Row* a, const Row* b) const {
+        if (keys.empty()) return a->seq < b->seq;
+        return compareKeys(*a, *b) < 0;
+    }
+    bool operator()(const Row* a, const KeyProbe& p) const { return comparePrefix(*a, p) < 0; }
+    bool operator()(const KeyProbe& p, const Row* a) const { return comparePrefix(*a, p) > 0; }
+};
+
+using RowSet = std::set<Row*, KeyLess>;
+
+// Owns the rows of a RowSet it did not hand over yet.
+struct OwnedRows {
+    explicit OwnedRows(KeyLess less) : rows(std::move(less)) {}
+    ~OwnedRows() {
+        for (Row* r : rows) delete r;
+    }
+    OwnedRows(const OwnedRows&) = delete;
+    OwnedRows& operator=(const OwnedRows&) = delete;
+    RowSet rows;
+};
+
+// What a table file holds, read and checked, before it replaces a table's content.
+struct LoadedTable {
+    QList<FieldDef> defs;
+    std::vector<int> keys;
+    std::vector<Row*> rows;  // in file order; owned until handed over
+    LoadedTable() = default;
+    LoadedTable(const LoadedTable&) = delete;
+    LoadedTable& operator=(const LoadedTable&) = delete;
+    ~LoadedTable() {
+        for (Row* r : rows) delete r;
+    }
+};
+
+// The file format (datasetfile.cpp). encodeTable never fails; decodeTable throws
+// DataSetFileError with the reason.
+QByteArray encodeTable(const QList<FieldDef>& defs, const std::vector<int>& keys, const RowSet& rows);
+void decodeTable(const QByteArray& bytes, LoadedTable& out);
+
+// Limits shared by addField() and the file reader.
+inline constexpr int kMaxTextWidth = 32767;
+inline constexpr int kMaxFields = 4096;
+bool validKind(int kind);
+bool isTextKind(FieldKind kind);
+
+}  // namespace detail
+
+struct ClientDataSet::Impl {
+    QString name;
+    QList<FieldDef> defs;
+    QHash<QString, int> byName;  // lower-case name -> index
+    std::vector<int> keys;
+    detail::OwnedRows store{detail::KeyLess{}};
+    detail::RowSet::iterator cur = store.rows.end();
+    bool eof = true;
+    bool bof = true;
+    State state = State::Browse;
+    detail::Row buffer;  // the pending row in edit or insert state
+    RowFilter filter;
+    std::vector<std::pair<int, detail::Value>> equalities;
+    Hook onNewRecord;
+    Hook beforePost;
+    quint64 nextSeq = 1;
+
+    detail::RowSet& rows() { return store.rows; }
+    const detail::RowSet& rows() const { return store.rows; }
+    bool filtered() const { return bool(filter) || !equalities.empty(); }
+};
+
+}  // namespace vsc
