@@ -97,6 +97,16 @@ int main(int argc, char** argv) {
         std::printf("  %d rows of that server\n", n);
     }
 
+    {
+        Stopwatch w;
+        const QByteArray bytes = cams.saveToBytes();
+        report("saveToBytes", w.ms(), kRows);
+        ClientDataSet loaded("loaded");
+        Stopwatch w2;
+        loaded.loadFromBytes(bytes);
+        report("loadFromBytes", w2.ms(), kRows);
+    }
+
     QTemporaryDir dir;
     const QString path = dir.filePath("cams.tbl");
     {

@@ -397,8 +397,8 @@ void ClientDataSet::addField(const QString& name, FieldKind kind, int size) {
     } else {
         size = 0;
     }
-    d->byName.insert(name.toLower(), int(d->defs.size()));
     d->defs.append(FieldDef{name, kind, size});
+    d->indexNames();
     emit rowsChanged();
 }
 
@@ -409,7 +409,7 @@ void ClientDataSet::clearFields() {
     d->cur = d->rows().end();
     d->eof = d->bof = true;
     d->defs.clear();
-    d->byName.clear();
+    d->indexNames();
     d->keys.clear();
     d->filter = nullptr;
     d->equalities.clear();
@@ -421,7 +421,11 @@ const QList<FieldDef>& ClientDataSet::fieldDefs() const { return d->defs; }
 
 int ClientDataSet::fieldCount() const { return int(d->defs.size()); }
 
-int ClientDataSet::fieldIndex(const QString& name) const { return d->byName.value(name.toLower(), -1); }
+int ClientDataSet::fieldIndex(const QString& name) const {
+    const auto exact = d->exactName.constFind(name);
+    if (exact != d->exactName.constEnd()) return *exact;
+    return d->byName.value(name.toLower(), -1);
+}
 
 void ClientDataSet::setIndexFieldNames(const QString& names) {
     std::vector<int> keys;
@@ -598,6 +602,8 @@ int ClientDataSet::recordCount() const {
 }
 
 namespace {
+// The probe of a find: the values converted as the key fields would store them.
+// Throws DataSetError for a wrong count, or for a value a key field cannot hold.
 std::vector<Value> keyProbeValues(const ClientDataSet::Impl& d, const QVariantList& values) {
     if (values.isEmpty() || std::size_t(values.size()) > d.keys.size())
         throw DataSetError(QStringLiteral("table %1: a find needs 1 to %2 key values, got %3")
@@ -614,10 +620,16 @@ std::vector<Value> keyProbeValues(const ClientDataSet::Impl& d, const QVariantLi
 
 bool ClientDataSet::findKey(const QVariantList& values) {
     checkBrowseMode();
-    const std::vector<Value> probeValues = keyProbeValues(*d, values);
+    if (values.isEmpty() || std::size_t(values.size()) > d->keys.size()) keyProbeValues(*d, values);  // throws
+    std::vector<Value> probeValues;
+    try {
+        probeValues = keyProbeValues(*d, values);
+    } catch (const DataSetError&) {
+        return false;  // a value no key field can hold matches no row
+    }
     const KeyProbe probe{&probeValues};
-    const KeyLess& less = d->rows().key_comp();
-    for (auto it = d->rows().lower_bound(probe); it != d->rows().end() && less.comparePrefix(**it, probe) == 0; ++it) {
+    for (auto it = d->rows().lower_bound(probe);
+         it != d->rows().end() && detail::comparePrefix(d->keys, **it, probe) == 0; ++it) {
         if (!rowVisible(*it)) continue;
         const bool moved = (it != d->cur);
         d->cur = it;
@@ -635,7 +647,7 @@ void ClientDataSet::findNearest(const QVariantList& values) {
     while (it != d->rows().end() && !rowVisible(*it)) ++it;
     if (it == d->rows().end()) {
         last();
-        d->eof = false;
+        d->eof = d->cur == d->rows().end();
         return;
     }
     const bool moved = (it != d->cur);
@@ -703,8 +715,17 @@ void ClientDataSet::throwKeyViolation(const Row& row) const {
 
 void ClientDataSet::post() {
     if (d->state == State::Browse) return;
-    if (d->beforePost) {
-        d->beforePost(*this);
+    if (d->beforePost && !d->inBeforePost) {
+        // A post from inside the hook (say, by moving the cursor) stores the row
+        // without running the hook again.
+        d->inBeforePost = true;
+        try {
+            d->beforePost(*this);
+        } catch (...) {
+            d->inBeforePost = false;
+            throw;
+        }
+        d->inBeforePost = false;
         if (d->state == State::Browse) return;  // the hook posted or cancelled itself
     }
     RowSet& rows = d->rows();
@@ -721,7 +742,7 @@ void ClientDataSet::post() {
         d->cur = it;
     } else {
         Row* row = *d->cur;
-        if (rows.key_comp().keys.empty() || rows.key_comp().compareKeys(*row, d->buffer) == 0) {
+        if (d->keys.empty() || detail::compareKeys(d->keys, *row, d->buffer) == 0) {
             row->values.swap(d->buffer.values);
             moved = false;
         } else {
@@ -806,7 +827,7 @@ void ClientDataSet::deleteRecord() {
 
 void ClientDataSet::emptyDataSet() {
     cancelPending();
-    detail::OwnedRows old{d->rows().key_comp()};
+    detail::OwnedRows old{KeyLess{d->keys}};
     old.rows.swap(d->rows());
     d->cur = d->rows().end();
     d->eof = d->bof = true;
@@ -914,10 +935,8 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes) {
     }
     // Everything checked: replace the table's content.
     cancelPending();
-    QHash<QString, int> byName;
-    for (qsizetype i = 0; i < loaded.defs.size(); ++i) byName.insert(loaded.defs[i].name.toLower(), int(i));
     d->defs = loaded.defs;
-    d->byName = std::move(byName);
+    d->indexNames();
     d->keys = loaded.keys;
     d->filter = nullptr;
     d->equalities.clear();

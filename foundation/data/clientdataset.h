@@ -216,7 +216,8 @@ public:
     int recordCount() const;  // visible rows
     // Moves to the row whose key starts with these values (all key fields, or the first
     // few); answers false and stays put when there is none. Values are converted as a
-    // store would convert them (narrowed, cut to the width).
+    // store would convert them (narrowed, cut to the width); a value the key field
+    // cannot hold (a text for a number) finds nothing.
     bool findKey(const QVariantList& values);
     // Moves to the first row whose key is at or after these values; to the last row
     // when all are before.
@@ -233,7 +234,7 @@ public:
     void post();    // runs the before-post hook, then stores; no-op in browse state
     void cancel();  // discards the pending edit or insert
     void deleteRecord();  // throws DataSetError when there is no current row
-    void emptyDataSet();  // removes every row (and discards a pending edit or insert)
+    void emptyDataSet();  // removes every row, hidden ones too; discards a pending edit
 
     // --- Filter --------------------------------------------------------------------------
     void setFilter(RowFilter filter);
@@ -242,7 +243,8 @@ public:
     void clearFilter();
     bool isFiltered() const;
 
-    // Visits the visible rows in key order without moving the cursor.
+    // Visits the visible rows in key order without moving the cursor; the visitor must
+    // not change the table.
     void forEachRecord(const std::function<void(const RecordView&)>& visit) const;
 
     // --- Hooks ------------------------------------------------------------------------------

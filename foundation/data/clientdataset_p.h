@@ -30,29 +30,32 @@ struct KeyProbe {
     const std::vector<Value>* values;
 };
 
+inline int compareKeys(const std::vector<int>& keys, const Row& a, const Row& b) {
+    for (const int k : keys) {
+        if (const int c = compareValues(a.values[std::size_t(k)], b.values[std::size_t(k)])) return c;
+    }
+    return 0;
+}
+
+inline int comparePrefix(const std::vector<int>& keys, const Row& a, const KeyProbe& p) {
+    const std::size_t n = p.values->size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (const int c = compareValues(a.values[std::size_t(keys[i])], (*p.values)[i])) return c;
+    }
+    return 0;
+}
+
+// Key order; a table without a key keeps the order of addition.
 struct KeyLess {
     using is_transparent = void;
     std::vector<int> keys;
 
-    int compareKeys(const Row& a, const Row& b) const {
-        for (const int k : keys) {
-            if (const int c = compareValues(a.values[k], b.values[k])) return c;
-        }
-        return 0;
-    }
-    int comparePrefix(const Row& a, const KeyProbe& p) const {
-        const std::size_t n = p.values->size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (const int c = compareValues(a.values[keys[i]], (*p.values)[i])) return c;
-        }
-        return 0;
-    }
     bool operator()(const Row* a, const Row* b) const {
         if (keys.empty()) return a->seq < b->seq;
-        return compareKeys(*a, *b) < 0;
+        return compareKeys(keys, *a, *b) < 0;
     }
-    bool operator()(const Row* a, const KeyProbe& p) const { return comparePrefix(*a, p) < 0; }
-    bool operator()(const KeyProbe& p, const Row* a) const { return comparePrefix(*a, p) > 0; }
+    bool operator()(const Row* a, const KeyProbe& p) const { return comparePrefix(keys, *a, p) < 0; }
+    bool operator()(const KeyProbe& p, const Row* a) const { return comparePrefix(keys, *a, p) > 0; }
 };
 
 using RowSet = std::set<Row*, KeyLess>;
@@ -97,7 +100,8 @@ bool isTextKind(FieldKind kind);
 struct ClientDataSet::Impl {
     QString name;
     QList<FieldDef> defs;
-    QHash<QString, int> byName;  // lower-case name -> index
+    QHash<QString, int> byName;     // lower-case name -> index
+    QHash<QString, int> exactName;  // name as defined -> index (the usual lookup)
     std::vector<int> keys;
     detail::OwnedRows store{detail::KeyLess{}};
     detail::RowSet::iterator cur = store.rows.end();
@@ -110,10 +114,19 @@ struct ClientDataSet::Impl {
     Hook onNewRecord;
     Hook beforePost;
     quint64 nextSeq = 1;
+    bool inBeforePost = false;
 
     detail::RowSet& rows() { return store.rows; }
     const detail::RowSet& rows() const { return store.rows; }
     bool filtered() const { return bool(filter) || !equalities.empty(); }
+    void indexNames() {
+        byName.clear();
+        exactName.clear();
+        for (qsizetype i = 0; i < defs.size(); ++i) {
+            byName.insert(defs[i].name.toLower(), int(i));
+            exactName.insert(defs[i].name, int(i));
+        }
+    }
 };
 
 }  // namespace vsc

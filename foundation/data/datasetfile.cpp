@@ -43,27 +43,43 @@ quint32 crc32Of(const char* data, qsizetype size) {
     return quint32(crc);
 }
 
+// Appends to a buffer that grows by doubling; take() gives the bytes written.
 class Writer {
 public:
-    QByteArray out;
+    explicit Writer(qsizetype expected) : m_buf(std::max<qsizetype>(expected, 64), Qt::Uninitialized) {}
 
-    void u8(quint8 v) { out.append(char(v)); }
+    void raw(const void* data, qsizetype n) {
+        if (n > 0) std::memcpy(room(n), data, std::size_t(n));
+    }
+    void u8(quint8 v) { *room(1) = char(v); }
     template <class T>
     void number(T v) {
-        char buf[sizeof(T)];
-        qToLittleEndian(v, buf);
-        out.append(buf, sizeof(T));
+        qToLittleEndian(v, room(sizeof(T)));
     }
     void bytes(const QByteArray& b) {
         number<quint32>(quint32(b.size()));
-        out.append(b);
+        raw(b.constData(), b.size());
     }
     void utf16(const QString& s) {
         number<quint32>(quint32(s.size()));
-        const qsizetype at = out.size();
-        out.resize(at + s.size() * 2);
-        qToLittleEndian<quint16>(s.utf16(), s.size(), out.data() + at);
+        qToLittleEndian<quint16>(s.utf16(), s.size(), room(s.size() * 2));
     }
+    char* at(qsizetype offset) { return m_buf.data() + offset; }
+    qsizetype size() const { return m_pos; }
+    QByteArray take() {
+        m_buf.truncate(m_pos);
+        return std::move(m_buf);
+    }
+
+private:
+    char* room(qsizetype n) {
+        if (m_pos + n > m_buf.size()) m_buf.resize(std::max(m_buf.size() * 2, m_pos + n));
+        char* p = m_buf.data() + m_pos;
+        m_pos += n;
+        return p;
+    }
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
 };
 
 class Reader {
@@ -118,53 +134,53 @@ private:
 }  // namespace
 
 QByteArray encodeTable(const QList<FieldDef>& defs, const std::vector<int>& keys, const RowSet& rows) {
-    Writer body;
-    body.out.reserve(qsizetype(64 + rows.size() * (std::size_t(defs.size()) * 8 + 8)));
-    body.number<quint32>(quint32(defs.size()));
+    Writer w(kHeaderSize + qsizetype(64 + rows.size() * (std::size_t(defs.size()) * 6 + 8)));
+    w.raw(kMagic, sizeof kMagic);
+    w.number<quint16>(kVersion);
+    w.number<quint16>(0);
+    w.number<quint32>(0);  // checksum and body size, filled in at the end
+    w.number<quint64>(0);
+
+    w.number<quint32>(quint32(defs.size()));
     for (const FieldDef& f : defs) {
-        body.u8(quint8(f.kind));
-        body.number<quint32>(quint32(f.size));
-        body.bytes(f.name.toUtf8());
+        w.u8(quint8(f.kind));
+        w.number<quint32>(quint32(f.size));
+        w.bytes(f.name.toUtf8());
     }
-    body.number<quint32>(quint32(keys.size()));
-    for (const int k : keys) body.number<quint32>(quint32(k));
-    body.number<quint32>(quint32(rows.size()));
+    w.number<quint32>(quint32(keys.size()));
+    for (const int k : keys) w.number<quint32>(quint32(k));
+    w.number<quint32>(quint32(rows.size()));
     for (const Row* row : rows) {
         for (qsizetype i = 0; i < defs.size(); ++i) {
             const Value& v = row->values[std::size_t(i)];
             if (v.index() == 0) {
-                body.u8(0);
+                w.u8(0);
                 continue;
             }
-            body.u8(1);
+            w.u8(1);
             switch (defs[i].kind) {
             case FieldKind::AnsiText:
             case FieldKind::Blob:
-                body.bytes(std::get<QByteArray>(v));
+                w.bytes(std::get<QByteArray>(v));
                 break;
             case FieldKind::WideText:
-                body.utf16(std::get<QString>(v));
+                w.utf16(std::get<QString>(v));
                 break;
             case FieldKind::Integer:
             case FieldKind::SmallInt:
-                body.number<qint32>(std::get<qint32>(v));
+                w.number<qint32>(std::get<qint32>(v));
                 break;
             case FieldKind::Boolean:
-                body.u8(std::get<bool>(v) ? 1 : 0);
+                w.u8(std::get<bool>(v) ? 1 : 0);
                 break;
             }
         }
     }
 
-    Writer out;
-    out.out.reserve(kHeaderSize + body.out.size());
-    out.out.append(kMagic, sizeof kMagic);
-    out.number<quint16>(kVersion);
-    out.number<quint16>(0);
-    out.number<quint32>(crc32Of(body.out.constData(), body.out.size()));
-    out.number<quint64>(quint64(body.out.size()));
-    out.out.append(body.out);
-    return out.out;
+    const qsizetype bodySize = w.size() - kHeaderSize;
+    qToLittleEndian<quint32>(crc32Of(w.at(kHeaderSize), bodySize), w.at(12));
+    qToLittleEndian<quint64>(quint64(bodySize), w.at(16));
+    return w.take();
 }
 
 void decodeTable(const QByteArray& bytes, LoadedTable& out) {

@@ -272,6 +272,8 @@ TEST(ClientDataSet, FieldKindsWidthsAndConversions) {
     t.fieldByName("small").setValue("");
     EXPECT_TRUE(t.fieldByName("small").isNull());
     t.post();
+    EXPECT_TRUE(t.findKey({"1"}));
+    EXPECT_FALSE(t.findKey({"one"}));  // no integer key reads "one"
     EXPECT_THROW(t.fieldByName("nosuch"), DataSetError);
     EXPECT_THROW(t.addField("late", FieldKind::Integer), DataSetError);  // the table has rows
     EXPECT_THROW(t.fieldByName("ansi").asInteger(), DataSetError);
