@@ -9,6 +9,7 @@
 #include <QString>
 
 #include "foundation/data/clientdataset.h"
+#include "foundation/db/localdatabase.h"
 
 namespace vsc {
 
@@ -29,9 +30,11 @@ public:
     ClientDataSet CDSTours{QStringLiteral("CDSTours")};            // key panel_id;srv_addr;cam_name
     ClientDataSet CDSSvList{QStringLiteral("CDSSvList")};          // key sv_adrs
 
-    // The local database components (ADConnection, QueryGeneral, TableMessage,
-    // TableLang, TableMlog) belong here too; they are vsc::LocalDatabase
-    // (foundation/db) and are added with it.
+    // The local database "uclient.db": its connection and the one general query
+    // every statement runs through (opened by the main window at start).
+    LocalDatabase LocalDb;
+    QSqlDatabase& ADConnection() { return LocalDb.ADConnection(); }
+    GeneralQuery& QueryGeneral() { return LocalDb.QueryGeneral(); }
 
     // Defines the server list's eight fields and key and leaves it empty. Clears any
     // definitions first, so it also starts a profile's list afresh.

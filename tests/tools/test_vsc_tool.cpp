@@ -44,7 +44,9 @@ TEST(VscTool, CodecCommands) {
     for (const Case& c : cases) {
         const ToolRun r = tool(c.args, c.input);
         EXPECT_EQ(r.code, 0) << c.args.join(' ').toStdString() << r.err.toStdString();
-        if (!c.out.isEmpty()) EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+        if (!c.out.isEmpty()) {
+            EXPECT_EQ(r.out, c.out) << c.args.join(' ').toStdString();
+        }
     }
     EXPECT_EQ(tool({"unpack"}, tool({"pack", "hello"}).out).out, "hello");
     EXPECT_EQ(tool({"login-digest", "n1", "root", "pw"}).out.trimmed().size(), 28);
