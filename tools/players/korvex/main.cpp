@@ -1,0 +1,50 @@
+// Korvex: the streaming-video player of the console.
+//
+//   Korvex -i ADDRESS
+//
+// Plays ADDRESS (an HTTP address with basic credentials in its user part, a raw H.264
+// stream, or anything else libavformat opens) in a top-level window whose title is
+// exactly ADDRESS, scaled to the window with its aspect ratio kept. Opens the address
+// again when the stream drops. Ends when its window is closed (WM_DELETE_WINDOW) and
+// when the process that started it ends.
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "tools/players/common/playerwindow.h"
+#include "tools/players/korvex/streamreader.h"
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/log.h>
+}
+
+using namespace vsc::players;
+
+int main(int argc, char** argv) {
+    if (argc != 3 || std::string_view(argv[1]) != "-i" || argv[2][0] == '\0') {
+        std::fprintf(stderr, "Korvex: bad command line\nusage: Korvex -i ADDRESS\n");
+        return 2;
+    }
+    const QString address = QString::fromLocal8Bit(argv[2]);
+    preparePlayerProcess();
+    av_log_set_level(AV_LOG_QUIET);  // FFmpeg's messages may carry the address with its password
+    avformat_network_init();
+
+    // Qt is given no arguments of ours, so an address is never taken for a Qt option.
+    static int qtArgc = 1;
+    static char qtName[] = "Korvex";
+    static char* qtArgv[] = {qtName, nullptr};
+    QGuiApplication app(qtArgc, qtArgv);
+
+    PlayerWindow window(address, FitMode::KeepAspect);
+    window.show();
+    StreamReader reader(address, &window);
+    reader.start();
+    const int code = app.exec();
+    if (!reader.stop(2000)) std::_Exit(code);
+    avformat_network_deinit();
+    return code;
+}

@@ -1,0 +1,211 @@
+#include "tools/players/korvex/streamreader.h"
+
+#include <QImage>
+#include <QUrl>
+
+#include <chrono>
+
+#include "tools/players/common/playerwindow.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/time.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vsc::players {
+
+namespace {
+
+constexpr int64_t kOpenTimeoutUs = 10 * 1000 * 1000;
+constexpr const char* kReadTimeoutUs = "5000000";  // no data for 5 s ends the connection
+
+// A local file is shown at its own pace; a network stream as fast as it arrives.
+bool isLocalFile(const QByteArray& address) {
+    return !address.contains("://") || address.startsWith("file:");
+}
+
+struct Session {
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    ~Session() {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+    }
+};
+
+}  // namespace
+
+StreamReader::StreamReader(const QString& address, PlayerWindow* window)
+    : m_address(address.toUtf8()), m_window(window) {}
+
+StreamReader::~StreamReader() {
+    if (m_thread.joinable()) {
+        m_stop = true;
+        m_thread.join();
+    }
+}
+
+void StreamReader::start() {
+    m_thread = std::thread([this] {
+        run();
+        m_finished = true;
+    });
+}
+
+bool StreamReader::stop(int timeoutMs) {
+    m_stop = true;
+    if (!m_thread.joinable()) return true;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!m_finished && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!m_finished) {
+        m_thread.detach();
+        return false;
+    }
+    m_thread.join();
+    return true;
+}
+
+int StreamReader::interrupted(void* self) {
+    auto* r = static_cast<StreamReader*>(self);
+    if (r->m_stop) return 1;
+    const int64_t deadline = r->m_openDeadline;
+    return deadline != 0 && av_gettime_relative() > deadline ? 1 : 0;
+}
+
+void StreamReader::pauseBeforeRetry(int ms) {
+    for (int waited = 0; waited < ms && !m_stop; waited += 50)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void StreamReader::run() {
+    int pauseMs = 500;
+    while (!m_stop) {
+        const bool played = playOnce();
+        if (m_stop) break;
+        pauseMs = played ? 500 : std::min(pauseMs * 2, 4000);
+        pauseBeforeRetry(pauseMs);
+    }
+}
+
+bool StreamReader::playOnce() {
+    Session s;
+    s.format = avformat_alloc_context();
+    if (!s.format) return false;
+    s.format->interrupt_callback.callback = &StreamReader::interrupted;
+    s.format->interrupt_callback.opaque = this;
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "rw_timeout", kReadTimeoutUs, 0);
+    av_dict_set(&options, "probesize", "1000000", 0);
+    av_dict_set(&options, "fflags", "nobuffer", 0);
+    m_openDeadline = av_gettime_relative() + kOpenTimeoutUs;
+    int r = avformat_open_input(&s.format, m_address.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (r < 0) {
+        m_openDeadline = 0;
+        return false;  // avformat_open_input freed the context
+    }
+    // A live raw H.264 stream names its codec at once; only containers that do not
+    // (MPEG-TS and the like) are probed further, briefly.
+    int index = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 || s.format->streams[index]->codecpar->codec_id == AV_CODEC_ID_NONE) {
+        s.format->max_analyze_duration = 2 * AV_TIME_BASE;
+        avformat_find_stream_info(s.format, nullptr);
+        index = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    }
+    m_openDeadline = 0;
+    if (index < 0) return false;
+    AVStream* stream = s.format->streams[index];
+    for (unsigned i = 0; i < s.format->nb_streams; ++i)
+        if (static_cast<int>(i) != index) s.format->streams[i]->discard = AVDISCARD_ALL;
+
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder) return false;
+    s.codec = avcodec_alloc_context3(decoder);
+    if (!s.codec || avcodec_parameters_to_context(s.codec, stream->codecpar) < 0) return false;
+    s.codec->thread_count = 1;  // small pictures: one thread keeps memory and latency low
+    s.codec->flags |= AV_CODEC_FLAG_LOW_DELAY;
+    if (avcodec_open2(s.codec, decoder, nullptr) < 0) return false;
+    s.packet = av_packet_alloc();
+    s.frame = av_frame_alloc();
+    if (!s.packet || !s.frame) return false;
+
+    const bool paced = isLocalFile(m_address);
+    QImage buffers[2];
+    int64_t clockStart = 0, ptsStart = AV_NOPTS_VALUE;
+    bool shown = false;
+
+    auto show = [&](AVFrame* f) {
+        QSize picture(f->width, f->height);
+        if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0)
+            picture.setWidth(static_cast<int>(
+                int64_t(f->width) * f->sample_aspect_ratio.num / f->sample_aspect_ratio.den));
+        const QRect target = fitRect(picture, m_window->targetSize(), FitMode::KeepAspect);
+        if (target.isEmpty()) return;
+        s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
+                                        target.width(), target.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR,
+                                        nullptr, nullptr, nullptr);
+        if (!s.scaler) return;
+        // Pictures are drawn into one of a few buffers that the window no longer holds,
+        // so a running stream allocates nothing per frame.
+        QImage* slot = nullptr;
+        for (QImage& b : buffers)
+            if (b.size() == target.size() && b.isDetached()) { slot = &b; break; }
+        if (!slot) {
+            for (QImage& b : buffers)
+                if (b.isNull() || b.isDetached()) { slot = &b; break; }
+            if (!slot) return;  // the window holds every buffer: skip this picture
+            *slot = QImage(target.size(), QImage::Format_RGB32);
+            if (slot->isNull()) return;
+        }
+        QImage& image = *slot;
+        uint8_t* planes[4] = {image.bits(), nullptr, nullptr, nullptr};
+        int strides[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+        sws_scale(s.scaler, f->data, f->linesize, 0, f->height, planes, strides);
+        if (paced && f->best_effort_timestamp != AV_NOPTS_VALUE) {
+            const int64_t pts = av_rescale_q(f->best_effort_timestamp, stream->time_base, AVRational{1, 1000000});
+            if (ptsStart == AV_NOPTS_VALUE) {
+                ptsStart = pts;
+                clockStart = av_gettime_relative();
+            }
+            int64_t wait = (pts - ptsStart) - (av_gettime_relative() - clockStart);
+            if (wait > 1000000) {  // a jump in the timestamps: start the clock again
+                ptsStart = pts;
+                clockStart = av_gettime_relative();
+                wait = 0;
+            }
+            while (wait > 0 && !m_stop) {
+                const int64_t step = std::min<int64_t>(wait, 50000);
+                std::this_thread::sleep_for(std::chrono::microseconds(step));
+                wait -= step;
+            }
+        }
+        m_window->postFrame(image);
+        shown = true;
+    };
+
+    while (!m_stop) {
+        r = av_read_frame(s.format, s.packet);
+        if (r < 0) break;  // end of the stream, a drop or a time-out
+        if (s.packet->stream_index == index && avcodec_send_packet(s.codec, s.packet) >= 0) {
+            while (!m_stop && avcodec_receive_frame(s.codec, s.frame) == 0) {
+                show(s.frame);
+                av_frame_unref(s.frame);
+            }
+        }
+        av_packet_unref(s.packet);
+    }
+    return shown;
+}
+
+}  // namespace vsc::players
