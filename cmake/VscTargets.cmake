@@ -50,6 +50,11 @@ function(vsc_test name)
   else()
     set(labels unit)
   endif()
+  # PRE_TEST discovery passes the properties through two argument parsings and a
+  # generated script, which split a list value into separate arguments (CMake 3.25):
+  # escape the separators so ENVIRONMENT stays one list of variables.
+  string(REPEAT "\\" 7 escape)
+  string(REPLACE ";" "${escape};" env "${env}")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
