@@ -1,0 +1,54 @@
+#pragma once
+// Shared pieces of the player tests: starting a player on the test display and
+// waiting while the in-process simulated server keeps serving.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+#include "tests/support/testsupport.h"
+
+namespace vsc::test {
+
+// Runs the event loop (the simulated server lives in this thread) until `done` is
+// true or `ms` milliseconds have passed. Answers done().
+inline bool waitUntil(const std::function<bool()>& done, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+inline void pause(int ms) {
+    waitUntil([] { return false; }, ms);
+}
+
+// Starts a player of the program folder on the test display (never offscreen).
+inline std::unique_ptr<QProcess> startPlayer(const QString& name, const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const QString display = env.value(QStringLiteral("VSC_TEST_DISPLAY"));
+    if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
+    p->setProcessEnvironment(env);
+    p->start(builtAppDir() + QLatin1Char('/') + name, args);
+    p->waitForStarted(5000);
+    return p;
+}
+
+// Ends a player this test started, if it still runs.
+inline void endPlayer(QProcess* p) {
+    if (!p || p->state() == QProcess::NotRunning) return;
+    p->kill();
+    p->waitForFinished(5000);
+}
+
+}  // namespace vsc::test

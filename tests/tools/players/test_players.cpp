@@ -1,0 +1,272 @@
+// The two players on a real X display (Xvfb), against the simulated HTTP port in this
+// process: their window appears at once and is found by the first 50 characters of
+// the address, they play (two grabs differ), keep or stretch the picture, reconnect,
+// close on WM_DELETE_WINDOW and end with their parent.
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
+
+#include "tests/support/testsupport.h"
+#include "tests/tools/players/playertestsupport.h"
+#include "tests/tools/players/xwindows.h"
+#include "tools/simhttp/simhttpserver.h"
+
+using vsc::sim::SimHttpRequest;
+using vsc::sim::SimHttpServer;
+using namespace vsc::test;
+
+namespace {
+
+// Camera credentials with characters that must be percent-encoded in an address.
+const QString kUser = QStringLiteral("op");
+const QString kPassword = QStringLiteral("p:ss@w/rd");
+
+class Players : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_server.setCameras({QStringLiteral("cam1"), QStringLiteral("cam2")});
+        m_server.setCredentials(kUser, kPassword);
+        m_server.setFrameRate(15);
+        ASSERT_TRUE(m_server.listen());
+        m_x = std::make_unique<XDisplay>(qgetenv("VSC_TEST_DISPLAY"));
+    }
+    void TearDown() override {
+        for (auto& p : m_players) endPlayer(p.get());
+        if (m_x && m_host != XCB_WINDOW_NONE) m_x->destroy(m_host);
+    }
+
+    // The address of a path on the simulated port, built the way the console builds it.
+    QString address(const QString& pathAndQuery, quint16 port = 0) const {
+        const qsizetype q = pathAndQuery.indexOf('?');
+        QUrl url;
+        url.setScheme(QStringLiteral("http"));
+        url.setUserName(kUser);
+        url.setPassword(kPassword);
+        url.setHost(QStringLiteral("127.0.0.1"));
+        url.setPort(port ? port : m_server.port());
+        url.setPath(q < 0 ? pathAndQuery : pathAndQuery.left(q));
+        QString text = url.toString(QUrl::FullyEncoded);
+        if (q >= 0) text += pathAndQuery.mid(q);  // the query stays exactly as written
+        return text;
+    }
+
+    QProcess* start(const QString& player, const QStringList& args) {
+        m_players.push_back(startPlayer(player, args));
+        return m_players.back().get();
+    }
+
+    // Finds the player's window as the console does: by the first 50 characters of
+    // the address it was given.
+    xcb_window_t findWindow(const QString& addr, QProcess* p) {
+        xcb_window_t w = XCB_WINDOW_NONE;
+        waitUntil([&] { return (w = m_x->findByTitlePart(addr.left(50), p->processId())) != XCB_WINDOW_NONE; },
+                  10000);
+        return w;
+    }
+
+    // Embeds the window into a host of the test, placed apart from other tests' windows.
+    void embed(xcb_window_t w, QSize size) {
+        const int slot = static_cast<int>(getpid() % 8);
+        m_host = m_x->createHost(QRect(20 + (slot % 2) * 700, 20 + (slot / 2) * 245, size.width(), size.height()));
+        m_x->embed(w, m_host, size);
+    }
+
+    QImage grab(xcb_window_t w) {
+        m_x->raise(m_host);
+        pause(50);
+        return m_x->grab(w);
+    }
+
+    // Two grabs some time apart differ: pictures keep arriving.
+    void expectPlaying(xcb_window_t w, const QString& shotName) {
+        const QImage a = grab(w);
+        pause(700);
+        const QImage b = grab(w);
+        ASSERT_FALSE(a.isNull());
+        EXPECT_NE(a, b) << "the picture did not change";
+        b.save(artifactsDir() + QLatin1Char('/') + shotName + QStringLiteral(".png"));
+    }
+
+    void closeAndExpectExit(xcb_window_t w, QProcess* p) {
+        m_x->requestClose(w);
+        EXPECT_TRUE(waitUntil([&] { return p->state() == QProcess::NotRunning; }, 8000))
+            << "the player did not end after WM_DELETE_WINDOW";
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+
+    int count(SimHttpRequest::Kind kind) const { return static_cast<int>(m_server.requestsOfKind(kind).size()); }
+
+    SimHttpServer m_server;
+    std::unique_ptr<XDisplay> m_x;
+    xcb_window_t m_host = XCB_WINDOW_NONE;
+    std::vector<std::unique_ptr<QProcess>> m_players;
+};
+
+double shareOfColour(const QImage& img, QRgb colour) {
+    if (img.isNull()) return 0;
+    qint64 n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xffffff) == (colour & 0xffffff);
+    return double(n) / (double(img.width()) * img.height());
+}
+
+// A port nobody listens on.
+quint16 deadPort() {
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+
+struct PlayerLine {
+    const char* player;
+    const char* path;
+    const char* options;  // Lumbra's options after the address; empty for Korvex
+};
+void PrintTo(const PlayerLine& c, std::ostream* os) { *os << c.player << ' ' << c.path << ' ' << c.options; }
+
+QStringList commandLine(const PlayerLine& c, const QString& addr) {
+    if (QByteArray(c.player) == "Korvex") return {QStringLiteral("-i"), addr};
+    return QStringList{addr} + QString::fromLatin1(c.options).split(' ');
+}
+
+class EveryPlayer : public Players, public ::testing::WithParamInterface<PlayerLine> {};
+
+TEST_P(EveryPlayer, ShowsItsWindowAtOnceWithADarkPictureAndClosesOnRequest) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen());
+    const QString addr = address(QString::fromLatin1(GetParam().path), deadPort());
+    QProcess* p = start(GetParam().player, commandLine(GetParam(), addr));
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE) << "no window titled with the address";
+    EXPECT_EQ(m_x->title(w), addr);
+    embed(w, QSize(320, 240));
+    pause(300);
+    const QImage shot = grab(w);
+    shot.save(artifactsDir() + QStringLiteral("/players-waiting-%1.png").arg(GetParam().player));
+    EXPECT_GT(shareOfColour(shot, qRgb(0x20, 0x20, 0x20)), 0.7) << "not the dark waiting picture";
+    closeAndExpectExit(w, p);
+}
+
+TEST_P(EveryPlayer, EndsWhenItsParentEnds) {
+    VSC_REQUIRE_X11();
+    const QString addr = address(QString::fromLatin1(GetParam().path), deadPort());
+    // A shell starts the player, prints its process id and ends a moment later.
+    QStringList args = commandLine(GetParam(), addr);
+    for (QString& a : args) a = QLatin1Char('\'') + a + QLatin1Char('\'');
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("DISPLAY"), qEnvironmentVariable("VSC_TEST_DISPLAY"));
+    QProcess shell;
+    shell.setProcessEnvironment(env);
+    shell.start(QStringLiteral("/bin/sh"),
+                {QStringLiteral("-c"), QStringLiteral("'%1/%2' %3 & echo $!; sleep 1")
+                                           .arg(builtAppDir(), GetParam().player, args.join(' '))});
+    ASSERT_TRUE(shell.waitForFinished(10000));
+    const qint64 pid = shell.readAllStandardOutput().trimmed().toLongLong();
+    ASSERT_GT(pid, 0);
+    const auto gone = [pid] {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly)) return true;
+        const QByteArray s = stat.readAll();
+        return s.mid(s.lastIndexOf(')') + 2, 1) == "Z";
+    };
+    const bool ended = waitUntil(gone, 10000);
+    if (!ended) ::kill(static_cast<pid_t>(pid), SIGKILL);  // the player this test started
+    EXPECT_TRUE(ended) << "the player outlived its parent";
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, EveryPlayer,
+                         ::testing::Values(PlayerLine{"Korvex", "/h264/cam1/temp.h264", ""},
+                                           PlayerLine{"Lumbra", "/image/cam1?time=", "-a -n 14"}));
+
+class KorvexStream : public Players, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KorvexStream, PlaysKeepsTheAspectReconnectsAndCloses) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen());
+    const QString addr = address(QString::fromLatin1(GetParam()));
+    QProcess* p = start(QStringLiteral("Korvex"), {QStringLiteral("-i"), addr});
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE);
+    EXPECT_EQ(m_x->title(w), addr);
+    embed(w, QSize(640, 240));
+    ASSERT_TRUE(waitUntil([&] { return m_server.streamCount() == 1; }, 10000)) << "no stream requested";
+    pause(1500);
+    const QString shot = QStringLiteral("players-korvex-%1").arg(QString::fromLatin1(GetParam()).section('/', 1, 1));
+    expectPlaying(w, shot);
+    const QImage img = grab(w);
+    ASSERT_EQ(img.size(), QSize(640, 240));
+    // 4:3 pictures in a wide window: black bars left and right, the picture between.
+    EXPECT_EQ(img.pixel(40, 120) & 0xffffff, 0u);
+    EXPECT_NE(img.pixel(320, 120) & 0xffffff, 0u);
+    const auto requests = m_server.requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().authorised);
+    EXPECT_EQ(requests.last().camera, QStringLiteral("cam1"));
+
+    // The stream drops: the player asks for it again and plays on.
+    const int before = count(SimHttpRequest::Kind::H264) + count(SimHttpRequest::Kind::Video);
+    m_server.dropStreams();
+    ASSERT_TRUE(waitUntil([&] {
+        return count(SimHttpRequest::Kind::H264) + count(SimHttpRequest::Kind::Video) > before &&
+               m_server.streamCount() == 1;
+    }, 15000)) << "no reconnection";
+    pause(1500);
+    expectPlaying(w, shot + QStringLiteral("-reconnected"));
+    closeAndExpectExit(w, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, KorvexStream,
+                         ::testing::Values("/h264/cam1/temp.h264", "/video/cam1/2.0?audio=0&stream=0&extend=1"));
+
+struct LumbraCase {
+    const char* path;
+    const char* fit;
+    const char* expectedTarget;  // a pattern for every request the player sends
+};
+void PrintTo(const LumbraCase& c, std::ostream* os) { *os << c.path << ' ' << c.fit; }
+
+class LumbraForms : public Players, public ::testing::WithParamInterface<LumbraCase> {};
+
+TEST_P(LumbraForms, FetchesKeepsOrStretchesAndCloses) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen());
+    const LumbraCase& c = GetParam();
+    const QString addr = address(QString::fromLatin1(c.path));
+    QProcess* p = start(QStringLiteral("Lumbra"), {addr, QString::fromLatin1(c.fit), QStringLiteral("-n"),
+                                                   QStringLiteral("10")});
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE);
+    EXPECT_EQ(m_x->title(w), addr);
+    embed(w, QSize(640, 240));
+    ASSERT_TRUE(waitUntil([&] { return count(SimHttpRequest::Kind::Image) >= 3; }, 10000)) << "no pictures fetched";
+    pause(500);
+    expectPlaying(w, QStringLiteral("players-lumbra%1").arg(QString::fromLatin1(c.fit)));
+    const QImage img = grab(w);
+    ASSERT_EQ(img.size(), QSize(640, 240));
+    const bool bar = (img.pixel(40, 120) & 0xffffff) == 0;
+    EXPECT_EQ(bar, QByteArray(c.fit) == "-a") << "the aspect ratio was not kept (-a) or stretched (-s)";
+
+    const QRegularExpression expected(QRegularExpression::anchoredPattern(QString::fromLatin1(c.expectedTarget)));
+    for (const SimHttpRequest& r : m_server.requestsOfKind(SimHttpRequest::Kind::Image)) {
+        EXPECT_TRUE(expected.match(QString::fromLatin1(r.target)).hasMatch()) << r.target.toStdString();
+        EXPECT_TRUE(r.authorised);
+        EXPECT_EQ(r.status, 200);
+    }
+    closeAndExpectExit(w, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, LumbraForms,
+                         ::testing::Values(LumbraCase{"/image/cam2?time=", "-a", R"(/image/cam2\?time=\d{13})"},
+                                           LumbraCase{"/image/cam1/w=320", "-s", R"(/image/cam1/w=320)"}));
+
+}  // namespace
