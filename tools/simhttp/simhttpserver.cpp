@@ -50,28 +50,41 @@ public:
         connect(&m_timer, &QTimer::timeout, this, &SimHttpConnection::sendFrame);
         m_timer.setTimerType(Qt::PreciseTimer);
     }
-    ~SimHttpConnection() override { m_server->m_connections.remove(this); }
 
-    bool streaming() const { return m_encoder != nullptr; }
+    bool streaming() const { return m_encoder != nullptr && !m_finished; }
 
+    // Ends the connection at once (a dropped stream, the server closing).
     void finish() {
         if (m_finished) return;
         m_finished = true;
         m_timer.stop();
+        m_server->m_connections.remove(this);
         m_socket->disconnect(this);
         m_socket->abort();
         deleteLater();
     }
 
+    // Ends the connection once what was written has gone out.
+    void finishAfterWrite() {
+        if (m_finished) return;
+        m_finished = true;
+        m_timer.stop();
+        m_server->m_connections.remove(this);
+        m_socket->disconnect(this);
+        connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+        m_socket->disconnectFromHost();
+        if (m_socket->state() == QAbstractSocket::UnconnectedState) deleteLater();
+    }
+
 private:
     void onReadyRead() {
         if (m_finished) return;
-        if (streaming()) {  // nothing more is read once a stream runs
+        if (m_encoder) {  // nothing more is read once a stream runs
             m_socket->readAll();
             return;
         }
         m_buffer.append(m_socket->readAll());
-        while (!m_finished && !streaming()) {
+        while (!m_finished && !m_encoder) {
             const qsizetype end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0) {
                 if (m_buffer.size() > kMaxHeader) fail(431);
@@ -93,7 +106,7 @@ private:
         m_server->m_requests.append(r);
         emit m_server->requestLogged(r);
         writeReply(status, "text/plain", reasonOf(status) + "\n", false);
-        finish();
+        finishAfterWrite();
     }
 
     void handleHead(const QByteArray& head) {
@@ -134,12 +147,7 @@ private:
             return;
         }
         writeReply(reply.status, reply.contentType, reply.body, keepAlive);
-        if (!keepAlive) {
-            m_socket->disconnectFromHost();
-            m_finished = true;
-            connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-            if (m_socket->state() == QAbstractSocket::UnconnectedState) deleteLater();
-        }
+        if (!keepAlive) finishAfterWrite();
     }
 
     void writeReply(int status, const QByteArray& contentType, const QByteArray& body, bool keepAlive) {
@@ -159,7 +167,7 @@ private:
         if (!m_encoder->open(m_server->m_pictureSize, m_server->m_fps)) {
             m_encoder.reset();
             writeReply(500, "text/plain", "encoder unavailable\n", false);
-            finish();
+            finishAfterWrite();
             return;
         }
         m_socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/h264\r\nCache-Control: no-cache\r\n"
@@ -208,8 +216,7 @@ SimHttpServer::SimHttpServer(QObject* parent)
 }
 
 SimHttpServer::~SimHttpServer() {
-    // The connections are children of this object; they must not touch the set while
-    // they are destroyed.
+    // Open connections go first; ended ones (awaiting deletion) go with the children.
     const auto connections = m_connections;
     m_connections.clear();
     for (SimHttpConnection* c : connections) delete c;

@@ -72,10 +72,15 @@ protected:
         return w;
     }
 
-    // Embeds the window into a host of the test, placed apart from other tests' windows.
+    // Embeds the window into a host of the test, placed apart from other tests' windows
+    // (tests run in parallel on one display) and wholly on the screen, so it can be grabbed.
     void embed(xcb_window_t w, QSize size) {
-        const int slot = static_cast<int>(getpid() % 8);
-        m_host = m_x->createHost(QRect(20 + (slot % 2) * 700, 20 + (slot / 2) * 245, size.width(), size.height()));
+        const QSize screen = m_x->screenSize();
+        const int cols = std::max(1, screen.width() / (size.width() + 10));
+        const int rows = std::max(1, screen.height() / (size.height() + 10));
+        const int slot = static_cast<int>(getpid() % (cols * rows));
+        m_host = m_x->createHost(QRect((slot % cols) * (size.width() + 10), (slot / cols) * (size.height() + 10),
+                                       size.width(), size.height()));
         m_x->embed(w, m_host, size);
     }
 

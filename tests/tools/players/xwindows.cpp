@@ -94,6 +94,10 @@ QSize XDisplay::size(xcb_window_t window) {
     return s;
 }
 
+QSize XDisplay::screenSize() const {
+    return m_screen ? QSize(m_screen->width_in_pixels, m_screen->height_in_pixels) : QSize();
+}
+
 xcb_window_t XDisplay::createHost(const QRect& geometry) {
     const xcb_window_t w = xcb_generate_id(m_conn);
     const uint32_t values[] = {m_screen->black_pixel};

@@ -28,6 +28,7 @@ public:
     QString title(xcb_window_t window);
     qint64 pidOf(xcb_window_t window);
     QSize size(xcb_window_t window);
+    QSize screenSize() const;
 
     // A plain mapped window of the test to embed players into.
     xcb_window_t createHost(const QRect& geometry);
