@@ -1,0 +1,122 @@
+#include "foundation/ui/buttons.h"
+
+#include <QEnterEvent>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "foundation/ui/formstyler.h"
+
+namespace vsc::ui {
+
+GlowButton::GlowButton(QWidget* parent) : QToolButton(parent) {
+    setAutoRaise(true);
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+}
+
+GlowButton::GlowButton(const QString& caption, QWidget* parent) : GlowButton(parent) { setText(caption); }
+
+void GlowButton::setLayout(Layout layout) {
+    m_layout = layout;
+    update();
+}
+
+void GlowButton::enterEvent(QEnterEvent* event) {
+    m_hot = true;
+    update();
+    QToolButton::enterEvent(event);
+}
+
+void GlowButton::leaveEvent(QEvent* event) {
+    m_hot = false;
+    update();
+    QToolButton::leaveEvent(event);
+}
+
+void GlowButton::paintEvent(QPaintEvent*) {
+    const StyleColors& c = colorsFor(this);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const bool down = isChecked() || isDown();
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    if (!isEnabled()) {
+        g.setColorAt(0, c.buttonFrom.lighter(104));
+        g.setColorAt(1, c.buttonTo.lighter(104));
+    } else if (down) {
+        g.setColorAt(0, c.buttonDownFrom);
+        g.setColorAt(1, c.buttonDownTo);
+    } else if (m_hot) {
+        g.setColorAt(0, c.buttonHotFrom);
+        g.setColorAt(1, c.buttonHotTo);
+    } else {
+        g.setColorAt(0, c.buttonFrom);
+        g.setColorAt(1, c.buttonTo);
+    }
+    QPainterPath path;
+    path.addRoundedRect(r, 3, 3);
+    p.fillPath(path, g);
+    const bool focusBorder = hasFocus() && (m_focusType == ftBorder || m_focusType == ftHotBorder);
+    if (m_hot || down || focusBorder) {
+        p.setPen(c.border);
+        p.drawPath(path);
+    }
+
+    QColor textColor = isEnabled() ? c.buttonText : QColor(Qt::gray);
+    p.setPen(textColor);
+    p.setFont(font());
+
+    // Picture: an icon or a text glyph, placed by the layout; the caption fills the rest.
+    const QRect inner = rect().adjusted(3, 2, -3, -2);
+    QRect pic, txt = inner;
+    const bool hasPicture = !icon().isNull() || !m_glyph.isEmpty();
+    const QString caption = text();
+    if (hasPicture) {
+        QSize ps = icon().isNull() ? QSize(inner.height(), inner.height()) : iconSize();
+        if (caption.isEmpty()) {
+            ps = ps.boundedTo(inner.size());
+            pic = QRect(QPoint(0, 0), ps);
+            pic.moveCenter(inner.center());
+            txt = QRect();
+        } else {
+            switch (m_layout) {
+            case blGlyphTop:
+                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
+                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.top(), ps.width(), ps.height());
+                txt = QRect(inner.left(), pic.bottom() + 1, inner.width(), inner.bottom() - pic.bottom());
+                break;
+            case blGlyphBottom:
+                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
+                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.bottom() - ps.height() + 1,
+                            ps.width(), ps.height());
+                txt = QRect(inner.left(), inner.top(), inner.width(), pic.top() - inner.top());
+                break;
+            case blGlyphRight:
+                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
+                pic = QRect(inner.right() - ps.width() + 1, inner.top() + (inner.height() - ps.height()) / 2,
+                            ps.width(), ps.height());
+                txt = QRect(inner.left(), inner.top(), pic.left() - inner.left() - 2, inner.height());
+                break;
+            case blGlyphLeft:
+                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
+                pic = QRect(inner.left(), inner.top() + (inner.height() - ps.height()) / 2, ps.width(), ps.height());
+                txt = QRect(pic.right() + 3, inner.top(), inner.right() - pic.right() - 2, inner.height());
+                break;
+            }
+        }
+        if (!icon().isNull()) {
+            icon().paint(&p, pic, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        } else {
+            QFont gf = font();
+            gf.setPixelSize(qMax(8, pic.height() * 3 / 4));
+            p.setFont(gf);
+            p.drawText(pic, Qt::AlignCenter, m_glyph);
+            p.setFont(font());
+        }
+    }
+    if (!caption.isEmpty() && txt.isValid())
+        p.drawText(txt, Qt::AlignCenter | Qt::TextWordWrap, caption);
+}
+
+}  // namespace vsc::ui

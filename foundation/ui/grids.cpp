@@ -1,0 +1,217 @@
+#include "foundation/ui/grids.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+
+namespace vsc::ui {
+
+class DBAdvGrid::ColumnModel : public QAbstractTableModel {
+public:
+    explicit ColumnModel(DBAdvGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    void setSource(QAbstractItemModel* source) {
+        beginResetModel();
+        if (m_source) disconnect(m_source, nullptr, this, nullptr);
+        m_source = source;
+        if (source) {
+            auto reset = [this] {
+                beginResetModel();
+                endResetModel();
+            };
+            connect(source, &QAbstractItemModel::modelReset, this, reset);
+            connect(source, &QAbstractItemModel::layoutChanged, this, reset);
+            connect(source, &QAbstractItemModel::rowsInserted, this, reset);
+            connect(source, &QAbstractItemModel::rowsRemoved, this, reset);
+            connect(source, &QAbstractItemModel::rowsMoved, this, reset);
+            connect(source, &QAbstractItemModel::columnsInserted, this, reset);
+            connect(source, &QAbstractItemModel::columnsRemoved, this, reset);
+            connect(source, &QAbstractItemModel::dataChanged, this,
+                    [this](const QModelIndex&, const QModelIndex&) {
+                        if (rowCount() > 0 && columnCount() > 0)
+                            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+                    });
+        }
+        endResetModel();
+    }
+    QAbstractItemModel* source() const { return m_source; }
+    void reset() {
+        beginResetModel();
+        endResetModel();
+    }
+
+    int sourceColumn(int column) const {
+        const GridColumn* c = m_grid->column(column);
+        if (!m_source || !c || c->fieldName().isEmpty()) return -1;
+        for (int s = 0; s < m_source->columnCount(); ++s) {
+            QVariant name = m_source->headerData(s, Qt::Horizontal, Qt::UserRole);
+            if (!name.isValid()) name = m_source->headerData(s, Qt::Horizontal, Qt::DisplayRole);
+            if (name.toString().compare(c->fieldName(), Qt::CaseInsensitive) == 0) return s;
+        }
+        return -1;
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() || !m_source ? 0 : m_source->rowCount();
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : m_grid->columnCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const GridColumn* c = m_grid->column(index.column());
+        if (!c) return {};
+        if (role == Qt::FontRole) return c->font().family().isEmpty() ? QVariant() : QVariant(c->font());
+        if (role == Qt::TextAlignmentRole) return QVariant(int(c->alignment() | Qt::AlignVCenter));
+        const int s = sourceColumn(index.column());
+        if (s < 0) return {};
+        return m_source->data(m_source->index(index.row(), s), role);
+    }
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        const int s = sourceColumn(index.column());
+        return s >= 0 && m_source->setData(m_source->index(index.row(), s), value, role);
+    }
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const GridColumn* c = m_grid->column(index.column());
+        const int s = sourceColumn(index.column());
+        Qt::ItemFlags f = s >= 0 ? m_source->flags(m_source->index(index.row(), s))
+                                 : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        if (c && c->readOnly()) f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+        const GridColumn* c = m_grid->column(section);
+        if (!c) return {};
+        if (role == Qt::DisplayRole) return c->header();
+        if (role == Qt::FontRole) return c->headerFont().family().isEmpty() ? QVariant() : QVariant(c->headerFont());
+        if (role == Qt::TextAlignmentRole) return QVariant(int(Qt::AlignCenter));
+        return {};
+    }
+
+private:
+    DBAdvGrid* m_grid;
+    QPointer<QAbstractItemModel> m_source;
+};
+
+GridColumn::GridColumn(DBAdvGrid* grid) : QObject(grid), m_grid(grid) {}
+
+void GridColumn::setFieldName(const QString& field) {
+    m_field = field;
+    m_grid->columnChanged(this);
+}
+
+void GridColumn::setHeader(const QString& header) {
+    m_header = header;
+    m_grid->columnChanged(this);
+}
+
+int GridColumn::width() const {
+    const int i = index();
+    return i >= 0 ? m_grid->columnWidth(i) : m_width;
+}
+
+void GridColumn::setWidth(int width) {
+    m_width = width;
+    const int i = index();
+    if (i >= 0) m_grid->setColumnWidth(i, width);
+}
+
+void GridColumn::setAlignment(Qt::Alignment alignment) {
+    m_alignment = alignment;
+    m_grid->columnChanged(this);
+}
+
+void GridColumn::setFont(const QFont& font) {
+    m_font = font;
+    m_grid->columnChanged(this);
+}
+
+void GridColumn::setHeaderFont(const QFont& font) {
+    m_headerFont = font;
+    m_grid->columnChanged(this);
+}
+
+int GridColumn::index() const { return int(m_grid->m_columns.indexOf(const_cast<GridColumn*>(this))); }
+
+DBAdvGrid::DBAdvGrid(QWidget* parent) : QTableView(parent), m_model(new ColumnModel(this)) {
+    setModel(m_model);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    horizontalHeader()->setHighlightSections(false);
+}
+
+DBAdvGrid::~DBAdvGrid() = default;
+
+void DBAdvGrid::setSourceModel(QAbstractItemModel* model) { m_model->setSource(model); }
+
+QAbstractItemModel* DBAdvGrid::sourceModel() const { return m_model->source(); }
+
+GridColumn* DBAdvGrid::addColumn(const QString& field, const QString& header, int width) {
+    auto* c = new GridColumn(this);
+    c->m_field = field;
+    c->m_header = header;
+    c->m_width = width;
+    m_columns.append(c);
+    columnsChanged();
+    return c;
+}
+
+GridColumn* DBAdvGrid::column(int index) const {
+    return index >= 0 && index < m_columns.size() ? m_columns[index] : nullptr;
+}
+
+void DBAdvGrid::moveColumn(int from, int to) {
+    if (!column(from)) return;
+    to = qBound(0, to, columnCount() - 1);
+    QList<int> widths;
+    for (GridColumn* c : m_columns) widths.append(c->width());
+    m_columns.move(from, to);
+    widths.move(from, to);
+    for (int i = 0; i < m_columns.size(); ++i) m_columns[i]->m_width = widths[i];
+    columnsChanged();
+}
+
+void DBAdvGrid::clearColumns() {
+    qDeleteAll(m_columns);
+    m_columns.clear();
+    columnsChanged();
+}
+
+int DBAdvGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void DBAdvGrid::setDefaultRowHeight(int height) {
+    verticalHeader()->setMinimumSectionSize(qMin(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+int DBAdvGrid::currentSourceRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
+
+void DBAdvGrid::columnsChanged() {
+    m_model->reset();
+    for (int i = 0; i < m_columns.size(); ++i) setColumnWidth(i, m_columns[i]->m_width);
+}
+
+void DBAdvGrid::columnChanged(const GridColumn* column) {
+    const int i = column->index();
+    if (i < 0) return;
+    emit m_model->headerDataChanged(Qt::Horizontal, i, i);
+    if (m_model->rowCount() > 0) emit m_model->dataChanged(m_model->index(0, i), m_model->index(m_model->rowCount() - 1, i));
+    viewport()->update();
+}
+
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {}
+
+int StringGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void StringGrid::setDefaultRowHeight(int height) {
+    verticalHeader()->setMinimumSectionSize(qMin(height, verticalHeader()->minimumSectionSize()));
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+QFont StringGrid::fixedFont() const { return horizontalHeader()->font(); }
+
+void StringGrid::setFixedFont(const QFont& font) {
+    horizontalHeader()->setFont(font);
+    verticalHeader()->setFont(font);
+}
+
+}  // namespace vsc::ui

@@ -1,0 +1,96 @@
+#pragma once
+// Grids: TDBAdvGrid (a grid over a table model, with its columns
+// TDBGridColumnItem bound to fields by name) and TAdvStringGrid (a grid of texts).
+
+#include <QFont>
+#include <QPointer>
+#include <QTableView>
+#include <QTableWidget>
+
+class QAbstractItemModel;
+
+namespace vsc::ui {
+
+class DBAdvGrid;
+
+class GridColumn : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TDBGridColumnItem")
+public:
+    explicit GridColumn(DBAdvGrid* grid);
+
+    QString fieldName() const { return m_field; }
+    void setFieldName(const QString& field);
+    QString header() const { return m_header; }
+    void setHeader(const QString& header);
+    int width() const;
+    void setWidth(int width);
+    Qt::Alignment alignment() const { return m_alignment; }
+    void setAlignment(Qt::Alignment alignment);
+    // An unset font (no family) means the grid's font.
+    QFont font() const { return m_font; }
+    void setFont(const QFont& font);
+    QFont headerFont() const { return m_headerFont; }
+    void setHeaderFont(const QFont& font);
+    bool readOnly() const { return m_readOnly; }
+    void setReadOnly(bool on) { m_readOnly = on; }
+    int index() const;
+
+private:
+    friend class DBAdvGrid;
+    DBAdvGrid* m_grid;
+    QString m_field;
+    QString m_header;
+    int m_width = 64;
+    Qt::Alignment m_alignment = Qt::AlignLeft;
+    QFont m_font;
+    QFont m_headerFont;
+    bool m_readOnly = false;
+};
+
+class DBAdvGrid : public QTableView {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TDBAdvGrid")
+public:
+    explicit DBAdvGrid(QWidget* parent = nullptr);
+    ~DBAdvGrid() override;
+
+    // The table shown: each source column is a field, named by its horizontal header
+    // (Qt::UserRole when given, else the display text).
+    void setSourceModel(QAbstractItemModel* model);
+    QAbstractItemModel* sourceModel() const;
+
+    GridColumn* addColumn(const QString& field, const QString& header = QString(), int width = 64);
+    int columnCount() const { return int(m_columns.size()); }
+    GridColumn* column(int index) const;
+    // Moves a column to another index.
+    void moveColumn(int from, int to);
+    void clearColumns();
+
+    int defaultRowHeight() const;
+    void setDefaultRowHeight(int height);
+
+    // The source row of the current row (-1 when none).
+    int currentSourceRow() const;
+
+private:
+    friend class GridColumn;
+    void columnsChanged();
+    void columnChanged(const GridColumn* column);
+    class ColumnModel;
+    QList<GridColumn*> m_columns;
+    ColumnModel* m_model;
+};
+
+class StringGrid : public QTableWidget {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TAdvStringGrid")
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+    int defaultRowHeight() const;
+    void setDefaultRowHeight(int height);
+    QFont fixedFont() const;
+    void setFixedFont(const QFont& font);
+};
+
+}  // namespace vsc::ui

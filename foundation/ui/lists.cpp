@@ -1,0 +1,213 @@
+#include "foundation/ui/lists.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStorageInfo>
+#include <QStyledItemDelegate>
+
+#include "foundation/ui/formstyler.h"
+
+namespace vsc::ui {
+
+void CheckListBox::addCheckItem(const QString& caption, bool checked) {
+    auto* item = new QListWidgetItem(caption, this);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+}
+
+bool CheckListBox::isChecked(int row) const {
+    const QListWidgetItem* i = item(row);
+    return i && i->checkState() == Qt::Checked;
+}
+
+void CheckListBox::setChecked(int row, bool on) {
+    if (QListWidgetItem* i = item(row)) i->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+Outline::Outline(QWidget* parent) : QTreeWidget(parent) { setHeaderHidden(true); }
+
+namespace {
+class SmoothItemDelegate : public QStyledItemDelegate {
+public:
+    explicit SmoothItemDelegate(SmoothListBox* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
+        return QSize(option.rect.width(), m_list->itemHeight());
+    }
+
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const StyleColors& c = colorsFor(m_list);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QRect r = option.rect.adjusted(2, 1, -2, -1);
+        const bool selected = option.state & QStyle::State_Selected;
+        p->setPen(c.border);
+        p->setBrush(selected ? c.selection : option.palette.color(QPalette::Base));
+        p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+
+        const bool rtl = m_list->layoutDirection() == Qt::RightToLeft;
+        QRect body = r.adjusted(6, 3, -6, -3);
+        const QPixmap pic = index.data(SmoothListBox::PictureRole).value<QPixmap>();
+        if (!pic.isNull()) {
+            const int side = body.height();
+            QRect pr(rtl ? body.right() - side + 1 : body.left(), body.top(), side, side);
+            p->drawPixmap(pr, pic.scaled(pr.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            if (rtl) body.setRight(pr.left() - 6);
+            else body.setLeft(pr.right() + 6);
+        }
+        if (index.data(SmoothListBox::ButtonVisibleRole).toBool()) {
+            const QRect br = m_list->buttonRect(index.row());
+            p->setBrush(c.buttonTo);
+            p->setPen(c.border);
+            p->drawRoundedRect(QRectF(br).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            p->setPen(c.buttonText);
+            p->drawText(br, Qt::AlignCenter, index.data(SmoothListBox::ButtonRole).toString());
+            if (rtl) body.setLeft(br.right() + 6);
+            else body.setRight(br.left() - 6);
+        }
+        const Qt::Alignment h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const QString info = index.data(SmoothListBox::InfoRole).toString();
+        QFont f = option.font;
+        f.setBold(true);
+        p->setFont(f);
+        p->setPen(selected ? QColor(Qt::black) : option.palette.color(QPalette::Text));
+        const QRect capRect = info.isEmpty() ? body : QRect(body.left(), body.top(), body.width(), body.height() / 2);
+        p->drawText(capRect, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+                    index.data(Qt::DisplayRole).toString());
+        if (!info.isEmpty()) {
+            QFont fi = option.font;
+            fi.setPointSizeF(qMax(6.0, fi.pointSizeF() - 1));
+            p->setFont(fi);
+            p->setPen(QColor(0x55, 0x55, 0x55));
+            p->drawText(QRect(body.left(), capRect.bottom() + 1, body.width(), body.bottom() - capRect.bottom()),
+                        int(h | Qt::AlignAbsolute | Qt::AlignVCenter), info);
+        }
+        p->restore();
+    }
+
+private:
+    SmoothListBox* m_list;
+};
+}  // namespace
+
+SmoothListBox::SmoothListBox(QWidget* parent) : QListWidget(parent), m_header(new QLabel(this)) {
+    setItemDelegate(new SmoothItemDelegate(this));
+    setUniformItemSizes(true);
+    m_header->setObjectName(QStringLiteral("Header"));
+    m_header->setAlignment(Qt::AlignCenter);
+    m_header->hide();
+}
+
+int SmoothListBox::addItem(const QString& caption, const QString& info, const QPixmap& picture) {
+    auto* item = new QListWidgetItem(caption, this);
+    item->setData(InfoRole, info);
+    if (!picture.isNull()) item->setData(PictureRole, picture);
+    return row(item);
+}
+
+void SmoothListBox::removeItemAt(int index) { delete takeItem(index); }
+
+QString SmoothListBox::caption(int index) const {
+    const QListWidgetItem* i = item(index);
+    return i ? i->text() : QString();
+}
+
+void SmoothListBox::setCaption(int index, const QString& caption) {
+    if (QListWidgetItem* i = item(index)) i->setText(caption);
+}
+
+QString SmoothListBox::info(int index) const {
+    const QListWidgetItem* i = item(index);
+    return i ? i->data(InfoRole).toString() : QString();
+}
+
+void SmoothListBox::setInfo(int index, const QString& info) {
+    if (QListWidgetItem* i = item(index)) i->setData(InfoRole, info);
+}
+
+void SmoothListBox::setPicture(int index, const QPixmap& picture) {
+    if (QListWidgetItem* i = item(index)) i->setData(PictureRole, picture);
+}
+
+void SmoothListBox::setButton(int index, const QString& caption, bool visible) {
+    if (QListWidgetItem* i = item(index)) {
+        i->setData(ButtonRole, caption);
+        i->setData(ButtonVisibleRole, visible);
+    }
+}
+
+int SmoothListBox::findCaption(const QString& caption) const {
+    for (int i = 0; i < count(); ++i)
+        if (item(i)->text() == caption) return i;
+    return -1;
+}
+
+void SmoothListBox::setItemHeight(int height) {
+    m_itemHeight = height;
+    doItemsLayout();
+}
+
+QString SmoothListBox::headerCaption() const { return m_header->text(); }
+
+void SmoothListBox::setHeaderCaption(const QString& caption) {
+    m_header->setText(caption);
+    m_header->setVisible(!caption.isEmpty());
+    placeHeader();
+}
+
+QFont SmoothListBox::headerFont() const { return m_header->font(); }
+
+void SmoothListBox::setHeaderFont(const QFont& font) {
+    m_header->setFont(font);
+    placeHeader();
+}
+
+QRect SmoothListBox::buttonRect(int index) const {
+    const QRect r = visualRect(model()->index(index, 0)).adjusted(8, 4, -8, -4);
+    const int w = qMin(64, r.width() / 3);
+    const int h = qMin(28, r.height());
+    const int top = r.top() + (r.height() - h) / 2;
+    return layoutDirection() == Qt::RightToLeft ? QRect(r.left(), top, w, h) : QRect(r.right() - w + 1, top, w, h);
+}
+
+void SmoothListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    placeHeader();
+}
+
+void SmoothListBox::mouseReleaseEvent(QMouseEvent* event) {
+    const QModelIndex idx = indexAt(event->position().toPoint());
+    if (idx.isValid() && idx.data(ButtonVisibleRole).toBool() &&
+        buttonRect(idx.row()).contains(event->position().toPoint())) {
+        emit itemButtonClicked(idx.row());
+    }
+    QListWidget::mouseReleaseEvent(event);
+}
+
+void SmoothListBox::placeHeader() {
+    const int h = m_header->isVisibleTo(this) ? QFontMetrics(m_header->font()).height() + 10 : 0;
+    setViewportMargins(0, h, 0, 0);
+    const QRect cr = contentsRect();
+    m_header->setGeometry(cr.left(), cr.top(), cr.width(), h);
+}
+
+DriveComboBox::DriveComboBox(QWidget* parent) : QComboBox(parent) {
+    for (const QStorageInfo& v : QStorageInfo::mountedVolumes())
+        if (v.isValid() && v.isReady()) addItem(v.rootPath());
+}
+
+void DirectoryListBox::setDirectory(const QString& dir) {
+    m_dir = dir;
+    clear();
+    addItem(QStringLiteral(".."));
+    for (const QString& d : QDir(dir).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) addItem(d);
+}
+
+void FileListBox::setDirectory(const QString& dir, const QStringList& nameFilters) {
+    clear();
+    addItems(QDir(dir).entryList(nameFilters, QDir::Files, QDir::Name));
+}
+
+}  // namespace vsc::ui

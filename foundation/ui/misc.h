@@ -1,0 +1,42 @@
+#pragma once
+// Menu items (TMenuItem) and the status bar (TStatusBar) with its numbered panels.
+
+#include <QAction>
+#include <QFrame>
+#include <QList>
+
+class QLabel;
+
+namespace vsc::ui {
+
+class MenuItem : public QAction {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TMenuItem")
+public:
+    explicit MenuItem(QObject* parent = nullptr) : QAction(parent) {}
+    MenuItem(const QString& caption, QObject* parent) : QAction(caption, parent) {}
+};
+
+class StatusBar : public QFrame {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TStatusBar")
+public:
+    explicit StatusBar(QWidget* parent = nullptr);
+    // Panels laid out from the leading edge; the last one takes the remaining width
+    // when its width is 0.
+    void setPanelWidths(const QList<int>& widths);
+    int panelCount() const { return int(m_panels.size()); }
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+    QLabel* panel(int index) const;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void relayout();
+    QList<QLabel*> m_panels;
+    QList<int> m_widths;
+};
+
+}  // namespace vsc::ui

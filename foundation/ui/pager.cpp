@@ -1,0 +1,236 @@
+#include "foundation/ui/pager.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+
+#include "foundation/ui/formstyler.h"
+
+namespace vsc::ui {
+
+void PagerStyler::setTabFont(const QFont& font) {
+    m_tabFont = font;
+    emit changed();
+}
+
+PagerPage::PagerPage(const QString& caption, QWidget* parent) : QWidget(parent), m_caption(caption) {}
+
+void PagerPage::setCaption(const QString& caption) {
+    m_caption = caption;
+    if (m_pager) m_pager->m_strip->update();
+}
+
+void PagerPage::setIcon(const QIcon& icon) {
+    m_icon = icon;
+    if (m_pager) m_pager->m_strip->update();
+}
+
+void PagerPage::setTabVisible(bool on) {
+    m_tabVisible = on;
+    if (m_pager) m_pager->m_strip->update();
+}
+
+int PagerPage::pageIndex() const { return m_pager ? m_pager->indexOf(this) : -1; }
+
+void PagerPage::setPageIndex(int index) {
+    if (m_pager) m_pager->movePage(this, index);
+}
+
+Pager::Pager(QWidget* parent) : QWidget(parent), m_strip(new QWidget(this)), m_stack(new QStackedWidget(this)) {
+    m_strip->setObjectName(QStringLiteral("TabStrip"));
+    m_strip->installEventFilter(this);
+    m_strip->setMouseTracking(true);
+}
+
+int Pager::addPage(PagerPage* page) { return insertPage(pageCount(), page); }
+
+int Pager::insertPage(int index, PagerPage* page) {
+    index = qBound(0, index, pageCount());
+    PagerPage* before = activePage();
+    m_pages.insert(index, page);
+    page->m_pager = this;
+    m_stack->insertWidget(index, page);
+    if (m_active < 0) {
+        setActivePageIndex(index);
+    } else {
+        m_active = indexOf(before);
+    }
+    m_strip->update();
+    return index;
+}
+
+void Pager::removePage(PagerPage* page) {
+    const int i = indexOf(page);
+    if (i < 0) return;
+    PagerPage* active = activePage();
+    m_pages.removeAt(i);
+    m_stack->removeWidget(page);
+    page->m_pager = nullptr;
+    page->setParent(nullptr);
+    if (active == page) {
+        m_active = -1;
+        if (!m_pages.isEmpty()) setActivePageIndex(qMin(i, pageCount() - 1));
+        else emit currentChanged(-1);
+    } else {
+        m_active = indexOf(active);
+    }
+    m_strip->update();
+}
+
+PagerPage* Pager::page(int index) const { return index >= 0 && index < pageCount() ? m_pages[index] : nullptr; }
+
+void Pager::movePage(PagerPage* page, int index) {
+    const int from = indexOf(page);
+    if (from < 0) return;
+    index = qBound(0, index, pageCount() - 1);
+    if (from == index) return;
+    PagerPage* active = activePage();
+    m_pages.move(from, index);
+    m_stack->removeWidget(page);
+    m_stack->insertWidget(index, page);
+    m_active = indexOf(active);
+    if (active) m_stack->setCurrentWidget(active);
+    m_strip->update();
+}
+
+PagerPage* Pager::activePage() const { return page(m_active); }
+
+void Pager::setActivePageIndex(int index) {
+    if (index < 0 || index >= pageCount() || index == m_active) return;
+    m_active = index;
+    m_stack->setCurrentWidget(m_pages[index]);
+    m_strip->update();
+    emit currentChanged(index);
+}
+
+void Pager::setTabPosition(TabPosition position) {
+    m_position = position;
+    relayout();
+}
+
+void Pager::setTabSize(const QSize& size) {
+    m_tabSize = size;
+    relayout();
+}
+
+void Pager::setTabTextAlignment(Qt::Alignment alignment) {
+    m_textAlignment = alignment;
+    m_strip->update();
+}
+
+void Pager::setStyler(PagerStyler* styler) {
+    if (m_styler) disconnect(m_styler, nullptr, this, nullptr);
+    m_styler = styler;
+    if (styler) connect(styler, &PagerStyler::changed, m_strip, qOverload<>(&QWidget::update));
+    m_strip->update();
+}
+
+void Pager::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    relayout();
+}
+
+QRect Pager::stripRect() const {
+    const QRect r = rect();
+    switch (m_position) {
+    case tpTop: return QRect(r.left(), r.top(), r.width(), m_tabSize.height());
+    case tpBottom: return QRect(r.left(), r.bottom() - m_tabSize.height() + 1, r.width(), m_tabSize.height());
+    case tpLeft: return QRect(r.left(), r.top(), m_tabSize.width(), r.height());
+    case tpRight: return QRect(r.right() - m_tabSize.width() + 1, r.top(), m_tabSize.width(), r.height());
+    }
+    return {};
+}
+
+void Pager::relayout() {
+    const QRect s = stripRect();
+    m_strip->setGeometry(s);
+    QRect body = rect();
+    switch (m_position) {
+    case tpTop: body.setTop(s.bottom() + 1); break;
+    case tpBottom: body.setBottom(s.top() - 1); break;
+    case tpLeft: body.setLeft(s.right() + 1); break;
+    case tpRight: body.setRight(s.left() - 1); break;
+    }
+    m_stack->setGeometry(body);
+    m_strip->update();
+}
+
+QRect Pager::tabRect(int index) const {
+    const PagerPage* p = page(index);
+    if (!p || !p->tabVisible()) return {};
+    int slot = 0;
+    for (int i = 0; i < index; ++i)
+        if (m_pages[i]->tabVisible()) ++slot;
+    const QRect s = m_strip->rect();
+    QRect t;
+    if (m_position == tpTop || m_position == tpBottom) {
+        t = QRect(slot * m_tabSize.width(), 0, m_tabSize.width(), s.height());
+        if (layoutDirection() == Qt::RightToLeft) t.moveLeft(s.width() - (slot + 1) * m_tabSize.width());
+    } else {
+        t = QRect(0, slot * m_tabSize.height(), s.width(), m_tabSize.height());
+    }
+    return t.translated(m_strip->pos());
+}
+
+int Pager::tabAt(const QPoint& pos) const {
+    for (int i = 0; i < pageCount(); ++i)
+        if (tabRect(i).contains(pos)) return i;
+    return -1;
+}
+
+bool Pager::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_strip) {
+        if (event->type() == QEvent::Paint) {
+            paintStrip(m_strip);
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* e = static_cast<QMouseEvent*>(event);
+            const int i = tabAt(m_strip->mapToParent(e->position().toPoint()));
+            if (i >= 0 && e->button() == Qt::LeftButton) {
+                setActivePageIndex(i);
+                emit tabClicked(i);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Pager::paintStrip(QWidget* strip) {
+    const StyleColors& c = colorsFor(this);
+    QPainter p(strip);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient back(0, 0, 0, strip->height());
+    back.setColorAt(0, c.panelFrom);
+    back.setColorAt(1, c.panelTo);
+    p.fillRect(strip->rect(), back);
+    p.setFont(m_styler ? m_styler->tabFont() : font());
+    for (int i = 0; i < pageCount(); ++i) {
+        const QRect t = tabRect(i).translated(-strip->pos()).adjusted(1, 1, -1, -1);
+        if (t.isEmpty()) continue;
+        QLinearGradient g(t.topLeft(), t.bottomLeft());
+        if (i == m_active) {
+            g.setColorAt(0, c.selection.lighter(120));
+            g.setColorAt(1, c.selection);
+        } else {
+            g.setColorAt(0, c.captionFrom);
+            g.setColorAt(1, c.captionTo);
+        }
+        p.setPen(c.border);
+        p.setBrush(g);
+        p.drawRoundedRect(QRectF(t).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+        const PagerPage* pg = m_pages[i];
+        QRect textRect = t.adjusted(4, 2, -4, -2);
+        if (!pg->icon().isNull()) {
+            const int side = qMin(textRect.width(), textRect.height() - (pg->caption().isEmpty() ? 0 : 18));
+            const QRect ir(textRect.left() + (textRect.width() - side) / 2, textRect.top(), side, side);
+            pg->icon().paint(&p, ir);
+            textRect.setTop(ir.bottom() + 1);
+        }
+        p.setPen(c.captionText);
+        p.drawText(textRect, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());
+    }
+}
+
+}  // namespace vsc::ui

@@ -1,0 +1,156 @@
+#include "foundation/ui/secondarywindow.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QScreen>
+
+#include "foundation/core/sharedstate.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/component.h"
+#include "foundation/ui/formskin.h"
+#include "foundation/ui/formstyler.h"
+#include "foundation/ui/panels.h"
+
+namespace vsc::ui {
+
+namespace {
+QPointer<QWidget> g_mainWindow;
+
+bool heldByLayout(const QWidget* w) {
+    const QWidget* p = w->parentWidget();
+    return p && p->layout() && p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
+}
+
+void scaleChildren(QWidget* parent, double f) {
+    for (QObject* o : parent->children()) {
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->isWindow()) continue;
+        if (!heldByLayout(w)) {
+            const QRect g = w->geometry();
+            const int minH = w->minimumHeight(), maxH = w->maximumHeight();
+            const QRect to(qRound(g.x() * f), qRound(g.y() * f), qRound(g.width() * f), qRound(g.height() * f));
+            if (minH == maxH) w->setFixedHeight(to.height());
+            w->setGeometry(to);
+        }
+        scaleChildren(w, f);
+    }
+}
+}  // namespace
+
+void setMainWindow(QWidget* window) { g_mainWindow = window; }
+QWidget* mainWindow() { return g_mainWindow; }
+
+void scaleWidgetTree(QWidget* root, double factor) {
+    if (!root || factor == 1.0) return;
+    scaleChildren(root, factor);
+    root->resize(qRound(root->width() * factor), qRound(root->height() * factor));
+}
+
+SecondaryWindow::SecondaryWindow(const QSize& clientSize, QWidget* parent, Qt::WindowFlags extraFlags)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | extraFlags),
+      m_panel(new ToolPanel(this)),
+      m_close(new GlowButton(this)) {
+    resize(clientSize);
+    m_panel->setObjectName(QStringLiteral("AdvToolPanel"));
+    m_panel->setGeometry(rect());
+    m_panel->setDragsWindow(true);
+    m_close->setParent(m_panel);
+    m_close->setObjectName(QStringLiteral("BtnClose"));
+    m_close->setGlyphText(QStringLiteral("✕"));
+    m_close->setFocusPolicy(Qt::NoFocus);
+    setTag(m_close, 100);
+    m_close->resize(22, 22);
+    placeCloseButton();
+    connect(m_close, &QAbstractButton::clicked, this, [this] { closeButtonClicked(); });
+    FormStyler::of(this, true);
+}
+
+bool SecondaryWindow::isDraggable() const { return m_panel->dragsWindow(); }
+
+void SecondaryWindow::setDraggable(bool on) { m_panel->setDragsWindow(on); }
+
+double SecondaryWindow::screenScale() {
+    const int dpi = screenDpi();
+    return dpi == kDesignDpi ? 1.0 : double(dpi) / kDesignDpi;
+}
+
+bool SecondaryWindow::scaleFromDesign() {
+    if (m_scaled) return false;
+    m_scaled = true;
+    const double f = screenScale();
+    if (f == 1.0) return false;
+    scaleWidgetTree(this, f);
+    return true;
+}
+
+QPoint SecondaryWindow::overMainWindow(const QRect& mainFrame, const QSize& own, int rgtMrgn, int topMrgn) {
+    return {mainFrame.left() + (mainFrame.width() - own.width() - rgtMrgn) / 2, mainFrame.top() + topMrgn};
+}
+
+QPoint SecondaryWindow::centredOn(const QRect& area, const QSize& own) {
+    return {area.left() + (area.width() - own.width()) / 2, area.top() + (area.height() - own.height()) / 2};
+}
+
+void SecondaryWindow::place() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    switch (m_placement) {
+    case Placement::OverMainWindow:
+        if (QWidget* main = mainWindow(); main && main != this) {
+            const MainState& m = mainState();
+            move(overMainWindow(main->frameGeometry(), frameGeometry().size(), m.RgtMrgn, m.TopMrgn));
+            break;
+        }
+        [[fallthrough]];
+    case Placement::ScreenCentre:
+        if (screen) move(centredOn(screen->geometry(), frameGeometry().size()));
+        break;
+    case Placement::WorkAreaCentre:
+        if (screen) move(centredOn(screen->availableGeometry(), frameGeometry().size()));
+        break;
+    case Placement::Keep:
+        break;
+    }
+}
+
+void SecondaryWindow::reject() { done(2); }
+
+void SecondaryWindow::showEvent(QShowEvent* event) {
+    scaleFromDesign();
+    skin();
+    place();
+    if (WindowDragger* d = WindowDragger::of(m_panel)) d->reset();
+    QDialog::showEvent(event);
+}
+
+void SecondaryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        if (m_closesOnEsc) reject();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void SecondaryWindow::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_panel->setGeometry(rect());
+    placeCloseButton();
+}
+
+void SecondaryWindow::skin() {
+    ApplyFormSkin(this);
+    if (m_title) {
+        QPalette p = m_title->palette();
+        p.setColor(QPalette::WindowText, m_panel->focusCaptionFontColor());
+        m_title->setPalette(p);
+    }
+    placeCloseButton();
+}
+
+void SecondaryWindow::closeButtonClicked() { reject(); }
+
+void SecondaryWindow::placeCloseButton() { m_close->move(width() - 27, 3); }
+
+}  // namespace vsc::ui

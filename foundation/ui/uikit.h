@@ -1,5 +1,0 @@
-#pragma once
-// Widget kit of the console (filled in with the windows).
-namespace vsc::ui {
-const char* kitName();
-}
