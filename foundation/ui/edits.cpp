@@ -11,7 +11,7 @@ namespace vsc::ui {
 namespace {
 class ItemHeightDelegate : public QStyledItemDelegate {
 public:
-    ItemHeightDelegate(ComboBox* box) : QStyledItemDelegate(box), m_box(box) {}
+    ItemHeightDelegate(ComboBoxBase* box) : QStyledItemDelegate(box), m_box(box) {}
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         QSize s = QStyledItemDelegate::sizeHint(option, index);
         if (m_box->itemHeight() > 0) s.setHeight(m_box->itemHeight());
@@ -19,18 +19,18 @@ public:
     }
 
 private:
-    ComboBox* m_box;
+    ComboBoxBase* m_box;
 };
 }  // namespace
 
-ComboBox::ComboBox(QWidget* parent) : QComboBox(parent) { setItemDelegate(new ItemHeightDelegate(this)); }
+ComboBoxBase::ComboBoxBase(QWidget* parent) : QComboBox(parent) { setItemDelegate(new ItemHeightDelegate(this)); }
 
-void ComboBox::setStyle(Style style) {
+void ComboBoxBase::setStyle(Style style) {
     m_style = style;
     setEditable(style == csDropDown || style == csSimple);
 }
 
-void ComboBox::setItemHeight(int height) { m_itemHeight = height; }
+void ComboBoxBase::setItemHeight(int height) { m_itemHeight = height; }
 
 AttachedLabel::AttachedLabel(QWidget* control) : QObject(control), m_control(control) {
     control->installEventFilter(this);

@@ -33,14 +33,14 @@ public:
     explicit MaskEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
 };
 
-class ComboBox : public QComboBox {
+// Common part of the combo boxes (not a component class of its own).
+class ComboBoxBase : public QComboBox {
     Q_OBJECT
-    Q_CLASSINFO("ComponentClass", "TComboBox")
 public:
     enum Style { csDropDown, csSimple, csDropDownList, csOwnerDrawFixed, csOwnerDrawVariable };
     Q_ENUM(Style)
 
-    explicit ComboBox(QWidget* parent = nullptr);
+    explicit ComboBoxBase(QWidget* parent = nullptr);
     Style style() const { return m_style; }
     void setStyle(Style style);
     int itemHeight() const { return m_itemHeight; }
@@ -51,12 +51,19 @@ private:
     int m_itemHeight = 0;
 };
 
+class ComboBox : public ComboBoxBase {
+    Q_OBJECT
+    Q_CLASSINFO("ComponentClass", "TComboBox")
+public:
+    using ComboBoxBase::ComboBoxBase;
+};
+
 // A combo box that picks a key from a list of another table.
-class DBLookupComboBox : public ComboBox {
+class DBLookupComboBox : public ComboBoxBase {
     Q_OBJECT
     Q_CLASSINFO("ComponentClass", "TAdvDBLookupComboBox")
 public:
-    using ComboBox::ComboBox;
+    using ComboBoxBase::ComboBoxBase;
     QString dataField() const { return m_field; }
     void setDataField(const QString& field) { m_field = field; }
 

@@ -1,0 +1,57 @@
+#include "foundation/messages/messageforms.h"
+
+#include <QLocale>
+
+#include "foundation/calendar/datetexts.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/db/localdatabase.h"
+#include "foundation/db/messagestore.h"
+
+namespace vsc {
+
+QString assembleMessageText(const MessageLookup& lookup, const QString& extra) {
+    switch (lookup.status) {
+    case MessageLookup::Found: return lookup.text + extra;
+    case MessageLookup::NoRow: return extra;
+    case MessageLookup::Unreadable: break;
+    }
+    return QString::fromLatin1(kUnreadableText);
+}
+
+QString messageText(LocalDatabase* db, int code, const QString& extra) {
+    if (!db || !db->isOpen()) return extra;
+    return assembleMessageText(lookupMessageText(*db, code, uiGlobals().UiLangCode), extra);
+}
+
+DialogForm chooseDialogForm(const QString& text) {
+    if (text.contains(QLatin1Char('?')) || text.contains(QChar(0x061F))) return {2, kDialogQuestion};
+    if (text.contains(QLatin1Char('!'))) return {1, kDialogWarning};
+    return {1, kDialogInformation};
+}
+
+DialogButtons placeDialogButtons(int btns, bool rightToLeft) {
+    if (btns != 2) return {210, 175, false};
+    return rightToLeft ? DialogButtons{245, 175, true} : DialogButtons{175, 245, true};
+}
+
+int toastIntervalMs(int msgTime) { return msgTime * 1000 + 500; }
+
+QStringList toastListEntries(const QString& text, const QDateTime& now) {
+    const QLocale locale = QLocale::system();
+    const QString stamp = locale.toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+                          locale.toString(now.time(), QLocale::ShortFormat);
+    return {QLatin1Char('@') + stamp, text};
+}
+
+bool writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text, const QDateTime& now,
+                   int clzone, const QString& user) {
+    QString persianTime;
+    try {
+        persianTime = Greg2Pers(now.toString(QStringLiteral("yyyyMMdd-HHmmss")), qint16(clzone));
+    } catch (const DateConvertError&) {
+        return false;
+    }
+    return insertMessageLog(db, src, code, text, persianTime, user);
+}
+
+}  // namespace vsc

@@ -1,0 +1,60 @@
+#pragma once
+// The rules of the message dialog and the toast that need no window: how the text
+// of a numbered message is put together, which form the dialog takes from it, where
+// its buttons go, what a toast adds to the message list and how it is logged.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace vsc {
+
+class LocalDatabase;
+struct MessageLookup;
+
+// Dialog kinds (PrsDlg): 1 warning, 2 question, 3 information.
+enum DialogKind : int { kDialogWarning = 1, kDialogQuestion = 2, kDialogInformation = 3 };
+
+// What a message with an unreadable stored text shows.
+inline constexpr const char* kUnreadableText = "????";
+
+// The shown text: the catalogue text followed directly by extra; extra alone when
+// the language has no row; "????" (without extra) when the stored text cannot be
+// read or decoded.
+QString assembleMessageText(const MessageLookup& lookup, const QString& extra);
+
+// Looks message code up in the current language (UiLangCode) and assembles it.
+// Without a database the text is extra alone.
+QString messageText(LocalDatabase* db, int code, const QString& extra);
+
+struct DialogForm {
+    int btns = 1;  // 1 or 2 buttons
+    int kind = kDialogInformation;
+};
+// "?" or the Arabic question mark: two buttons and the question icon; otherwise "!":
+// one button and the warning icon; otherwise one button and the information icon.
+DialogForm chooseDialogForm(const QString& text);
+
+struct DialogButtons {
+    int btn1Left = 210;
+    int btn2Left = 175;
+    bool btn2Visible = false;
+};
+// One button: Btn_1 at 210, Btn_2 hidden. Two: Btn_1 at 245 and Btn_2 at 175 when
+// right to left, swapped otherwise.
+DialogButtons placeDialogButtons(int btns, bool rightToLeft);
+
+// The toast's display time: MsgTime x 1000 + 500 milliseconds.
+int toastIntervalMs(int msgTime);
+
+// The two message-list entries of a toast: "@" with the date and time (the system's
+// short date and short time), then the text.
+QStringList toastListEntries(const QString& text, const QDateTime& now);
+
+// Writes the toast's message-log row: the time is the local time as
+// "YYYYMMDD-HHNNSS" through Greg2Pers with the bias clzone. Any failure is
+// swallowed (false: no row written).
+bool writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text, const QDateTime& now,
+                   int clzone, const QString& user);
+
+}  // namespace vsc

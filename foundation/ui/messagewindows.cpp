@@ -1,0 +1,304 @@
+#include "foundation/ui/messagewindows.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTextLayout>
+#include <QThread>
+
+#include "foundation/core/sharedstate.h"
+#include "foundation/messages/messageforms.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/component.h"
+#include "foundation/ui/formskin.h"
+#include "foundation/ui/icons.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/panels.h"
+
+namespace vsc::ui {
+
+namespace {
+void setTextColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+Image* makeIcon(QWidget* parent, const QString& name, MessageIcon icon, const QRect& at) {
+    auto* img = new Image(parent);
+    img->setObjectName(name);
+    img->setGeometry(at);
+    img->setPicture(messageIcon(icon, at.width()));
+    img->hide();
+    return img;
+}
+
+QScreen* screenOf(const QWidget* w) {
+    QScreen* s = w ? w->screen() : nullptr;
+    return s ? s : QGuiApplication::primaryScreen();
+}
+}  // namespace
+
+QStringList breakLines(const QString& text, const QFont& font, int width) {
+    QStringList lines;
+    QString plain = text;
+    plain.remove(QLatin1Char('\r'));
+    for (const QString& paragraph : plain.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            lines.append(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(qMax(1, width));
+            lines.append(paragraph.mid(line.textStart(), line.textLength()));
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+// --- The message dialog -------------------------------------------------------------
+
+TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), parent) {
+    setObjectName(QStringLiteral("Form_Dlog"));
+    setPlacement(Placement::ScreenCentre);
+    setModal(true);
+    ToolPanel* p = panel();
+
+    LabelECD = new Label(p);
+    LabelECD->setObjectName(QStringLiteral("LabelECD"));
+    setTag(LabelECD, 100);
+    QFont ecd(QStringLiteral("Tahoma"));
+    ecd.setPointSize(8);
+    ecd.setBold(true);
+    LabelECD->setFont(ecd);
+    LabelECD->setGeometry(8, 6, 120, 18);
+    LabelECD->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+
+    const QRect iconAt(224, 30, 32, 32);
+    Image1 = makeIcon(p, QStringLiteral("Image1"), MessageIcon::Warning, iconAt);
+    Image2 = makeIcon(p, QStringLiteral("Image2"), MessageIcon::Question, iconAt);
+    Image3 = makeIcon(p, QStringLiteral("Image3"), MessageIcon::Information, iconAt);
+
+    LabelTitle = new Label(p);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setGeometry(5, 64, 470, 60);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle->setWordWrap(true);
+    setTextColor(LabelTitle, panel()->focusCaptionFontColor());
+
+    auto makeButton = [p](const QString& name, MessageIcon icon, const QString& hint) {
+        auto* b = new GlowButton(p);
+        b->setObjectName(name);
+        b->setIcon(QIcon(messageIcon(icon, 24)));
+        b->setIconSize(QSize(24, 24));
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);  // the window reads the keys itself
+        b->setGeometry(0, 130, 56, 36);
+        return b;
+    };
+    Btn_1 = makeButton(QStringLiteral("Btn_1"), MessageIcon::Check, QStringLiteral("[Enter/Space]"));
+    Btn_2 = makeButton(QStringLiteral("Btn_2"), MessageIcon::Cross, QStringLiteral("[Escape]"));
+    connect(Btn_1, &QAbstractButton::clicked, this, [this] { done(kAnswerYes); });
+    connect(Btn_2, &QAbstractButton::clicked, this, [this] { done(kAnswerNo); });
+    scaleFromDesign();
+    placeCloseButton();
+}
+
+int TForm_Dlog::dbPrsDlg(int code, const QString& extra) {
+    if (isVisible()) {
+        // Asked again from inside its own modal loop: a second window answers.
+        TForm_Dlog nested(parentWidget());
+        nested.setDatabase(m_db);
+        return nested.dbPrsDlg(code, extra);
+    }
+    LabelTitle->setLayoutDirection(uiGlobals().UiRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString text = messageText(m_db, code, extra);
+    LabelECD->setText(QLatin1Char('#') + QString::number(code));
+    const DialogForm form = chooseDialogForm(text);
+    return PrsDlg(text, form.btns, form.kind);
+}
+
+void TForm_Dlog::prepare(const QString& msg, int btns, int kind) {
+    const DialogButtons b = placeDialogButtons(btns, uiGlobals().UiRightToLeft);
+    const double f = screenScale();
+    Btn_1->move(qRound(b.btn1Left * f), Btn_1->y());
+    Btn_2->move(qRound(b.btn2Left * f), Btn_2->y());
+    Btn_2->setVisible(b.btn2Visible);
+    Image1->setVisible(kind == kDialogWarning);
+    Image2->setVisible(kind == kDialogQuestion);
+    Image3->setVisible(kind == kDialogInformation);
+    LabelTitle->setText(msg);
+}
+
+int TForm_Dlog::PrsDlg(const QString& msg, int btns, int kind) {
+    if (isVisible()) {
+        TForm_Dlog nested(parentWidget());
+        nested.setDatabase(m_db);
+        return nested.PrsDlg(msg, btns, kind);
+    }
+    prepare(msg, btns, kind);
+    setResult(kAnswerCancel);
+    return exec();
+}
+
+void TForm_Dlog::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        done(kAnswerYes);
+        return;
+    case Qt::Key_Escape:
+        done(kAnswerCancel);
+        return;
+    default:
+        SecondaryWindow::keyPressEvent(event);
+    }
+}
+
+bool TForm_Dlog::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) {
+        skin();
+        if (WindowDragger* d = WindowDragger::of(panel())) d->reset();
+        if (const QScreen* s = screenOf(this)) move(centredOn(s->geometry(), frameGeometry().size()));
+    }
+    return SecondaryWindow::event(event);
+}
+
+void TForm_Dlog::skin() {
+    SecondaryWindow::skin();
+    setTextColor(LabelECD, panel()->focusCaptionFontColor());
+}
+
+void TForm_Dlog::closeButtonClicked() { done(kAnswerNo); }
+
+// --- The toast ----------------------------------------------------------------------
+
+TForm_Msgs::TForm_Msgs(QWidget* parent)
+    : SecondaryWindow(QSize(280, 180), parent, Qt::Tool | Qt::WindowStaysOnTopHint),
+      TimerMessage(new QTimer(this)) {
+    setObjectName(QStringLiteral("Form_Msgs"));
+    setPlacement(Placement::Keep);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    ToolPanel* p = panel();
+
+    LabelECD = new Label(p);
+    LabelECD->setObjectName(QStringLiteral("LabelECD"));
+    setTag(LabelECD, 100);
+    QFont ecd(QStringLiteral("Tahoma"));
+    ecd.setPointSize(8);
+    ecd.setBold(true);
+    LabelECD->setFont(ecd);
+    LabelECD->setGeometry(8, 6, 110, 18);
+    LabelECD->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+
+    const QRect iconAt(128, 3, 24, 24);
+    Image_i1 = makeIcon(p, QStringLiteral("Image_i1"), MessageIcon::Information, iconAt);
+    Image_i2 = makeIcon(p, QStringLiteral("Image_i2"), MessageIcon::Warning, iconAt);
+    Image_i3 = makeIcon(p, QStringLiteral("Image_i3"), MessageIcon::Stop, iconAt);
+
+    LabelTitle = new Label(p);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setGeometry(6, 30, 280 - 12, 180 - 30 - 6);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle->setLayoutDirection(Qt::RightToLeft);
+    LabelTitle->setCursor(Qt::PointingHandCursor);
+    LabelTitle->installEventFilter(this);
+
+    TimerMessage->setObjectName(QStringLiteral("TimerMessage"));
+    connect(TimerMessage, &QTimer::timeout, this, &TForm_Msgs::closeToast);
+    scaleFromDesign();
+    ApplyFormSkin(this);
+    placeCloseButton();
+}
+
+QPoint TForm_Msgs::cornerPosition(const QRect& screen, const QSize& own) {
+    return {screen.left() + screen.width() - own.width() - 40, screen.top() + screen.height() - own.height() - 40};
+}
+
+void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& extra, int kind) {
+    MainState& m = mainState();
+    LabelTitle->setLayoutDirection(uiGlobals().UiRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const QString text = messageText(m_db, code, extra);
+    LabelECD->setText(QLatin1Char('#') + QString::number(code));
+
+    m.ListBoxMsgLog.append(toastListEntries(text, QDateTime::currentDateTime()));
+    TimerMessage->setInterval(toastIntervalMs(m.MsgTime));
+
+    // The lines the text box shows, as a memo 20 pixels narrower than it breaks them.
+    const QStringList lines = breakLines(text, LabelTitle->font(), LabelTitle->width() - 20);
+    m_titleText.clear();
+    for (const QString& line : lines) m_titleText += line + QStringLiteral("\r\n");
+    LabelTitle->setText(lines.join(QLatin1Char('\n')));
+
+    Image_i1->setVisible(kind == kToastInfo);
+    Image_i2->setVisible(kind == kToastWarning);
+    Image_i3->setVisible(kind == kToastStop);
+
+    if (m.SaveUserLog && m_db)
+        writeToastLog(*m_db, src, code, m_titleText, QDateTime::currentDateTime(), m.clzone, m.lgnUSER);
+
+    TimerMessage->start();
+    const bool wasHidden = !isVisible();
+    if (wasHidden) {
+        skin();
+        setWindowOpacity(1.0);
+        if (const QScreen* s = screenOf(this)) move(cornerPosition(s->geometry(), size()));
+    }
+    if (kind == kToastStop) {
+        if (const QScreen* s = screenOf(this)) move(centredOn(s->geometry(), size()));
+    }
+    show();
+    raise();
+}
+
+void TForm_Msgs::closeToast() {
+    TimerMessage->stop();
+    if (!isVisible()) return;
+    setWindowOpacity(1.0);
+    for (int alpha = 230; alpha >= 5; alpha -= 25) {
+        setWindowOpacity(alpha / 255.0);
+        QThread::msleep(20);
+    }
+    hide();
+    setWindowOpacity(1.0);
+}
+
+void TForm_Msgs::reject() { closeToast(); }
+
+void TForm_Msgs::closeButtonClicked() { closeToast(); }
+
+bool TForm_Msgs::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == LabelTitle && event->type() == QEvent::MouseButtonRelease && m_openLog) {
+        m_openLog();
+        return true;
+    }
+    return SecondaryWindow::eventFilter(watched, event);
+}
+
+void TForm_Msgs::skin() {
+    SecondaryWindow::skin();
+    setTextColor(LabelECD, panel()->focusCaptionFontColor());
+}
+
+// --- The interface ------------------------------------------------------------------
+
+int WindowMessages::dbPrsDlg(int code, const QString& extra) {
+    return m_dialog ? m_dialog->dbPrsDlg(code, extra) : kAnswerNo;
+}
+
+int WindowMessages::PrsDlg(const QString& msg, int btns, int kind) {
+    return m_dialog ? m_dialog->PrsDlg(msg, btns, kind) : kAnswerNo;
+}
+
+void WindowMessages::DispalyMessage(int code, const QString& src, const QString& extra, int kind) {
+    if (m_toast) m_toast->DispalyMessage(code, src, extra, kind);
+}
+
+}  // namespace vsc::ui

@@ -1,0 +1,121 @@
+#pragma once
+// The message dialog (TForm_Dlog) and the toast (TForm_Msgs): one instance each,
+// created by the program block. Other code reaches them through vsc::messages();
+// WindowMessages is the production implementation of that interface.
+
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+#include "foundation/messages/operatormessages.h"
+#include "foundation/ui/secondarywindow.h"
+
+namespace vsc {
+class LocalDatabase;
+}
+
+namespace vsc::ui {
+
+class GlowButton;
+class Image;
+class Label;
+
+// Breaks text into the lines a box of the given width shows in font (explicit line
+// breaks kept; each line keeps its trailing space, so joining them gives the text).
+QStringList breakLines(const QString& text, const QFont& font, int width);
+
+class TForm_Dlog : public SecondaryWindow {
+    Q_OBJECT
+public:
+    explicit TForm_Dlog(QWidget* parent = nullptr);
+
+    // The database the texts come from (none: every text is its extra alone).
+    void setDatabase(LocalDatabase* db) { m_db = db; }
+
+    // Shows message code in the current language with extra appended, modally; answers
+    // (and leaves in result()) 6 Yes, 7 No or 2 Esc.
+    int dbPrsDlg(int code, const QString& extra = QString());
+    // Shows msg modally with one button (btns 1) or two (2); kind 1 warning,
+    // 2 question, 3 information.
+    int PrsDlg(const QString& msg, int btns, int kind);
+
+    // Prepares the window for a text without showing it (what PrsDlg shows).
+    void prepare(const QString& msg, int btns, int kind);
+
+    Label* LabelECD;
+    Label* LabelTitle;
+    Image* Image1;  // warning
+    Image* Image2;  // question
+    Image* Image3;  // information
+    GlowButton* Btn_1;
+    GlowButton* Btn_2;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    void skin() override;
+    void closeButtonClicked() override;
+
+private:
+    LocalDatabase* m_db = nullptr;
+};
+
+class TForm_Msgs : public SecondaryWindow {
+    Q_OBJECT
+public:
+    explicit TForm_Msgs(QWidget* parent = nullptr);
+
+    void setDatabase(LocalDatabase* db) { m_db = db; }
+    // What a click on the text opens (the message-log viewer).
+    void setLogViewerOpener(std::function<void()> open) { m_openLog = std::move(open); }
+
+    // Shows the toast and records it; returns at once. kind 1 information, 2 warning,
+    // 3 stop.
+    void DispalyMessage(int code, const QString& src, const QString& extra, int kind);
+
+    // The toast's text: its lines, each followed by CR LF.
+    QString titleText() const { return m_titleText; }
+    // Where a shown toast goes: 40 pixels from the screen's bottom-right corner, or
+    // centred for a stop toast.
+    static QPoint cornerPosition(const QRect& screen, const QSize& own);
+
+    // Closes the toast: the fade, then hidden.
+    void closeToast();
+
+    Label* LabelECD;
+    Label* LabelTitle;
+    Image* Image_i1;  // information
+    Image* Image_i2;  // warning
+    Image* Image_i3;  // stop
+    QTimer* TimerMessage;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void skin() override;
+    void closeButtonClicked() override;
+
+public:
+    void reject() override;
+
+private:
+    LocalDatabase* m_db = nullptr;
+    std::function<void()> m_openLog;
+    QString m_titleText;
+};
+
+// vsc::messages() in production: the dialog answers dialogs, the toast shows toasts.
+class WindowMessages final : public OperatorMessages {
+public:
+    WindowMessages(TForm_Dlog* dialog, TForm_Msgs* toast) : m_dialog(dialog), m_toast(toast) {}
+    int dbPrsDlg(int code, const QString& extra) override;
+    int PrsDlg(const QString& msg, int btns, int kind) override;
+    void DispalyMessage(int code, const QString& src, const QString& extra, int kind) override;
+
+private:
+    QPointer<TForm_Dlog> m_dialog;
+    QPointer<TForm_Msgs> m_toast;
+};
+
+}  // namespace vsc::ui
