@@ -14,7 +14,7 @@
 #include <QDialog>
 #include <QPointer>
 
-class QLabel;
+#include <QLabel>
 
 namespace vsc::ui {
 

@@ -1,0 +1,300 @@
+// The message dialog and the toast, driven through the operator-message interface
+// on the offscreen platform: answers, forms, placement, the message list and the
+// message log.
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "foundation/messages/messageforms.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/messagewindows.h"
+#include "tests/foundation/ui/messagetesthelpers.h"
+
+using namespace vsc;
+using namespace vsc::ui;
+using vsc::test::whenModal;
+
+namespace {
+
+QString u(const char16_t* s) { return QString::fromUtf16(s); }
+
+void pressKey(QWidget* w, int key) { QTest::keyClick(w, Qt::Key(key)); }
+
+class MessageWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        vsc::test::persianInterface();
+        dialog.setDatabase(&data.db);
+        toast.setDatabase(&data.db);
+    }
+    void TearDown() override { setMessages(nullptr); }
+
+    // Asks dbPrsDlg through the interface and answers it with action.
+    int ask(int code, const QString& extra, std::function<void(TForm_Dlog*)> action) {
+        whenModal([action](QWidget* w) { action(static_cast<TForm_Dlog*>(w)); });
+        return messages().dbPrsDlg(code, extra);
+    }
+    static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+    vsc::test::SeededDatabase data;
+    TForm_Dlog dialog;
+    TForm_Msgs toast;
+    WindowMessages windows{&dialog, &toast};
+    bool installed = (setMessages(&windows), true);
+};
+
+}  // namespace
+
+TEST_F(MessageWindows, TheExitQuestionIsAnsweredByKeysAndButtons) {
+    struct Case {
+        const char* how;
+        std::function<void(TForm_Dlog*)> act;
+        int answer;
+    };
+    const Case cases[] = {
+        {"Enter", [](TForm_Dlog* d) { pressKey(d, Qt::Key_Return); }, kAnswerYes},
+        {"Space", [](TForm_Dlog* d) { pressKey(d, Qt::Key_Space); }, kAnswerYes},
+        {"Esc", [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); }, kAnswerCancel},
+        {"check", [](TForm_Dlog* d) { d->Btn_1->click(); }, kAnswerYes},
+        {"cross", [](TForm_Dlog* d) { d->Btn_2->click(); }, kAnswerNo},
+        {"close", [](TForm_Dlog* d) { d->closeButton()->click(); }, kAnswerNo},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ask(12101, QString(), c.act), c.answer) << c.how;
+        EXPECT_EQ(dialog.result(), c.answer) << c.how;
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    EXPECT_EQ(dialog.LabelTitle->text(), u(u"از برنامه خارج می شوید؟"));
+    EXPECT_EQ(dialog.LabelECD->text(), "#12101");
+    EXPECT_TRUE(dialog.Btn_2->isVisibleTo(&dialog));
+    EXPECT_TRUE(dialog.Image2->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Image1->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.Image3->isVisibleTo(&dialog));
+    // Right to left: the check on the right, the cross on the left.
+    EXPECT_EQ(dialog.Btn_1->x(), 245);
+    EXPECT_EQ(dialog.Btn_2->x(), 175);
+    EXPECT_EQ(dialog.LabelTitle->layoutDirection(), Qt::RightToLeft);
+}
+
+TEST_F(MessageWindows, TheDialogTakesItsFormFromTheText) {
+    struct Case {
+        int code;
+        QString extra;
+        QString lang;
+        QString text;  // empty: only the form is checked
+        bool twoButtons;
+        Image* TForm_Dlog::*icon;
+    };
+    const Case cases[] = {
+        {12109, {}, "per", {}, false, &TForm_Dlog::Image1},
+        {12208, "12", "per", u(u"ابعاد ماتریس نمایش برای تعداد دوربینهای انتخابی کافی نیست:") + "12", false,
+         &TForm_Dlog::Image3},
+        {12208, " ?", "per", {}, true, &TForm_Dlog::Image2},
+        {12208, u(u" ؟"), "per", {}, true, &TForm_Dlog::Image2},
+        {12101, "extra", "eng", "extra", false, &TForm_Dlog::Image3},  // no English rows
+        {12101, {}, "eng", "", false, &TForm_Dlog::Image3},
+        {9999, "!", "per", "!", false, &TForm_Dlog::Image1},  // no such code: the extra alone
+    };
+    for (const Case& c : cases) {
+        uiGlobals().UiLangCode = c.lang;
+        ask(c.code, c.extra, [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); });
+        const std::string what = std::to_string(c.code) + " " + c.extra.toStdString() + " " + c.lang.toStdString();
+        if (!c.text.isNull()) {
+            EXPECT_EQ(dialog.LabelTitle->text(), c.text) << what;
+        }
+        EXPECT_EQ(dialog.Btn_2->isVisibleTo(&dialog), c.twoButtons) << what;
+        EXPECT_EQ(dialog.Btn_1->x(), c.twoButtons ? 245 : 210) << what;
+        for (Image* TForm_Dlog::*icon : {&TForm_Dlog::Image1, &TForm_Dlog::Image2, &TForm_Dlog::Image3})
+            EXPECT_EQ((dialog.*icon)->isVisibleTo(&dialog), icon == c.icon) << what;
+    }
+}
+
+TEST_F(MessageWindows, LeftToRightSwapsTheButtons) {
+    uiGlobals().UiRightToLeft = false;
+    ask(12101, {}, [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.Btn_1->x(), 175);
+    EXPECT_EQ(dialog.Btn_2->x(), 245);
+    EXPECT_EQ(dialog.LabelTitle->layoutDirection(), Qt::LeftToRight);
+}
+
+TEST_F(MessageWindows, TheDialogIsCentredOnTheScreenAndGivenTextsAreShownAsTheyAre) {
+    whenModal([](QWidget* w) {
+        EXPECT_EQ(w->frameGeometry().center(), screen().center());
+        pressKey(w, Qt::Key_Return);
+    });
+    EXPECT_EQ(messages().PrsDlg("Contact administrator?", 1, kDialogWarning), kAnswerYes);
+    EXPECT_EQ(dialog.LabelTitle->text(), "Contact administrator?");
+    EXPECT_FALSE(dialog.Btn_2->isVisibleTo(&dialog));  // PrsDlg takes the form it is given
+    EXPECT_TRUE(dialog.Image1->isVisibleTo(&dialog));
+}
+
+TEST_F(MessageWindows, AQuestionAskedWhileTheDialogIsOpenGetsAWindowOfItsOwn) {
+    int inner = 0;
+    whenModal([&](QWidget* outer) {
+        whenModal([outer](QWidget* w) {
+            EXPECT_NE(w, outer);
+            pressKey(w, Qt::Key_Return);
+        });
+        inner = messages().dbPrsDlg(12109, QString());
+        EXPECT_TRUE(outer->isVisible());
+        pressKey(outer, Qt::Key_Escape);
+    });
+    EXPECT_EQ(messages().dbPrsDlg(12101, QString()), kAnswerCancel);
+    EXPECT_EQ(inner, kAnswerYes);
+    EXPECT_EQ(dialog.LabelECD->text(), "#12101");
+}
+
+TEST_F(MessageWindows, AnUnreadableStoredTextShowsQuestionMarks) {
+    ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12300, 'per', ?)",
+                          {QByteArray("\xff\xfe\xfd").toBase64()}));
+    messages().DispalyMessage(12300, "10.0.0.5", "extra", kToastWarning);
+    EXPECT_EQ(toast.titleText(), "????\r\n");
+    EXPECT_EQ(mainState().ListBoxMsgLog.last(), "????");
+    ask(12300, "extra", [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.LabelTitle->text(), "????");
+}
+
+TEST_F(MessageWindows, AToastGoesToTheBottomRightCornerAndAStopToastToTheCentre) {
+    messages().DispalyMessage(12109, "10.0.0.5", QString(), kToastInfo);
+    ASSERT_TRUE(toast.isVisible());
+    const QRect s = screen();
+    EXPECT_EQ(toast.geometry().right(), s.right() - 40);
+    EXPECT_EQ(toast.geometry().bottom(), s.bottom() - 40);
+    EXPECT_TRUE(toast.Image_i1->isVisibleTo(&toast));
+    EXPECT_FALSE(toast.Image_i2->isVisibleTo(&toast));
+    EXPECT_EQ(toast.LabelECD->text(), "#12109");
+    EXPECT_TRUE(toast.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    messages().DispalyMessage(12110, "10.0.0.5", QString(), kToastStop);  // also while visible
+    EXPECT_EQ(toast.geometry().center(), s.center());
+    EXPECT_TRUE(toast.Image_i3->isVisibleTo(&toast));
+    EXPECT_EQ(toast.LabelECD->text(), "#12110");
+
+    messages().DispalyMessage(12111, "10.0.0.5", QString(), kToastWarning);  // stays where it is
+    EXPECT_EQ(toast.geometry().center(), s.center());
+    EXPECT_TRUE(toast.Image_i2->isVisibleTo(&toast));
+
+    toast.closeToast();
+    EXPECT_FALSE(toast.isVisible());
+    messages().DispalyMessage(12110, "x", QString(), kToastStop);  // centred from hidden too
+    EXPECT_EQ(toast.geometry().center(), s.center());
+    messages().DispalyMessage(12110, "x", QString(), 7);  // another kind: no icon
+    for (Image* i : {toast.Image_i1, toast.Image_i2, toast.Image_i3}) EXPECT_FALSE(i->isVisibleTo(&toast));
+}
+
+TEST_F(MessageWindows, EveryToastAddsTwoEntriesToTheMessageList) {
+    messages().DispalyMessage(12109, "10.0.0.5", QString(), kToastInfo);
+    messages().DispalyMessage(12208, "10.0.0.5", "7", kToastInfo);
+    const QStringList& list = mainState().ListBoxMsgLog;
+    ASSERT_EQ(list.size(), 4);
+    EXPECT_TRUE(list[0].startsWith('@'));
+    EXPECT_GT(list[0].size(), 5);
+    EXPECT_EQ(list[1], u(u"فایلهای کتابخانه ارتباطی شبكه موجود نیستند!"));
+    EXPECT_TRUE(list[2].startsWith('@'));
+    EXPECT_TRUE(list[3].endsWith(u(u"کافی نیست:7")));
+}
+
+TEST_F(MessageWindows, TheDisplayTimeIsMsgTimeSecondsAndAHalfThenItFadesOut) {
+    EXPECT_EQ(toastIntervalMs(3), 3500);
+    messages().DispalyMessage(12109, "a", QString(), kToastInfo);
+    EXPECT_EQ(toast.TimerMessage->interval(), 500);  // before any profile: 0.5 s
+    EXPECT_TRUE(toast.TimerMessage->isActive());
+    mainState().MsgTime = 3;
+    messages().DispalyMessage(12109, "a", QString(), kToastInfo);
+    EXPECT_EQ(toast.TimerMessage->interval(), 3500);
+    mainState().MsgTime = 0;
+    messages().DispalyMessage(12109, "a", QString(), kToastInfo);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !toast.isVisible(); }, 5000));
+    EXPECT_FALSE(toast.TimerMessage->isActive());
+    EXPECT_DOUBLE_EQ(toast.windowOpacity(), 1.0);
+}
+
+TEST_F(MessageWindows, LongTextsAreBrokenIntoLinesThatJoinBackToTheText) {
+    const QString extra = u(u" سرور شماره یک در ساختمان مرکزی با نشانی طولانی که در یک خط جا نمی شود");
+    messages().DispalyMessage(12109, "10.0.0.5", extra, kToastInfo);
+    const QString shown = toast.titleText();
+    EXPECT_GT(shown.count("\r\n"), 1);
+    EXPECT_TRUE(shown.endsWith("\r\n"));
+    QString joined = shown;
+    joined.remove('\r').remove('\n');
+    EXPECT_EQ(joined, u(u"فایلهای کتابخانه ارتباطی شبكه موجود نیستند!") + extra);
+}
+
+TEST_F(MessageWindows, ToastsAreLoggedWithTheirAddressAndStatusWhenTheLogIsOn) {
+    mainState().lgnUSER = "operator";
+    messages().DispalyMessage(12109, "10.0.0.9#403", QString(), kToastInfo);  // log off: no row
+    EXPECT_EQ(data.count("select count(*) from uts_mlog"), 0);
+
+    mainState().SaveUserLog = true;
+    messages().DispalyMessage(12109, "10.0.0.5#403", QString(), kToastInfo);
+    messages().DispalyMessage(12110, "10.0.0.6", QString(), kToastInfo);
+    messages().DispalyMessage(12111, "10.0.0.7#x", QString(), kToastInfo);
+    messages().DispalyMessage(12111, "10.0.0.8#12345678901", QString(), kToastInfo);  // 10 characters read
+    EXPECT_TRUE(toast.isVisible());
+    EXPECT_EQ(mainState().ListBoxMsgLog.size(), 10);
+    EXPECT_EQ(data.count("select count(*) from uts_mlog"), 3);
+    EXPECT_EQ(data.count("select log_sidx from uts_mlog where log_svip = '10.0.0.5'"), 403);
+    EXPECT_EQ(data.count("select log_midx from uts_mlog where log_svip = '10.0.0.5'"), 12109);
+    EXPECT_EQ(data.count("select count(*) from uts_mlog where log_svip = '10.0.0.5' and log_user = 'operator'"
+                         " and log_text = ?",
+                         {u(u"فایلهای کتابخانه ارتباطی شبكه موجود نیستند!")}),
+              1);
+    EXPECT_EQ(data.count("select log_sidx from uts_mlog where log_svip = '10.0.0.6'"), 0);
+    EXPECT_EQ(data.count("select count(*) from uts_mlog where log_svip = '10.0.0.6' and log_sidx = 0"), 1);
+    EXPECT_EQ(data.count("select log_sidx from uts_mlog where log_svip = '10.0.0.8'"), 1234567890);
+    EXPECT_EQ(data.count("select count(*) from uts_mlog where log_svip = '10.0.0.7'"), 0);
+}
+
+TEST_F(MessageWindows, TwoToastsForOneAddressInOneSecondAreLoggedOnce) {
+    mainState().SaveUserLog = true;
+    // Start early in a second, so both toasts fall into it.
+    while (QTime::currentTime().msec() > 500) QThread::msleep(20);
+    const QDateTime before = QDateTime::currentDateTime();
+    messages().DispalyMessage(12109, "10.0.0.5", QString(), kToastInfo);
+    messages().DispalyMessage(12110, "10.0.0.5", QString(), kToastWarning);
+    if (QDateTime::currentDateTime().toSecsSinceEpoch() != before.toSecsSinceEpoch())
+        GTEST_SKIP() << "the two toasts fell into different seconds";
+    EXPECT_EQ(data.count("select count(*) from uts_mlog where log_svip = '10.0.0.5'"), 1);
+    EXPECT_EQ(data.count("select log_midx from uts_mlog where log_svip = '10.0.0.5'"), 12109);
+    EXPECT_EQ(mainState().ListBoxMsgLog.size(), 4);
+    EXPECT_EQ(toast.LabelECD->text(), "#12110");
+}
+
+TEST_F(MessageWindows, TheLogTimeIsTheLocalTimeThroughThePersianCalendar) {
+    mainState().SaveUserLog = true;
+    mainState().clzone = -210;
+    messages().DispalyMessage(12109, "10.0.0.5", QString(), kToastInfo);
+    QSqlQuery q(data.db.ADConnection());
+    ASSERT_TRUE(q.exec("select log_time from uts_mlog"));
+    ASSERT_TRUE(q.next());
+    // year/MM/DD-HH:MM:SS
+    EXPECT_TRUE(QRegularExpression(R"(^\d{4}/\d{2}/\d{2}-\d{2}:\d{2}:\d{2}$)").match(q.value(0).toString()).hasMatch())
+        << q.value(0).toString().toStdString();
+}
+
+TEST_F(MessageWindows, AClickOnTheToastTextOpensTheMessageLog) {
+    int opened = 0;
+    toast.setLogViewerOpener([&] { ++opened; });
+    messages().DispalyMessage(12109, "a", QString(), kToastInfo);
+    QTest::mouseClick(toast.LabelTitle, Qt::LeftButton);
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(toast.isVisible());
+}
+
+TEST(MessageForms, ChoiceAndPlacementWithoutAWindow) {
+    EXPECT_EQ(chooseDialogForm("a?b").btns, 2);
+    EXPECT_EQ(chooseDialogForm(QString::fromUtf16(u"آیا؟")).kind, kDialogQuestion);
+    EXPECT_EQ(chooseDialogForm("ok!").kind, kDialogWarning);
+    EXPECT_EQ(chooseDialogForm("ok!?").kind, kDialogQuestion);
+    EXPECT_EQ(chooseDialogForm("").kind, kDialogInformation);
+    const DialogButtons one = placeDialogButtons(1, true);
+    EXPECT_EQ(one.btn1Left, 210);
+    EXPECT_FALSE(one.btn2Visible);
+    EXPECT_EQ(TForm_Msgs::cornerPosition(QRect(0, 0, 1024, 600), QSize(280, 180)), QPoint(704, 380));
+}
