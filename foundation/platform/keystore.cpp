@@ -162,8 +162,8 @@ bool KeyStore::removeValue(const QString& root, const QString& key, const QStrin
 bool KeyStore::removeKey(const QString& root, const QString& key) {
     Key* k = findKey(root, key);
     if (!k) return false;
+    const qsizetype index = k - m_keys.constData();
     const QList<Key> before = m_keys;
-    const qsizetype index = k - m_keys.data();
     m_keys.removeAt(index);
     if (save()) return true;
     m_keys = before;

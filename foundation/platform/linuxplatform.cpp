@@ -55,7 +55,14 @@ LinuxPlatform::LinuxPlatform(const ProgramFolder& folder, const QByteArray& disp
     m_cpu.GetTotalCpuUsage();
 }
 
-LinuxPlatform::~LinuxPlatform() = default;
+LinuxPlatform::~LinuxPlatform() {
+    // The started processes end with this program; end them here, quietly.
+    for (QProcess* p : m_children.findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        if (p->state() == QProcess::NotRunning) continue;
+        p->kill();
+        p->waitForFinished(2000);
+    }
+}
 
 // --- Identity -----------------------------------------------------------------------
 
@@ -79,7 +86,29 @@ QString LinuxPlatform::ResolveHostIPv4(const QString& host) {
 
 QStringList LinuxPlatform::commandSetting(const char* key, const QStringList& def) const {
     if (!m_settings->contains(QString::fromLatin1(key))) return def;
-    return QProcess::splitCommand(m_settings->text(QString::fromLatin1(key)));
+    return splitCommand(m_settings->text(QString::fromLatin1(key)));
+}
+
+QStringList LinuxPlatform::splitCommand(const QString& line) {
+    QStringList out;
+    QString current;
+    bool inQuotes = false;
+    bool pending = false;  // an argument has started (a quoted empty one counts)
+    for (const QChar c : line) {
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            pending = true;
+        } else if (c.isSpace() && !inQuotes) {
+            if (pending) out.append(current);
+            current.clear();
+            pending = false;
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending) out.append(current);
+    return out;
 }
 
 QStringList LinuxPlatform::powerCommand(int flags) const {

@@ -92,6 +92,9 @@ public:
     QStringList powerCommand(int flags) const;
     QStringList taskManagerCommand() const;
     QStringList screenSaverCommand() const;
+    // Splits a command line of "vsc.conf" into a program and its arguments: blanks
+    // separate, double quotes group ("" is an empty argument), nothing else is special.
+    static QStringList splitCommand(const QString& line);
     // Runs a command (no shell) and waits up to waitMs: true when it ended with
     // status 0, or is still running then (it is left to run on, even past this
     // program's end). False when it cannot start or fails.
