@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -19,6 +21,7 @@
 #include "foundation/core/programfolder.h"
 #include "foundation/platform/linuxplatform.h"
 #include "tests/support/scriptedmessages.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 
@@ -314,4 +317,15 @@ TEST_F(PlatformTest, HostNamesResolveToIPv4) {
     EXPECT_EQ(p.ResolveHostIPv4("127.0.0.1"), "127.0.0.1");
     EXPECT_EQ(p.ResolveHostIPv4("localhost"), "127.0.0.1");
     EXPECT_EQ(p.ResolveHostIPv4(""), "0.0.0.0");
+}
+
+TEST(VscToolCpu, PrintsTheStatusBarFigures) {
+    QProcess tool;
+    tool.start(QDir(test::builtAppDir()).filePath("vsc-tool"), {"cpu"});
+    ASSERT_TRUE(tool.waitForFinished(10000));
+    EXPECT_EQ(tool.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(tool.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << tool.readAllStandardError().constData();
+    EXPECT_TRUE(QRegularExpression("^CPU: \\d{1,3}(,\\d{3})*\\.\\d\\d %$").match(lines[0]).hasMatch()) << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression("^RAM: \\d+ Mb$").match(lines[1]).hasMatch()) << lines[1].toStdString();
 }

@@ -161,9 +161,19 @@ TEST_F(X11WindowTest, ForegroundWindowGetsTheFocus) {
     ASSERT_TRUE(waitFor([&] { return !platform.display()->viewable(a.winId()); }));
     EXPECT_TRUE(platform.ForceForegroundWindow(a.winId()));
     EXPECT_FALSE(platform.ForceForegroundWindow(0x7ffffff0));
-    // No desktop panel under a bare X server.
+}
+
+TEST_F(X11WindowTest, DockWindowIsTheTaskbar) {
+    VSC_REQUIRE_X11();
     QRect r(1, 1, 1, 1);
-    EXPECT_FALSE(platform.GetTaskbarRect(r));
+    EXPECT_FALSE(platform.GetTaskbarRect(r));  // a bare X server has no panel
+    EXPECT_EQ(r, QRect(1, 1, 1, 1));
+    QWidget dock;
+    dock.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+    dock.setGeometry(0, 700, 800, 40);
+    dock.show();
+    EXPECT_TRUE(waitFor([&] { return platform.GetTaskbarRect(r); }));
+    EXPECT_EQ(r, QRect(0, 700, 800, 40));
 }
 
 TEST(X11Keyboard, GroupIsLockedOnlyWhenUsAndPersianAreConfigured) {
