@@ -16,6 +16,10 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
 
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/platform/x11display.h"
@@ -34,6 +38,38 @@ bool waitFor(Pred pred, int ms = 10000) {
     }
     return true;
 }
+
+// A desktop panel: a window of type dock, made on a connection of its own (as a
+// panel program would), alive as long as this object.
+class DockWindow {
+public:
+    DockWindow(int x, int y, int width, int height) {
+        m_conn = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_conn)) return;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data;
+        m_window = xcb_generate_id(m_conn);
+        xcb_create_window(m_conn, XCB_COPY_FROM_PARENT, m_window, screen->root, static_cast<int16_t>(x),
+                          static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        const xcb_atom_t dock = intern("_NET_WM_WINDOW_TYPE_DOCK");
+        xcb_change_property(m_conn, XCB_PROP_MODE_REPLACE, m_window, intern("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM,
+                            32, 1, &dock);
+        xcb_map_window(m_conn, m_window);
+        xcb_flush(m_conn);
+    }
+    ~DockWindow() { xcb_disconnect(m_conn); }
+
+private:
+    xcb_atom_t intern(const char* name) {
+        xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+            m_conn, xcb_intern_atom(m_conn, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(r);
+        return a;
+    }
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_window = 0;
+};
 
 QString windowProgram() { return QDir(test::builtToolsDir()).filePath("vsc-test-window"); }
 
@@ -168,10 +204,7 @@ TEST_F(X11WindowTest, DockWindowIsTheTaskbar) {
     QRect r(1, 1, 1, 1);
     EXPECT_FALSE(platform.GetTaskbarRect(r));  // a bare X server has no panel
     EXPECT_EQ(r, QRect(1, 1, 1, 1));
-    QWidget dock;
-    dock.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
-    dock.setGeometry(0, 700, 800, 40);
-    dock.show();
+    DockWindow dock(0, 700, 800, 40);
     EXPECT_TRUE(waitFor([&] { return platform.GetTaskbarRect(r); }));
     EXPECT_EQ(r, QRect(0, 700, 800, 40));
 }
