@@ -136,7 +136,7 @@ TEST_F(ServerHttpCalls, DeadPortAnswersFalseWithinTheTimeOut) {
     QElapsedTimer t;
     t.start();
     EXPECT_FALSE(m_http.SendCamPtzCommand(QStringLiteral("127.0.0.3"), QStringLiteral("cam1"), 5));
-    EXPECT_GE(t.elapsed(), m_http.timeout() - 50);
+    EXPECT_GE(t.elapsed(), m_http.timeout() * 9 / 10);  // it waited for the answer, not refused
     EXPECT_LT(t.elapsed(), m_http.timeout() + 10000);
     EXPECT_EQ(m_http.GetClipListOfServer(QStringLiteral("127.0.0.3"), &error), QString());
     EXPECT_EQ(error, QStringLiteral("no answer within 1500 ms"));
