@@ -1,0 +1,18 @@
+#pragma once
+// Masks the secrets of a protocol message before it reaches a log: the value of every
+// member named "session", "key", "pin", "secret", "token" or holding "pass" in its
+// name becomes "***", and so does a packed "content" that carries such a member (or
+// any content of a password change). Everything else keeps its form: the text is
+// scanned, not re-written, so member order, spacing and line breaks stay, and text
+// that is not JSON passes unchanged apart from recognisable secret members.
+
+#include <QString>
+
+namespace vsc::session {
+
+inline constexpr char16_t kMaskText[] = u"***";
+
+bool IsSecretMemberName(const QString& name);
+QString MaskSecrets(const QString& text);
+
+}  // namespace vsc::session

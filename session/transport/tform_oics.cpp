@@ -1,0 +1,486 @@
+#include "session/transport/tform_oics.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSslCertificate>
+#include <QSslKey>
+
+#include "foundation/core/sharedstate.h"
+#include "foundation/messages/operatormessages.h"
+#include "foundation/text/codepage.h"
+#include "foundation/text/textcodec.h"
+#include "session/transport/jsonmask.h"
+#include "session/transport/logindigest.h"
+
+namespace vsc::session {
+
+namespace {
+
+constexpr int kLogFlushMs = 90000;
+constexpr int kTextWidth = 50;
+constexpr int kMsgEndOfConnection = 12200;
+constexpr int kMsgNoConnection = 12198;
+const QString kStateSeparator = QStringLiteral("  \u00BB  ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+// The socket states as the state list names them; -1 for a state it does not list.
+int stateCode(QAbstractSocket::SocketState s) {
+    switch (s) {
+    case QAbstractSocket::HostLookupState: return 1;  // the socket is opened
+    case QAbstractSocket::BoundState: return 2;
+    case QAbstractSocket::ConnectingState: return 3;
+    case QAbstractSocket::ConnectedState: return 5;
+    case QAbstractSocket::ListeningState: return 7;
+    case QAbstractSocket::UnconnectedState: return 8;
+    case QAbstractSocket::ClosingState: return -1;
+    }
+    return -1;
+}
+
+QString stateName(int code) {
+    static const char* const names[] = {"InvalidState", "Opened",    "Bound",     "Connecting", "SocksConnected",
+                                        "Connected",    "Accepting", "Listening", "Closed"};
+    return code >= 0 && code <= 8 ? QString::fromLatin1(names[code]) : QString();
+}
+
+// An 8-bit text field of the slot: what the code page holds, cut to 50 characters.
+QString narrowText(const QString& text) { return codepage::narrow(text).left(kTextWidth); }
+
+QString cutAtNul(const QString& text) {
+    const qsizetype nul = text.indexOf(QChar(0));
+    return nul < 0 ? text : text.left(nul);
+}
+
+// Lines as a multi-line text box holds them: broken at CR LF, CR or LF; a break at
+// the very end opens no further line.
+QStringList splitLines(const QString& text) {
+    QStringList lines;
+    if (text.isEmpty()) return lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n') continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
+        start = i + 1;
+    }
+    if (start < n) lines.append(text.mid(start));
+    return lines;
+}
+
+QString withoutLineBreaks(const QString& text) {
+    QString out = text;
+    out.remove(QLatin1Char('\r'));
+    out.remove(QLatin1Char('\n'));
+    return out;
+}
+
+QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray pem = f.readAll();
+    for (const QSsl::KeyAlgorithm algorithm : {QSsl::Ec, QSsl::Rsa}) {
+        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey, passPhrase);
+        if (!key.isNull()) return key;
+    }
+    return {};
+}
+
+}  // namespace
+
+TForm_Oics::TForm_Oics(QObject* parent) : QObject(parent) {
+    setObjectName(QStringLiteral("Form_Oics"));
+    TimerLog = new QTimer(this);
+    TimerLog->setObjectName(QStringLiteral("TimerLog"));
+    TimerLog->setInterval(kLogFlushMs);
+    connect(TimerLog, &QTimer::timeout, this, &TForm_Oics::TimerLogTimer);
+    TimerLog->start();
+}
+
+TForm_Oics::~TForm_Oics() {
+    // The program is ending: connections close without their Closed actions.
+    for (SessionSlot& s : m_slots) {
+        if (s.sslSocket) {
+            s.sslSocket->disconnect(this);
+            s.sslSocket->abort();
+        }
+        if (s.sslpTimer) s.sslpTimer->stop();
+    }
+}
+
+void TForm_Oics::setCallbacks(SessionCallbacks* callbacks) { m_callbacks = callbacks; }
+
+void TForm_Oics::setReplyHandler(ReplyHandler* handler) { m_handler = handler; }
+
+SessionSlot& TForm_Oics::slot(int id) {
+    if (id < 1 || id > kMaxSlots) {
+        m_none = SessionSlot();
+        return m_none;
+    }
+    return m_slots[static_cast<size_t>(id)];
+}
+
+const SessionSlot& TForm_Oics::slot(int id) const {
+    if (id < 1 || id > kMaxSlots) return m_none;
+    return m_slots[static_cast<size_t>(id)];
+}
+
+int TForm_Oics::slotOfAddress(const QString& ip) const {
+    const QString addr = narrowText(ip);
+    if (addr.isEmpty()) return 0;
+    for (int id = 1; id <= kMaxSlots; ++id)
+        if (m_slots[static_cast<size_t>(id)].sv == addr) return id;
+    return 0;
+}
+
+int TForm_Oics::slotOfSocket(const QObject* socket) const {
+    if (!socket) return 0;
+    const int id = socket->property("Tag").toInt();
+    return id >= 1 && id <= kMaxSlots && m_slots[static_cast<size_t>(id)].sslSocket == socket ? id : 0;
+}
+
+bool TForm_Oics::isConnected(int id) const {
+    const SessionSlot& s = slot(id);
+    return s.sslSocket && s.sslSocket->state() == QAbstractSocket::ConnectedState;
+}
+
+int TForm_Oics::lowestFreeSlot() const {
+    for (int id = 1; id <= kMaxSlots; ++id)
+        if (m_slots[static_cast<size_t>(id)].sv.isEmpty() && !isSlotInRows(id)) return id;
+    return 0;
+}
+
+void TForm_Oics::addStateLine(int id, const QString& text) {
+    ListBoxStates.append(slot(id).sv + kStateSeparator + text);
+}
+
+// ---- Opening a connection -----------------------------------------------------------
+
+bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QString& user, const QString& pass,
+                                const QString& clCert, const QString& clKey, const QString& clPass) {
+    const QString addr = narrowText(ip);
+    // 1. The server keeps its slot; a new server takes the lowest free one.
+    int id = takeServerRow(addr);
+    if (id > 0) {
+        if (isConnected(id)) ShutdownSlot(id);
+    } else {
+        // A reopen whose login is not answered yet has no row but still holds its slot.
+        id = slotOfAddress(addr);
+        if (id == 0) id = lowestFreeSlot();
+        if (id == 0) {
+            ListBoxStates.append(addr + kStateSeparator +
+                                 QStringLiteral("no free connection slot (%1 in use)").arg(kMaxSlots));
+            messages().DispalyMessage(kMsgNoConnection, addr, kCrLf + addr, kToastWarning);
+            return false;
+        }
+    }
+    if (!hasServerRow(addr)) appendServerRow(addr, id);
+
+    // 2. The slot's earlier objects go.
+    freeSlotObjects(id);
+
+    // 3. What the connection was opened with.
+    SessionSlot& s = m_slots[static_cast<size_t>(id)];
+    s.sv = addr;
+    s.pt = narrowText(port);
+    // The user name is kept as typed (cut to 50): it travels as server text (UTF-8),
+    // which the 8-bit code page could not carry for every Persian letter.
+    s.us = user.left(kTextWidth);
+    s.ps = narrowText(pass);
+    s.dt = 0;
+    s.lc = 0;
+
+    // 4. The TLS context: client certificate and key, and the CA that must have
+    //    issued the server's certificate.
+    auto* context = new SslContext(this);
+    context->setObjectName(QStringLiteral("sslCont_%1").arg(id));
+    context->setProperty("Tag", id);
+    QSslConfiguration cfg = QSslConfiguration::defaultConfiguration();
+    QStringList problems;
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(clCert, QSsl::Pem);
+    if (certs.isEmpty()) problems << QStringLiteral("client certificate not readable");
+    else cfg.setLocalCertificate(certs.first());
+    const QSslKey key = readPrivateKey(clKey, codepage::fromUnicode(clPass));
+    if (key.isNull()) problems << QStringLiteral("client key not readable");
+    else cfg.setPrivateKey(key);
+    // The CA lies beside the client certificate, in the program folder's "pem".
+    const QString caFile = QFileInfo(clCert).dir().filePath(QStringLiteral("server-ca.pem"));
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (ca.isEmpty()) problems << QStringLiteral("server CA not readable");
+    cfg.setCaCertificates(ca);  // only our CA: an empty list trusts nothing
+    cfg.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    context->configuration = cfg;
+    context->problem = problems.join(QStringLiteral(", "));
+    s.sslContxt = context;
+    if (!context->problem.isEmpty()) addStateLine(id, QStringLiteral("TLS: ") + context->problem);
+
+    // 5. The receive buffer.
+    s.RecStream.clear();
+    s.input.clear();
+    s.sslJsonin = JsonIn();
+    s.lineMode = false;
+    s.receiving = false;
+    s.wasConnected = false;
+
+    // 6. The socket.
+    auto* socket = new QSslSocket(this);
+    socket->setObjectName(QStringLiteral("sslSock_%1").arg(id));
+    socket->setProperty("Tag", id);
+    socket->setSslConfiguration(cfg);
+    socket->setPeerVerifyName(addr);
+    socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    s.sslSocket = socket;
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState st) {
+        if (const int n = slotOfSocket(socket)) SockMainChangeState(n, st);
+    });
+    connect(socket, &QAbstractSocket::connected, this, [this, socket] {
+        if (const int n = slotOfSocket(socket)) SockMainSessionConnected(n, 0);
+    });
+    connect(socket, &QIODevice::readyRead, this, [this, socket] {
+        if (const int n = slotOfSocket(socket)) SockMainDataAvailable(n);
+    });
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
+        if (const int n = slotOfSocket(socket)) SockMainSocketError(n, e);
+    });
+
+    // 7. The keep-alive timer, off until the TCP connection is up.
+    auto* timer = new QTimer(this);
+    timer->setObjectName(QStringLiteral("sslTimer%1").arg(id));
+    timer->setProperty("Tag", id);
+    timer->setInterval(qMax(0, mainState().PacketTm) * 1000);
+    connect(timer, &QTimer::timeout, this, [this, timer] {
+        const int n = timer->property("Tag").toInt();
+        if (slot(n).sslpTimer == timer) TimerMainTimer(n);
+    });
+    s.sslpTimer = timer;
+    s.timerEnabled = false;
+
+    // 8. Plain TCP first; TLS starts when it is up.
+    socket->connectToHost(addr, s.pt.toUShort());
+    return true;
+}
+
+void TForm_Oics::freeSlotObjects(int id) {
+    SessionSlot& s = slot(id);
+    s.RecStream.clear();
+    s.input.clear();
+    if (s.sslContxt) s.sslContxt->deleteLater();
+    s.sslContxt = nullptr;
+    if (QSslSocket* old = s.sslSocket) {
+        // A connection still open ends here, with its Closed actions.
+        if (old->state() != QAbstractSocket::UnconnectedState) old->abort();
+        old->disconnect(this);
+        old->deleteLater();
+    }
+    s.sslSocket = nullptr;
+    if (s.sslpTimer) {
+        s.sslpTimer->stop();
+        s.sslpTimer->deleteLater();
+    }
+    s.sslpTimer = nullptr;
+    s.timerEnabled = false;
+}
+
+// ---- Socket events ----------------------------------------------------------------
+
+void TForm_Oics::SockMainSessionConnected(int id, int errCode) {
+    if (errCode != 0) return;
+    if (QSslSocket* socket = slot(id).sslSocket) socket->startClientEncryption();
+}
+
+void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newState) {
+    const int code = stateCode(newState);
+    if (code < 0) return;
+    SessionSlot& s = slot(id);
+    const QString address = s.sv;
+    try {
+        if (code == 5) {
+            s.wasConnected = true;
+            setTimerEnabled(id, true);
+        } else if (code == 8) {
+            if (s.wasConnected) SockMainSessionClosed(id);
+            s.wasConnected = false;
+            setTimerEnabled(id, false);
+            SessionCallbacks& cb = m_callbacks ? *m_callbacks : m_noCallbacks;
+            cb.ShutdownVideoProcessSrvr(address);
+            messages().DispalyMessage(kMsgEndOfConnection, address, kCrLf + address, kToastInfo);
+            cb.DispalySignout(address);
+        }
+    } catch (...) {
+        // An error in the state actions never reaches the socket's event.
+    }
+    ListBoxStates.append(address + kStateSeparator + stateName(code));
+    if (code == 8) emit connectionClosed(id, address);
+}
+
+void TForm_Oics::SockMainSocketError(int id, QAbstractSocket::SocketError error) {
+    // A failed or refused handshake, a certificate that does not verify: the reason
+    // goes to the state list; the socket then closes like any other connection.
+    if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInvalidUserDataError ||
+        error == QAbstractSocket::SslInternalError) {
+        QSslSocket* socket = slot(id).sslSocket;
+        addStateLine(id, QStringLiteral("TLS handshake failed: ") + (socket ? socket->errorString() : QString()));
+    }
+}
+
+void TForm_Oics::SockMainSessionClosed(int id) {
+    SessionSlot& s = slot(id);
+    LoadMemoMain(codepage::toUnicode(s.RecStream));
+}
+
+void TForm_Oics::SockMainDataAvailable(int id) {
+    SessionSlot& s = slot(id);
+    QPointer<QSslSocket> socket = s.sslSocket;
+    if (!socket) return;
+    s.input.append(socket->readAll());
+    if (s.receiving) return;  // the loop below, further up the stack, takes these bytes too
+    s.receiving = true;
+    for (;;) {
+        QByteArray frame;
+        const FrameSplitter::Result r = s.input.next(&frame);
+        if (r == FrameSplitter::Result::NeedMore) break;
+        if (r == FrameSplitter::Result::TooLong) {
+            abortSlot(id, QStringLiteral("message longer than %1 bytes; connection ended").arg(s.input.cap()));
+            break;
+        }
+        if (frame.isEmpty()) continue;  // a NUL alone is no message
+        handleMessage(id, frame);
+        // The handler may have ended or replaced this connection.
+        if (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState) break;
+    }
+    if (socket && slot(id).sslSocket == socket) s.receiving = false;
+}
+
+void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
+    SessionSlot& s = slot(id);
+    s.RecStream = frame;
+    const QString text = codepage::toUnicode(frame);
+    LoadMemoMain(text);
+    const QString joined = withoutLineBreaks(text);
+    JsonIn message;
+    QString error;
+    if (!JsonIn::parse(joined, &message, &error)) {
+        abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error));
+        return;
+    }
+    s.sslJsonin = message;
+    const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
+    dispatch(id, key, joined);
+}
+
+void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
+    const JsonIn message = slot(id).sslJsonin;
+    if (m_handler) {
+        m_handler->handleReply(*this, id, key, message, text);
+    } else if (key == QLatin1String("acknowledge#2") && message.integer(QStringLiteral("status")) == 0) {
+        ProcessHello(id);
+    }
+    emit replyReceived(id, key, text);
+}
+
+void TForm_Oics::abortSlot(int id, const QString& reason) {
+    addStateLine(id, reason);
+    if (QSslSocket* socket = slot(id).sslSocket) socket->abort();
+}
+
+void TForm_Oics::ShutdownSlot(int id) {
+    if (QSslSocket* socket = slot(id).sslSocket) socket->disconnectFromHost();
+}
+
+// ---- Sending ------------------------------------------------------------------------
+
+bool TForm_Oics::SendPacket(const QString& sPkt, QSslSocket* sSock) {
+    if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
+    if (const int id = slotOfSocket(sSock)) slot(id).lineMode = true;
+    QByteArray bytes = codepage::fromUnicode(sPkt);
+    bytes.append('\0');  // the packet's own end
+    bytes.append('\0');  // the line end
+    const qint64 written = sSock->write(bytes);
+    LoadMemoMain(sPkt);
+    return written > 1;
+}
+
+bool TForm_Oics::SendLoginMsg(int id, const QString& user, const QString& pass, const QString& nunce) {
+    const MainState& ms = mainState();
+    JsonOut o;
+    o.add(QStringLiteral("clientVersion"), ms.gappn)
+        .add(QStringLiteral("cmd"), "authenticate")
+        .addBytes(QStringLiteral("displayName"), ToUtf8Text(user))
+        .add(QStringLiteral("hostname"), ms.gmynm)
+        .add(QStringLiteral("mac"), ms.gmcad)
+        .addBytes(QStringLiteral("session"), MakeSessnStr(nunce, user, pass))
+        .add(QStringLiteral("status"), "0")
+        .add(QStringLiteral("type"), "0")
+        .addBytes(QStringLiteral("username"), ToUtf8Text(user));
+    return SendPacket(o, slot(id).sslSocket);
+}
+
+void TForm_Oics::ProcessHello(int id) {
+    SessionSlot& s = slot(id);
+    const JsonIn& hello = s.sslJsonin;
+    const QString nonce = hello.text(QStringLiteral("nonce"));
+    s.dt = static_cast<qint64>(hello.number(QStringLiteral("time")) / 1000.0);
+    s.lc = static_cast<qint16>(hello.integer(QStringLiteral("timezone")));
+    if (!SendLoginMsg(id, s.us, s.ps, nonce)) messages().dbPrsDlg(kMsgNoConnection, QString());
+}
+
+// ---- Keep-alive ----------------------------------------------------------------------
+
+void TForm_Oics::setTimerEnabled(int id, bool on) {
+    SessionSlot& s = slot(id);
+    if (!s.sslpTimer) return;
+    if (on == s.timerEnabled) return;
+    s.timerEnabled = on;
+    // An interval of 0 never fires.
+    if (on && s.sslpTimer->interval() > 0) s.sslpTimer->start();
+    else s.sslpTimer->stop();
+}
+
+void TForm_Oics::RestartKeepAlive(int id) {
+    setTimerEnabled(id, false);
+    setTimerEnabled(id, true);
+}
+
+void TForm_Oics::TimerMainTimer(int id) {
+    if (!isConnected(id)) return;
+    if (!SendStatusPacket(slot(id).sslSocket)) ShutdownSlot(id);
+}
+
+// ---- Traffic log ---------------------------------------------------------------------
+
+void TForm_Oics::LoadMemoMain(const QString& text) {
+    const QString shown = cutAtNul(text);
+    MemoMain = splitLines(shown);
+    MemoMainChange(shown);
+}
+
+void TForm_Oics::MemoMainChange(const QString& shownText) {
+    if (MemoMain.isEmpty()) return;
+    MemoLog.append(QStringLiteral("---------------------------"));
+    MemoLog.append(splitLines(MaskSecrets(shownText)));
+}
+
+void TForm_Oics::TimerLogTimer() {
+    if (MemoLog.isEmpty()) return;
+    const ProgramFolder& folder = mainState().folder;
+    if (folder.isNull()) return;  // nowhere to write yet: the lines wait for the next flush
+    const int n = logcount + 1;
+    QDir().mkpath(folder.logDir());
+    QSaveFile file(folder.logDir() + QStringLiteral("log%1.log").arg(n));
+    QByteArray bytes;
+    for (const QString& line : std::as_const(MemoLog)) {
+        bytes.append(codepage::fromUnicode(line));
+        bytes.append("\r\n");
+    }
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        qWarning("traffic log: cannot write %s", qPrintable(file.fileName()));
+        return;  // kept for the next flush
+    }
+    logcount = n;
+    MemoLog.clear();
+}
+
+}  // namespace vsc::session

@@ -1,0 +1,189 @@
+#pragma once
+// The session object: every connection of the console to its video servers.
+//
+// Up to 128 connection slots, numbered 1 to 128. The slot of a server is the
+// `srvr_id` of its row in `CDSServerInfo`; a server keeps its slot for the whole run
+// and a reopen replaces the slot's socket, context, buffer and timer. Each slot
+// carries one TLS client socket (client certificate, key and pass phrase; the
+// server's certificate is verified against "pem/server-ca.pem" and its address),
+// the received bytes split into NUL-terminated messages, the last parsed reply and a
+// keep-alive timer.
+//
+// On the wire a request is compact JSON text through the 8-bit code page followed by
+// two NUL bytes. The server speaks first: its hello ("acknowledge#2") is answered with
+// the login request and its digest. Every message received is parsed and handed to
+// the reply handler (setReplyHandler) under its key "cmd" + "#" + "type"; without a
+// handler only the hello is acted on. replyReceived() is emitted after each.
+//
+// Traffic (every packet sent, every message received) is collected in MemoLog with
+// its secrets masked and written every 90 s to "log" + n + ".log" in the log folder.
+// Every state change of a socket adds a line to ListBoxStates.
+//
+// Everything runs on the thread that owns the object (the user-interface thread).
+
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <array>
+
+#include "session/transport/framesplitter.h"
+#include "session/transport/jsonreader.h"
+#include "session/transport/jsonwriter.h"
+#include "session/transport/sessioncallbacks.h"
+
+namespace vsc::session {
+
+inline constexpr int kMaxSlots = 128;
+
+class TForm_Oics;
+
+// The TLS context of a slot ("sslCont_" + slot): client certificate, key and the
+// trusted server CA. problem is empty when all of them could be read.
+class SslContext : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QSslConfiguration configuration;
+    QString problem;
+};
+
+// The reply dispatcher's entry point: called for every message a slot receives, in
+// the order received, after the message was parsed into the slot's sslJsonin.
+class ReplyHandler {
+public:
+    virtual ~ReplyHandler() = default;
+    virtual void handleReply(TForm_Oics& session, int slot, const QString& key, const JsonIn& message,
+                             const QString& text) = 0;
+};
+
+struct SessionSlot {
+    // Texts the connection was opened with (at most 50 characters each; the address,
+    // port and password as 8-bit text).
+    QString sv;
+    QString pt;
+    QString us;
+    QString ps;
+    qint64 dt = 0;  // server time of the hello, seconds
+    qint16 lc = 0;  // time-zone value of the hello
+
+    QByteArray RecStream;  // bytes of the last message received
+    QPointer<QSslSocket> sslSocket;
+    QPointer<SslContext> sslContxt;
+    JsonIn sslJsonin;  // the last message parsed on this slot
+    QPointer<QTimer> sslpTimer;
+
+    FrameSplitter input;         // received bytes not yet taken as messages
+    bool lineMode = false;       // a packet has been sent on this connection
+    bool timerEnabled = false;   // the keep-alive timer is switched on
+    bool receiving = false;      // the receive loop of this slot is running
+    bool wasConnected = false;   // the current connection reached the Connected state
+};
+
+class TForm_Oics : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TForm_Oics(QObject* parent = nullptr);
+    ~TForm_Oics() override;
+
+    // The console's side of the callbacks (not owned; null: none).
+    void setCallbacks(SessionCallbacks* callbacks);
+    // The reply dispatcher (not owned; null: only the hello is acted on).
+    void setReplyHandler(ReplyHandler* handler);
+
+    // Opens, or reopens, the connection to one server; true when a connection attempt
+    // has been started. clCert and clKey are the client certificate and key files,
+    // clPass the key's pass phrase. False (and nothing opened) when all 128 slots
+    // serve other servers.
+    bool StartSSLSocket(const QString& ip, const QString& port, const QString& user, const QString& pass,
+                        const QString& clCert, const QString& clKey, const QString& clPass);
+
+    // Frames and sends one request: the text through the code page, then two NUL
+    // bytes. False (nothing sent, nothing logged) unless the socket is connected.
+    bool SendPacket(const QString& sPkt, QSslSocket* sSock);
+    bool SendPacket(const JsonOut& packet, QSslSocket* sSock) { return SendPacket(packet.toJson(), sSock); }
+    // The login request on slot id, with its digest of the hello's nonce.
+    bool SendLoginMsg(int id, const QString& user, const QString& pass, const QString& nunce);
+    // The keep-alive request for the server of the socket; two NUL bytes alone when
+    // that server has no row in CDSServerInfo.
+    bool SendStatusPacket(QSslSocket* sSock);
+
+    // The server's hello, received on slot id (its message is the slot's sslJsonin):
+    // keeps its time and time zone and answers with the login request; dialog 12198
+    // when the login cannot be sent.
+    void ProcessHello(int id);
+    // Shuts the connection of slot id down (its sending side); the Closed actions
+    // follow when the socket has closed.
+    void ShutdownSlot(int id);
+    // The accepted login restarts the keep-alive: disabled, then enabled.
+    void RestartKeepAlive(int id);
+
+    // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
+    // more by the main window when it closes).
+    void TimerMainTimer(int id);
+    void TimerLogTimer();
+
+    // Slots: 1 to kMaxSlots. slot(0) and numbers outside the range give an unused slot.
+    SessionSlot& slot(int id);
+    const SessionSlot& slot(int id) const;
+    // The slot serving the address; 0 when none.
+    int slotOfAddress(const QString& ip) const;
+    // The slot of one of this object's sockets; 0 for any other socket.
+    int slotOfSocket(const QObject* socket) const;
+    bool isConnected(int id) const;
+
+    // Object-wide fields.
+    int ReportGetStatus = 0;
+    int logcount = 10000;
+    bool flgShowSrvInfo = false;
+    QStringList MemoMain;       // lines of the last packet sent or message received
+    QStringList MemoLog;        // traffic since the last flush, secrets masked
+    QStringList ListBoxStates;  // address + "  »  " + state name, one per change
+    QTimer* TimerLog = nullptr;
+
+    // Loads a packet's or message's text into MemoMain (cut at its first NUL, split
+    // into lines at CR and LF) and logs it (MemoMainChange).
+    void LoadMemoMain(const QString& text);
+
+signals:
+    // After the handler has seen a message.
+    void replyReceived(int slot, const QString& key, const QString& text);
+    // After the Closed actions of a connection.
+    void connectionClosed(int slot, const QString& address);
+
+private:
+    void MemoMainChange(const QString& shownText);
+    void SockMainSessionConnected(int id, int errCode);
+    void SockMainChangeState(int id, QAbstractSocket::SocketState newState);
+    void SockMainDataAvailable(int id);
+    void SockMainSessionClosed(int id);
+    void SockMainSocketError(int id, QAbstractSocket::SocketError error);
+
+    void handleMessage(int id, const QByteArray& frame);
+    void dispatch(int id, const QString& key, const QString& text);
+    // Ends the connection of slot id at once, with the reason in the state list.
+    void abortSlot(int id, const QString& reason);
+    void freeSlotObjects(int id);
+    void setTimerEnabled(int id, bool on);
+    void addStateLine(int id, const QString& text);
+    int lowestFreeSlot() const;
+
+    // CDSServerInfo access.
+    int takeServerRow(const QString& ip);  // deletes the row; its slot or 0
+    bool hasServerRow(const QString& ip) const;
+    void appendServerRow(const QString& ip, int id);
+    bool isSlotInRows(int id) const;
+
+    std::array<SessionSlot, kMaxSlots + 1> m_slots;  // index 0 unused
+    SessionSlot m_none;
+    SessionCallbacks* m_callbacks = nullptr;
+    SessionCallbacks m_noCallbacks;
+    ReplyHandler* m_handler = nullptr;
+};
+
+}  // namespace vsc::session

@@ -1,0 +1,386 @@
+// Connections against the simulated server: TLS, the hello and the login, framing,
+// keep-alive, closing, slots and the traffic log.
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QSslKey>
+
+#include "foundation/text/codepage.h"
+#include "foundation/text/textcodec.h"
+#include "session/transport/logindigest.h"
+#include "tests/session/transport/sessionfixture.h"
+
+using namespace vsc;
+using namespace vsc::test;
+using session::TForm_Oics;
+using sim::SimAction;
+
+namespace {
+
+const QByteArray kNul(1, '\0');
+
+QByteArray sha1b64(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toBase64(); }
+
+// The login request the console must send for root/pw, byte for byte.
+QByteArray expectedLogin(const QByteArray& nonce, const QByteArray& user, const QByteArray& pass) {
+    const QByteArray digest = sha1b64(nonce + ':' + user + ':' + sha1b64(pass));
+    return R"({"clientVersion":"Halvek SarnelClient","cmd":"authenticate","displayName":")" + user +
+           R"(","hostname":"OPS-PC","mac":"AA:BB:CC:DD:EE:01","session":")" + digest +
+           R"(","status":"0","type":"0","username":")" + user + R"("})" + kNul;
+}
+
+SimAction text(const QByteArray& t) {
+    SimAction a;
+    a.kind = SimAction::Kind::Text;
+    a.bytes = t;
+    return a;
+}
+SimAction frameOfSize(qint64 n) {
+    SimAction a;
+    a.kind = SimAction::Kind::FrameOfSize;
+    a.size = n;
+    return a;
+}
+SimAction raw(const QByteArray& b) {
+    SimAction a;
+    a.kind = SimAction::Kind::Bytes;
+    a.bytes = b;
+    return a;
+}
+SimAction closeAction() {
+    SimAction a;
+    a.kind = SimAction::Kind::Close;
+    return a;
+}
+
+}  // namespace
+
+// ---- Login ---------------------------------------------------------------------------
+
+TEST_F(SessionFixture, LoginSendsTheExactDigestAndIsAccepted) {
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    sim::SimConnection* c = host.server(0)->connections().value(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_TRUE(c->loggedIn());
+    // Frames received: the login with its own NUL, then the line end's NUL.
+    const QList<QByteArray> frames = host.framesOf(0);
+    ASSERT_GE(frames.size(), 2);
+    EXPECT_EQ(frames[0], expectedLogin(c->nonce(), "root", "pw"));
+    EXPECT_EQ(frames[1], kNul);
+    // The accepted reply is the slot's last parsed message.
+    const session::JsonIn& reply = oics->slot(1).sslJsonin;
+    EXPECT_EQ(reply.integer("status"), 0);
+    EXPECT_EQ(reply.text("address"), "127.0.0.1");
+    EXPECT_EQ(reply.decoded("displayName"), server().users[0].displayName);
+    EXPECT_EQ(reply.text("session").toLatin1(), c->session());
+    // The hello's time (seconds) and time zone were kept.
+    EXPECT_NEAR(static_cast<double>(oics->slot(1).dt), QDateTime::currentSecsSinceEpoch(), 5.0);
+    EXPECT_EQ(oics->slot(1).lc, 210);
+    EXPECT_EQ(statesOf("127.0.0.1"), (QStringList{"Opened", "Connecting", "Connected"}));
+    EXPECT_TRUE(messages.shown.isEmpty());
+}
+
+TEST_F(SessionFixture, DigestHashesUtf8UserAndCodePagePassword) {
+    // Persian user typed with the Arabic Yeh: the digest hashes the Persian Yeh's UTF-8.
+    startServers({server()});
+    const QString typed = QString::fromUtf16(u"\u0639\u0644\u064A");
+    ASSERT_TRUE(open(0, typed, QStringLiteral("p\u00E9!")));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    sim::SimConnection* c = host.server(0)->connections().value(0);
+    const QByteArray user = QString::fromUtf16(u"\u0639\u0644\u06CC").toUtf8();
+    EXPECT_EQ(host.framesOf(0).value(0), expectedLogin(c->nonce(), user, codepage::fromUnicode(u"p\u00E9!")));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+}
+
+TEST_F(SessionFixture, WrongPasswordIsRefusedWithAnErrorStatus) {
+    startServers({server()});
+    ASSERT_TRUE(open(0, "root", "wrong"));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 50);
+    EXPECT_EQ(oics->slot(1).sslJsonin.object("attachment").integer("user"), 3);
+    EXPECT_FALSE(host.server(0)->connections().value(0)->loggedIn());
+    EXPECT_TRUE(oics->isConnected(1));  // the client does not close on an error status
+}
+
+TEST_F(SessionFixture, PasswordIsCutTo50Characters) {
+    sim::SimServerSpec s = server();
+    const QString sixty = QString(50, 'a') + QString(10, 'b');
+    s.users[0].password = sixty.left(50);
+    startServers({s});
+    ASSERT_TRUE(open(0, "root", sixty));
+    EXPECT_EQ(oics->slot(1).ps, sixty.left(50));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+}
+
+TEST_F(SessionFixture, HelloInPiecesWithoutNulIsStillTheHello) {
+    sim::SimServerSpec s = server();
+    s.faults.helloPieces = {7, 30};
+    s.faults.helloPieceDelayMs = 80;
+    s.faults.helloWithoutNul = true;
+    startServers({s});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    EXPECT_EQ(countKey(1, "acknowledge#2"), 1);
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+}
+
+// ---- Framing --------------------------------------------------------------------------
+
+TEST_F(SessionFixture, RepliesInOneSegmentAndLargeFramesAreHandledInOrder) {
+    sim::SimServerSpec s = server();
+    s.faults.afterLogin = {text(R"({"cmd":"status","type":1,"status":0,"address":"127.0.0.1"})"), frameOfSize(8191),
+                           frameOfSize(8192), frameOfSize(1000000), text(R"({"cmd":"last","type":"x"})")};
+    startServers({s});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "last#x"));
+    QStringList keys;
+    for (const auto& r : replies) keys << r.key;
+    EXPECT_EQ(keys, (QStringList{"acknowledge#2", "authenticate#1", "status#1", "notice#1", "notice#1", "notice#1",
+                                 "last#x"}));
+    EXPECT_EQ(replies[3].text.size() + 1, 8191);  // NUL included
+    EXPECT_EQ(replies[4].text.size() + 1, 8192);
+    EXPECT_EQ(replies[5].text.size() + 1, 1000000);
+    EXPECT_TRUE(oics->isConnected(1));
+}
+
+TEST_F(SessionFixture, OversizedFrameEndsOnlyItsOwnConnection) {
+    sim::SimServerSpec big = server("127.0.0.1");
+    big.faults.afterLogin = {frameOfSize(session::kMaxFrameBytes + 2)};
+    startServers({big, server("127.0.0.2")});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+    ASSERT_TRUE(waitForClosed(1, 30000));
+    EXPECT_TRUE(oics->isConnected(2));
+    const QStringList states = statesOf("127.0.0.1");
+    ASSERT_GE(states.size(), 2);
+    EXPECT_EQ(states.last(), "Closed");
+    EXPECT_EQ(states[states.size() - 2], "message longer than 16777216 bytes; connection ended");
+    EXPECT_EQ(countKey(1, "notice#1"), 0);
+    EXPECT_FALSE(statesOf("127.0.0.2").contains("Closed"));
+}
+
+TEST_F(SessionFixture, GarbageEndsTheConnectionWithAReason) {
+    sim::SimServerSpec s = server();
+    s.faults.afterLogin = {text("this is no json"), text(R"({"cmd":"never","type":1})")};
+    startServers({s});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForClosed(1));
+    EXPECT_EQ(countKey(1, "authenticate#1"), 1);
+    EXPECT_EQ(countKey(1, "never#1"), 0);
+    const QStringList states = statesOf("127.0.0.1");
+    ASSERT_GE(states.size(), 2);
+    EXPECT_TRUE(states[states.size() - 2].startsWith("reply is not a JSON object")) << states.join('|').toStdString();
+}
+
+// ---- Closing ---------------------------------------------------------------------------
+
+TEST_F(SessionFixture, DeadServerGivesTheClosedActions) {
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    ASSERT_TRUE(oics->slot(1).timerEnabled);
+    messages.clear();
+    host.server(0)->stop();
+    ASSERT_TRUE(waitForClosed(1));
+    EXPECT_FALSE(oics->slot(1).timerEnabled);
+    EXPECT_EQ(callbacks.calls, (QStringList{"Shutdown 127.0.0.1", "Signout 127.0.0.1"}));
+    ASSERT_EQ(messages.toasts().size(), 1);
+    EXPECT_EQ(messages.toasts()[0].code, 12200);
+    EXPECT_EQ(messages.toasts()[0].src, "127.0.0.1");
+    EXPECT_EQ(messages.toasts()[0].extra, "\r\n127.0.0.1");
+    EXPECT_EQ(messages.toasts()[0].kind, 1);
+    EXPECT_EQ(statesOf("127.0.0.1").last(), "Closed");
+    // The last message received is logged once more when the session closes.
+    EXPECT_EQ(oics->MemoMain.join(""), codepage::toUnicode(oics->slot(1).RecStream));
+}
+
+TEST_F(SessionFixture, RefusedConnectionAndMidFrameCloseEndLikeAnyOther) {
+    sim::SimServerSpec s = server("127.0.0.2");
+    s.faults.afterLogin = {raw(R"({"cmd":"status","ty)"), closeAction()};
+    startServers({s});
+    // Nothing listens on port 1 of 127.0.0.3.
+    ASSERT_TRUE(openAt("127.0.0.3", 1));
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForClosed(1));
+    ASSERT_TRUE(waitForClosed(2));
+    EXPECT_EQ(statesOf("127.0.0.3"), (QStringList{"Opened", "Connecting", "Closed"}));
+    EXPECT_EQ(countKey(2, "authenticate#1"), 1);
+    EXPECT_EQ(countKey(2, "status#1"), 0);  // the cut frame is never handed over
+    EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.3"));
+    EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.2"));
+    EXPECT_EQ(messages.toasts().size(), 2);
+}
+
+TEST_F(SessionFixture, SilentServerGetsNoLogin) {
+    sim::SimServerSpec s = server();
+    s.faults.silent = true;
+    startServers({s});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitFor([&] { return oics->slot(1).sslSocket->isEncrypted(); }));
+    QTest::qWait(300);
+    EXPECT_TRUE(replies.isEmpty());
+    EXPECT_TRUE(host.framesOf(0).isEmpty());
+    EXPECT_TRUE(oics->isConnected(1));
+}
+
+// ---- Server certificate ------------------------------------------------------------
+
+TEST_F(SessionFixture, UntrustedOrMismatchedServerCertificateEndsTheConnection) {
+    sim::SimServerSpec rogue = server("127.0.0.1");
+    rogue.certificate = QStringLiteral("rogue-server");
+    sim::SimServerSpec elsewhere = server("127.0.1.1");  // the certificate names 127.0.0.1-254 only
+    startServers({rogue, elsewhere});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(waitForClosed(1));
+    ASSERT_TRUE(waitForClosed(2));
+    EXPECT_TRUE(replies.isEmpty());
+    EXPECT_TRUE(host.frames().isEmpty());
+    for (const char* ip : {"127.0.0.1", "127.0.1.1"}) {
+        const QStringList states = statesOf(ip);
+        ASSERT_GE(states.size(), 2) << ip;
+        EXPECT_EQ(states.last(), "Closed") << ip;
+        EXPECT_TRUE(states[states.size() - 2].startsWith("TLS handshake failed: ")) << ip;
+    }
+    EXPECT_TRUE(statesOf("127.0.1.1").join('|').contains("host name did not match")) << statesOf("127.0.1.1").join('|').toStdString();
+}
+
+// ---- Client key ---------------------------------------------------------------------------
+
+TEST_F(SessionFixture, ClientKeyOpensWithThePassPhraseOfTheSetting) {
+    ProgramSettings settings(mainState().folder);
+    const QString phrase = session::BuildClientKeyPassPhrase(settings);
+    EXPECT_EQ(phrase.size(), 20);
+    EXPECT_EQ(phrase, Base64EncodeText(session::DefaultClientKeySource()).right(20));
+    QFile f(pemFile("certified-key.pem"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray pem = f.readAll();
+    EXPECT_FALSE(QSslKey(pem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey, phrase.toLatin1()).isNull());
+    settings.setValue(session::kClientKeySourceSetting, QStringLiteral("another text"));
+    const QString other = session::BuildClientKeyPassPhrase(settings);
+    EXPECT_EQ(other, Base64EncodeText(QStringLiteral("another text")).right(20));
+    EXPECT_TRUE(QSslKey(pem, QSsl::Ec, QSsl::Pem, QSsl::PrivateKey, other.toLatin1()).isNull());
+}
+
+// ---- Slots ---------------------------------------------------------------------------------
+
+TEST_F(SessionFixture, SlotsAreNumberedFromOneAndKeptOnReopen) {
+    startServers({server("127.0.0.1"), server("127.0.0.2")});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(open(1));
+    EXPECT_EQ(oics->slotOfAddress("127.0.0.1"), 1);
+    EXPECT_EQ(oics->slotOfAddress("127.0.0.2"), 2);
+    EXPECT_EQ(oics->slot(1).sslSocket->objectName(), "sslSock_1");
+    EXPECT_EQ(oics->slot(2).sslSocket->objectName(), "sslSock_2");
+    EXPECT_EQ(oics->slot(1).sslpTimer->objectName(), "sslTimer1");
+    EXPECT_EQ(oics->slot(2).sslpTimer->objectName(), "sslTimer2");
+    EXPECT_EQ(oics->slot(2).sslContxt->objectName(), "sslCont_2");
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+
+    // Reopening the first server: same slot, new objects, the old connection ended.
+    const QSslSocket* oldSocket = oics->slot(1).sslSocket;
+    const QTimer* oldTimer = oics->slot(1).sslpTimer;
+    callbacks.calls.clear();
+    ASSERT_TRUE(open(0));
+    EXPECT_EQ(oics->slotOfAddress("127.0.0.1"), 1);
+    EXPECT_NE(oics->slot(1).sslSocket, oldSocket);
+    EXPECT_NE(oics->slot(1).sslpTimer, oldTimer);
+    EXPECT_EQ(callbacks.calls, (QStringList{"Shutdown 127.0.0.1", "Signout 127.0.0.1"}));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1", 2));
+    EXPECT_TRUE(oics->isConnected(2));
+    EXPECT_EQ(host.server(0)->connections().size(), 1);
+}
+
+TEST_F(SessionFixture, AllSlotsInUseRefusesTheNextServer) {
+    // Nothing listens there; the slots stay with their servers all the same.
+    for (int i = 1; i <= session::kMaxSlots; ++i)
+        ASSERT_TRUE(openAt(QStringLiteral("127.0.2.%1").arg(i), 1)) << i;
+    messages.clear();
+    EXPECT_FALSE(openAt("127.0.3.1", 1));
+    EXPECT_EQ(oics->slotOfAddress("127.0.3.1"), 0);
+    ASSERT_EQ(messages.toasts().size(), 1);
+    EXPECT_EQ(messages.toasts()[0].code, 12198);
+    EXPECT_TRUE(oics->ListBoxStates.last().startsWith("127.0.3.1  \u00BB  no free connection slot"));
+    // A server already holding a slot can still be reopened.
+    EXPECT_TRUE(openAt("127.0.2.7", 1));
+    EXPECT_EQ(oics->slotOfAddress("127.0.2.7"), 7);
+}
+
+// ---- Sending and keep-alive -----------------------------------------------------------
+
+TEST_F(SessionFixture, PacketForAnUnconnectedSocketIsNotSentNorLogged) {
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    QSslSocket* socket = oics->slot(1).sslSocket;
+    ASSERT_NE(socket->state(), QAbstractSocket::ConnectedState);
+    const QStringList logBefore = oics->MemoLog;
+    EXPECT_FALSE(oics->SendPacket(QStringLiteral("{\"cmd\":\"x\"}"), socket));
+    EXPECT_FALSE(oics->SendPacket(QStringLiteral("{\"cmd\":\"x\"}"), nullptr));
+    EXPECT_EQ(oics->MemoLog, logBefore);
+}
+
+TEST_F(SessionFixture, PacketTimeOfZeroNeverFires) {
+    mainState().PacketTm = 0;
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    EXPECT_TRUE(oics->slot(1).timerEnabled);
+    EXPECT_FALSE(oics->slot(1).sslpTimer->isActive());
+}
+
+// ---- Traffic log ------------------------------------------------------------------------
+
+TEST_F(SessionFixture, TrafficLogFilesAreNumberedFrom10001AndMaskSecrets) {
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    const QByteArray session = host.server(0)->connections().value(0)->session();
+    ASSERT_FALSE(oics->MemoLog.isEmpty());
+
+    oics->TimerLogTimer();
+    EXPECT_EQ(oics->logcount, 10001);
+    EXPECT_TRUE(oics->MemoLog.isEmpty());
+    QFile f(mainState().folder.logDir() + "log10001.log");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray log = f.readAll();
+    // Hello, login request, login reply, each after a separator line; CR LF endings.
+    const QList<QByteArray> lines = log.split('\n');
+    ASSERT_GE(lines.size(), 7);
+    EXPECT_EQ(lines[0], "---------------------------\r");
+    EXPECT_TRUE(lines[1].startsWith(R"({"cmd":"acknowledge","type":2,"status":0,"nonce":")"));
+    EXPECT_EQ(lines[2], "---------------------------\r");
+    EXPECT_TRUE(lines[3].startsWith(R"({"clientVersion":"Halvek SarnelClient","cmd":"authenticate")"));
+    EXPECT_TRUE(lines[3].contains(R"("session":"***","status":"0")"));
+    EXPECT_EQ(lines[4], "---------------------------\r");
+    EXPECT_TRUE(lines[5].contains(R"("session":"***","content":"***","password":{"creation":)"));
+    // The Persian display name is logged as the bytes that came.
+    EXPECT_TRUE(lines[5].contains(server().users[0].displayName.toUtf8()));
+    EXPECT_FALSE(log.contains(session));
+    EXPECT_EQ(log.count("\r\n"), log.count('\n'));
+
+    // An empty log writes nothing and keeps the counter.
+    oics->TimerLogTimer();
+    EXPECT_EQ(oics->logcount, 10001);
+    EXPECT_FALSE(QFile::exists(mainState().folder.logDir() + "log10002.log"));
+    oics->LoadMemoMain(QStringLiteral("{\"a\":1}"));
+    oics->TimerLogTimer();
+    EXPECT_TRUE(QFile::exists(mainState().folder.logDir() + "log10002.log"));
+}
+
+TEST(TrafficLog, MemoLinesBreakAtCrLfCrOrLfAndStopAtNul) {
+    TForm_Oics oics;
+    oics.LoadMemoMain(QString::fromUtf16(u"a\r\nb\rc\nd\r\n\r\ne\0hidden", 20));
+    EXPECT_EQ(oics.MemoMain, (QStringList{"a", "b", "c", "d", "", "e"}));
+    EXPECT_EQ(oics.MemoLog, (QStringList{"---------------------------", "a", "b", "c", "d", "", "e"}));
+    oics.LoadMemoMain(QString());
+    EXPECT_TRUE(oics.MemoMain.isEmpty());
+    EXPECT_EQ(oics.MemoLog.size(), 7);  // nothing logged for an empty text
+    EXPECT_EQ(oics.logcount, 10000);
+    EXPECT_EQ(oics.TimerLog->interval(), 90000);
+    EXPECT_TRUE(oics.TimerLog->isActive());
+}

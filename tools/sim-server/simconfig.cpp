@@ -1,0 +1,165 @@
+#include "tools/sim-server/simconfig.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace vsc::sim {
+
+QJsonObject defaultComplexity() {
+    return QJsonObject{{"enabled", true},      {"allowNonLatin", false}, {"checkSuffix", false},
+                       {"useAlphabet", true},  {"useBothCases", false},  {"useNumeral", true},
+                       {"useSigns", false},    {"defaultExpireDays", 90}, {"minLength", 6},
+                       {"pinLength", 6}};
+}
+
+QJsonObject defaultAttachment() {
+    return QJsonObject{{"address", 3}, {"hostname", 3}, {"mac", 3}, {"user", 3}};
+}
+
+QJsonObject defaultCpuInfo() { return QJsonObject{{"cores", 8}, {"load", 12}}; }
+
+QJsonObject defaultMemInfo() { return QJsonObject{{"total", 16384}, {"free", 9216}}; }
+
+QString defaultPemDir() { return QStringLiteral(VSC_SIM_PEM_DIR); }
+
+namespace {
+
+bool fail(QString* error, const QString& why) {
+    if (error) *error = why;
+    return false;
+}
+
+bool readUser(const QJsonObject& o, SimUser* u, QString* error) {
+    u->username = o.value("username").toString();
+    if (u->username.isEmpty()) return fail(error, QStringLiteral("a user without \"username\""));
+    u->password = o.value("password").toString();
+    u->displayName = o.value("displayName").toString(u->username);
+    u->status = o.value("status").toString(u->status);
+    u->perms = o.value("perms").toObject();
+    u->passwordType = o.value("passwordType").toString(u->passwordType);
+    u->creation = o.value("creation").toString(u->creation);
+    u->expires = o.value("expires").toString(u->expires);
+    static const QStringList known = {"username", "password", "displayName", "status",
+                                      "perms",    "passwordType", "creation", "expires"};
+    for (auto it = o.begin(); it != o.end(); ++it)
+        if (!known.contains(it.key())) u->extra.insert(it.key(), it.value());
+    return true;
+}
+
+bool readUsers(const QJsonArray& a, QList<SimUser>* out, QString* error) {
+    out->clear();
+    for (const QJsonValue& v : a) {
+        SimUser u;
+        if (!v.isObject()) return fail(error, QStringLiteral("config: a user that is not an object"));
+        if (!readUser(v.toObject(), &u, error)) return false;
+        out->append(u);
+    }
+    return true;
+}
+
+bool readAction(const QJsonObject& o, SimAction* a, QString* error) {
+    if (o.contains("frameOfSize")) {
+        a->kind = SimAction::Kind::FrameOfSize;
+        a->size = o.value("frameOfSize").toInteger();
+        if (a->size < 32) return fail(error, QStringLiteral("\"frameOfSize\" must be at least 32"));
+    } else if (o.contains("text")) {
+        a->kind = SimAction::Kind::Text;
+        a->bytes = o.value("text").toString().toUtf8();
+    } else if (o.contains("bytes")) {
+        a->kind = SimAction::Kind::Bytes;
+        a->bytes = QByteArray::fromHex(o.value("bytes").toString().toLatin1());
+    } else if (o.value("close").toBool()) {
+        a->kind = SimAction::Kind::Close;
+    } else {
+        return fail(error, QStringLiteral("an action needs \"frameOfSize\", \"text\", \"bytes\" or \"close\""));
+    }
+    return true;
+}
+
+bool readFaults(const QJsonObject& o, SimFaults* f, QString* error) {
+    f->silent = o.value("silent").toBool();
+    for (const QJsonValue& v : o.value("helloPieces").toArray()) f->helloPieces.append(v.toInt());
+    f->helloPieceDelayMs = o.value("helloPieceDelayMs").toInt(f->helloPieceDelayMs);
+    f->helloWithoutNul = o.value("helloWithoutNul").toBool();
+    f->helloText = o.value("helloText").toString().toUtf8();
+    const QJsonObject status = o.value("statusFor").toObject();
+    for (auto it = status.begin(); it != status.end(); ++it) f->statusFor.insert(it.key(), it.value().toInt());
+    for (const QJsonValue& v : o.value("ignore").toArray()) f->ignore.append(v.toString());
+    const QJsonObject delays = o.value("delayMs").toObject();
+    for (auto it = delays.begin(); it != delays.end(); ++it) f->delayMs.insert(it.key(), it.value().toInt());
+    for (const QJsonValue& v : o.value("afterLogin").toArray()) {
+        SimAction a;
+        if (!readAction(v.toObject(), &a, error)) return false;
+        f->afterLogin.append(a);
+    }
+    f->address = o.value("address").toString();
+    return true;
+}
+
+}  // namespace
+
+bool SimConfig::fromJson(const QByteArray& json, SimConfig* out, QString* error) {
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError) return fail(error, QStringLiteral("config: ") + pe.errorString());
+    if (!doc.isObject()) return fail(error, QStringLiteral("config: not a JSON object"));
+    const QJsonObject root = doc.object();
+    SimConfig cfg;
+    cfg.pemDir = root.value("pemDir").toString();
+    cfg.frameLog = root.value("frameLog").toString();
+    QList<SimUser> users;
+    if (!readUsers(root.value("users").toArray(), &users, error)) return false;
+    const QJsonArray cameras = root.value("cameras").toArray();
+    const QJsonArray servers = root.value("servers").toArray();
+    if (servers.isEmpty()) return fail(error, QStringLiteral("config: no \"servers\""));
+    for (const QJsonValue& v : servers) {
+        const QJsonObject o = v.toObject();
+        SimServerSpec s;
+        s.address = o.value("address").toString(s.address);
+        const QHostAddress first(s.address);
+        if (first.protocol() != QAbstractSocket::IPv4Protocol || !first.isLoopback())
+            return fail(error, QStringLiteral("config: \"%1\" is not a loopback IPv4 address").arg(s.address));
+        const int port = o.value("port").toInt(0);
+        if (port < 0 || port > 65535) return fail(error, QStringLiteral("config: bad port %1").arg(port));
+        s.port = static_cast<quint16>(port);
+        s.name = o.value("name").toString(s.name);
+        s.hostname = o.value("hostname").toString(s.hostname);
+        s.version = o.value("version").toString(s.version);
+        s.timezone = o.value("timezone").toInt(s.timezone);
+        s.clockSkewSeconds = o.value("clockSkewSeconds").toInteger(0);
+        s.certificate = o.value("certificate").toString(s.certificate);
+        if (o.contains("users")) {
+            if (!readUsers(o.value("users").toArray(), &s.users, error)) return false;
+        } else {
+            s.users = users;
+        }
+        s.cameras = o.contains("cameras") ? o.value("cameras").toArray() : cameras;
+        s.complexity = o.contains("complexity") ? o.value("complexity").toObject() : defaultComplexity();
+        s.attachment = o.contains("attachment") ? o.value("attachment").toObject() : defaultAttachment();
+        s.cpuinfo = o.contains("cpuinfo") ? o.value("cpuinfo").toObject() : defaultCpuInfo();
+        s.meminfo = o.contains("meminfo") ? o.value("meminfo").toObject() : defaultMemInfo();
+        if (!readFaults(o.value("faults").toObject(), &s.faults, error)) return false;
+        // "count": n servers alike on n consecutive addresses.
+        const int count = o.value("count").toInt(1);
+        if (count < 1 || count > 254) return fail(error, QStringLiteral("config: bad count %1").arg(count));
+        const quint32 base = first.toIPv4Address();
+        for (int i = 0; i < count; ++i) {
+            SimServerSpec copy = s;
+            copy.address = QHostAddress(base + static_cast<quint32>(i)).toString();
+            if (count > 1) copy.name = s.name + QStringLiteral(" %1").arg(i + 1);
+            cfg.servers.append(copy);
+        }
+    }
+    *out = cfg;
+    return true;
+}
+
+bool SimConfig::fromFile(const QString& path, SimConfig* out, QString* error) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return fail(error, QStringLiteral("config: cannot read ") + path);
+    return fromJson(f.readAll(), out, error);
+}
+
+}  // namespace vsc::sim
