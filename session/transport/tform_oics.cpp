@@ -163,6 +163,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
                                 const QString& clCert, const QString& clKey, const QString& clPass) {
     const QString addr = narrowText(ip);
     // 1. The server keeps its slot; a new server takes the lowest free one.
+    //    The row is written again by the accepted login.
     int id = takeServerRow(addr);
     if (id > 0) {
         if (isConnected(id)) ShutdownSlot(id);
@@ -176,8 +177,8 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
             messages().DispalyMessage(kMsgNoConnection, addr, kCrLf + addr, kToastWarning);
             return false;
         }
+        appendServerRow(addr, id);
     }
-    if (!hasServerRow(addr)) appendServerRow(addr, id);
 
     // 2. The slot's earlier objects go.
     freeSlotObjects(id);

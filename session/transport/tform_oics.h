@@ -175,7 +175,6 @@ private:
 
     // CDSServerInfo access.
     int takeServerRow(const QString& ip);  // deletes the row; its slot or 0
-    bool hasServerRow(const QString& ip) const;
     void appendServerRow(const QString& ip, int id);
     bool isSlotInRows(int id) const;
 

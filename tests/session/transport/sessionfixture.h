@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
 #include "session/transport/clientkey.h"
 #include "session/transport/tform_oics.h"
 #include "tests/support/scriptedmessages.h"
@@ -129,6 +130,7 @@ protected:
     };
 
     QTemporaryDir m_dir;
+    Tdmvsc dm;
     ScriptedMessages messages;
     RecordingCallbacks callbacks;
     sim::SimServerHost host;

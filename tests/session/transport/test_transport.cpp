@@ -279,6 +279,8 @@ TEST_F(SessionFixture, SlotsAreNumberedFromOneAndKeptOnReopen) {
     EXPECT_EQ(oics->slot(1).sslpTimer->objectName(), "sslTimer1");
     EXPECT_EQ(oics->slot(2).sslpTimer->objectName(), "sslTimer2");
     EXPECT_EQ(oics->slot(2).sslContxt->objectName(), "sslCont_2");
+    ASSERT_TRUE(dm.CDSServerInfo.findKey({"127.0.0.2"}));
+    EXPECT_EQ(dm.CDSServerInfo.fieldByName("srvr_id").asInteger(), 2);
     ASSERT_TRUE(waitForKey(1, "authenticate#1"));
     ASSERT_TRUE(waitForKey(2, "authenticate#1"));
 
@@ -303,6 +305,8 @@ TEST_F(SessionFixture, AllSlotsInUseRefusesTheNextServer) {
     messages.clear();
     EXPECT_FALSE(openAt("127.0.3.1", 1));
     EXPECT_EQ(oics->slotOfAddress("127.0.3.1"), 0);
+    EXPECT_FALSE(dm.CDSServerInfo.findKey({"127.0.3.1"}));
+    EXPECT_EQ(dm.CDSServerInfo.recordCount(), session::kMaxSlots);
     ASSERT_EQ(messages.toasts().size(), 1);
     EXPECT_EQ(messages.toasts()[0].code, 12198);
     EXPECT_TRUE(oics->ListBoxStates.last().startsWith("127.0.3.1  \u00BB  no free connection slot"));
@@ -331,6 +335,63 @@ TEST_F(SessionFixture, PacketTimeOfZeroNeverFires) {
     ASSERT_TRUE(waitForKey(1, "authenticate#1"));
     EXPECT_TRUE(oics->slot(1).timerEnabled);
     EXPECT_FALSE(oics->slot(1).sslpTimer->isActive());
+}
+
+TEST_F(SessionFixture, KeepAliveCarriesTheSessionAndUserOfTheServersRow) {
+    mainState().PacketTm = 1;
+    startServers({server()});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    // The row of the slot, completed as the accepted login stores it.
+    ClientDataSet& t = dm.CDSServerInfo;
+    ASSERT_TRUE(t.findKey({"127.0.0.1"}));
+    EXPECT_EQ(t.fieldByName("srvr_id").asInteger(), 1);
+    const session::JsonIn login = oics->slot(1).sslJsonin;
+    t.edit();
+    t.fieldByName("srvr_sess").setValue(login.text("session"));
+    t.fieldByName("srvr_user").setValue(login.text("username"));
+    t.post();
+    host.clearFrames();
+    // The slot's timer sends it.
+    ASSERT_TRUE(waitForKey(1, "status#1", 1, 5000));
+    const QByteArray session = host.server(0)->connections().value(0)->session();
+    ASSERT_GE(host.framesOf(0).size(), 2);
+    EXPECT_EQ(host.framesOf(0)[0], R"({"clientVersion":"Halvek SarnelClient","cmd":"status","session":")" + session +
+                                       R"(","status":"0","type":"0","username":"root"})" + kNul);
+    EXPECT_EQ(host.framesOf(0)[1], kNul);
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+    EXPECT_EQ(oics->slot(1).sslJsonin.object("cpuinfo").integer("cores"), 8);
+}
+
+TEST_F(SessionFixture, KeepAliveBeforeTheLoginAnswer) {
+    sim::SimServerSpec s = server();
+    s.faults.ignore = {"authenticate#0"};
+    startServers({s});
+    const auto loginSent = [&](int n) {
+        return waitFor([&] {
+            int logins = 0;
+            for (const QByteArray& f : host.framesOf(0)) logins += f.contains("\"authenticate\"") ? 1 : 0;
+            return logins >= n;
+        });
+    };
+    // First connection: the row exists, its session and user still empty.
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(loginSent(1));
+    host.clearFrames();
+    oics->TimerMainTimer(1);
+    ASSERT_TRUE(waitFor([&] { return host.framesOf(0).size() >= 2; }));
+    EXPECT_EQ(host.framesOf(0)[0],
+              R"({"clientVersion":"Halvek SarnelClient","cmd":"status","session":"","status":"0","type":"0","username":""})" +
+                  kNul);
+    // A reopen deletes the row until the login is answered: the keep-alive is two NULs.
+    ASSERT_TRUE(open(0));
+    EXPECT_FALSE(dm.CDSServerInfo.findKey({"127.0.0.1"}));
+    ASSERT_TRUE(loginSent(1));
+    host.clearFrames();
+    oics->TimerMainTimer(1);
+    ASSERT_TRUE(waitFor([&] { return host.framesOf(0).size() >= 2; }));
+    EXPECT_EQ(host.framesOf(0), (QList<QByteArray>{kNul, kNul}));
+    EXPECT_TRUE(oics->isConnected(1));
 }
 
 // ---- Traffic log ------------------------------------------------------------------------

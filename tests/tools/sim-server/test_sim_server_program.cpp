@@ -1,0 +1,90 @@
+// The sim-server program as scripts and benchmarks run it: its configuration file,
+// its ready line, its frame log and its end.
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "tests/session/transport/sessionfixture.h"
+#include "tools/sim-server/simprocess.h"
+
+using namespace vsc;
+using namespace vsc::test;
+
+namespace {
+
+QString program() { return builtToolsDir() + QStringLiteral("/sim-server"); }
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+
+}  // namespace
+
+using SimServerProgram = SessionFixture;
+
+TEST_F(SimServerProgram, ReportsItsPortsLogsFramesAndEndsOnTerm) {
+    QTemporaryDir dir;
+    const QString config = writeFile(dir, "sim.json", R"({
+      "users": [{"username": "root", "password": "pw", "displayName": "Root", "perms": {"admin": true}}],
+      "servers": [{"address": "127.0.0.1", "port": 0, "count": 2, "timezone": -60}]
+    })");
+    const QString frames = dir.filePath("frames.jsonl");
+    sim::SimServerProcess sim;
+    QString error;
+    ASSERT_TRUE(sim.start(program(), {"--config", config, "--frames", frames}, &error)) << error.toStdString();
+    ASSERT_EQ(sim.endpoints().size(), 2);
+    EXPECT_EQ(sim.endpoints()[0].address, "127.0.0.1");
+    EXPECT_EQ(sim.endpoints()[1].address, "127.0.0.2");
+    for (const auto& e : sim.endpoints()) ASSERT_NE(e.port, 0);
+
+    ASSERT_TRUE(openAt(sim.endpoints()[0].address, sim.endpoints()[0].port));
+    ASSERT_TRUE(openAt(sim.endpoints()[1].address, sim.endpoints()[1].port));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+    EXPECT_EQ(oics->slot(2).lc, -60);
+    EXPECT_EQ(sim.stop(), 0);
+
+    // One JSON line per frame, exact bytes in hex: per connection the login, then a NUL.
+    QFile f(frames);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QList<QJsonObject> lines;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (!line.isEmpty()) lines.append(QJsonDocument::fromJson(line).object());
+    ASSERT_EQ(lines.size(), 4);
+    int logins = 0;
+    for (const QJsonObject& o : lines) {
+        const QByteArray bytes = QByteArray::fromHex(o.value("hex").toString().toLatin1());
+        EXPECT_TRUE(bytes.endsWith('\0'));
+        if (bytes.startsWith(R"({"clientVersion":"Halvek SarnelClient","cmd":"authenticate")")) ++logins;
+        else EXPECT_EQ(bytes, QByteArray(1, '\0'));
+        EXPECT_EQ(o.value("port").toInt(), sim.endpoints()[o.value("server").toInt()].port);
+    }
+    EXPECT_EQ(logins, 2);
+}
+
+TEST(SimServerProgramConfig, BadConfigurationIsAClearError) {
+    QTemporaryDir dir;
+    struct Case {
+        QByteArray json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"not json", "config:"},
+        {R"({"servers": []})", "no \"servers\""},
+        {R"({"servers": [{"address": "10.1.2.3"}]})", "not a loopback IPv4 address"},
+        {R"({"servers": [{"address": "127.0.0.1", "faults": {"afterLogin": [{"what": 1}]}}]})", "an action needs"},
+        {R"({"users": [{"password": "x"}], "servers": [{}]})", "without \"username\""},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.start(program(), {"--config", writeFile(dir, "bad.json", c.json)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 2) << c.json.toStdString();
+        EXPECT_TRUE(p.readAllStandardError().contains(c.message)) << c.json.toStdString();
+    }
+}
