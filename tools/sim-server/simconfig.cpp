@@ -130,6 +130,11 @@ bool SimConfig::fromJson(const QByteArray& json, SimConfig* out, QString* error)
         s.timezone = o.value("timezone").toInt(s.timezone);
         s.clockSkewSeconds = o.value("clockSkewSeconds").toInteger(0);
         s.certificate = o.value("certificate").toString(s.certificate);
+        const QJsonObject http = o.value("http").toObject();
+        s.httpEnabled = http.value("enabled").toBool(true);
+        const int httpPort = http.value("port").toInt(0);
+        if (httpPort < 0 || httpPort > 65535) return fail(error, QStringLiteral("config: bad HTTP port %1").arg(httpPort));
+        s.httpPort = static_cast<quint16>(httpPort);
         if (o.contains("users")) {
             if (!readUsers(o.value("users").toArray(), &s.users, error)) return false;
         } else {

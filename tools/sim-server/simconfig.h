@@ -55,6 +55,8 @@ struct SimServerSpec {
     int timezone = 210;
     qint64 clockSkewSeconds = 0;       // the hello's time is this far from the machine's
     QString certificate = QStringLiteral("server");  // <pemDir>/<name>-cert.pem and -key.pem
+    bool httpEnabled = true;  // the server's HTTP port (snapshots, streams, PTZ, clip list)
+    quint16 httpPort = 0;     // 0: chosen by the system
     QList<SimUser> users;
     QJsonArray cameras;
     QJsonObject complexity;

@@ -55,7 +55,7 @@ QList<SimServerProcess::Endpoint> SimServerProcess::parseReady(const QByteArray&
     for (const QJsonValue& v : servers) {
         const QJsonObject o = v.toObject();
         out.append({o.value("index").toInt(), o.value("address").toString(),
-                    static_cast<quint16>(o.value("port").toInt())});
+                    static_cast<quint16>(o.value("port").toInt()), static_cast<quint16>(o.value("httpPort").toInt())});
     }
     return out;
 }

@@ -16,6 +16,7 @@ public:
         int index = 0;
         QString address;
         quint16 port = 0;
+        quint16 httpPort = 0;
     };
 
     ~SimServerProcess();

@@ -202,7 +202,18 @@ bool VirtualServer::listen(const QString& pemDir, QString* error) {
                      .arg(m_server.errorString());
         return false;
     }
-    // Later: each server starts its HTTP port here (reported by the server information).
+    if (m_spec.httpEnabled) {
+        m_http = std::make_unique<SimHttpServer>();
+        QStringList cameras;
+        for (const QJsonValue& c : m_spec.cameras) cameras << c.toObject().value("shortName").toString();
+        m_http->setCameras(cameras);
+        if (!m_spec.users.isEmpty()) m_http->setCredentials(m_spec.users[0].username, m_spec.users[0].password);
+        if (!m_http->listen(QHostAddress(m_spec.address), m_spec.httpPort)) {
+            *error = QStringLiteral("cannot listen for HTTP on %1:%2").arg(m_spec.address).arg(m_spec.httpPort);
+            m_server.close();
+            return false;
+        }
+    }
     return true;
 }
 
@@ -230,6 +241,7 @@ void VirtualServer::onPending() {
 
 void VirtualServer::stop() {
     m_server.close();
+    if (m_http) m_http->close();
     for (SimConnection* c : connections()) {
         if (QSslSocket* s = c->socket()) s->abort();
     }
@@ -301,7 +313,8 @@ QList<QByteArray> SimServerHost::framesOf(int server) const {
 QByteArray SimServerHost::portsJson() const {
     QJsonArray servers;
     for (VirtualServer* s : m_servers)
-        servers.append(QJsonObject{{"index", s->index()}, {"address", s->address()}, {"port", s->port()}});
+        servers.append(QJsonObject{
+            {"index", s->index()}, {"address", s->address()}, {"port", s->port()}, {"httpPort", s->httpPort()}});
     return QJsonDocument(QJsonObject{{"servers", servers}}).toJson(QJsonDocument::Compact);
 }
 

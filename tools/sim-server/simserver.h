@@ -28,6 +28,7 @@
 #include "session/transport/jsonwriter.h"
 #include "tools/sim-server/simconfig.h"
 #include "tools/sim-server/simhandlers.h"
+#include "tools/simhttp/simhttpserver.h"
 
 namespace vsc::sim {
 
@@ -98,6 +99,10 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     // The address replies report.
     QString reportedAddress() const;
+    // The server's HTTP port (null when the spec switches it off); its cameras are the
+    // spec's, its stream credentials those of the spec's first user.
+    SimHttpServer* http() const { return m_http.get(); }
+    quint16 httpPort() const { return m_http ? m_http->port() : 0; }
 
     SimServerSpec& spec() { return m_spec; }
     const SimServerSpec& spec() const { return m_spec; }
@@ -117,6 +122,7 @@ private:
     int m_index;
     SimServerSpec m_spec;
     QSslServer m_server;
+    std::unique_ptr<SimHttpServer> m_http;
     QList<QPointer<SimConnection>> m_connections;
 };
 
@@ -144,7 +150,7 @@ public:
     // Whether frames() keeps what was received (on by default; a long run turns it off).
     void setKeepFrames(bool keep) { m_keepFrames = keep; }
 
-    // {"servers":[{"index":0,"address":"127.0.0.1","port":40001},...]}
+    // {"servers":[{"index":0,"address":"127.0.0.1","port":40001,"httpPort":40002},...]}
     QByteArray portsJson() const;
 
     // Called by the connections.

@@ -39,7 +39,10 @@ TEST_F(SimServerProgram, ReportsItsPortsLogsFramesAndEndsOnTerm) {
     ASSERT_EQ(sim.endpoints().size(), 2);
     EXPECT_EQ(sim.endpoints()[0].address, "127.0.0.1");
     EXPECT_EQ(sim.endpoints()[1].address, "127.0.0.2");
-    for (const auto& e : sim.endpoints()) ASSERT_NE(e.port, 0);
+    for (const auto& e : sim.endpoints()) {
+        ASSERT_NE(e.port, 0);
+        EXPECT_NE(e.httpPort, 0);  // each server has its HTTP port
+    }
 
     ASSERT_TRUE(openAt(sim.endpoints()[0].address, sim.endpoints()[0].port));
     ASSERT_TRUE(openAt(sim.endpoints()[1].address, sim.endpoints()[1].port));
