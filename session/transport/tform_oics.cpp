@@ -1,5 +1,7 @@
 #include "session/transport/tform_oics.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -199,22 +201,11 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     auto* context = new SslContext(this);
     context->setObjectName(QStringLiteral("sslCont_%1").arg(id));
     context->setProperty("Tag", id);
-    QSslConfiguration cfg = QSslConfiguration::defaultConfiguration();
-    QStringList problems;
-    const QList<QSslCertificate> certs = QSslCertificate::fromPath(clCert, QSsl::Pem);
-    if (certs.isEmpty()) problems << QStringLiteral("client certificate not readable");
-    else cfg.setLocalCertificate(certs.first());
-    const QSslKey key = readPrivateKey(clKey, codepage::fromUnicode(clPass));
-    if (key.isNull()) problems << QStringLiteral("client key not readable");
-    else cfg.setPrivateKey(key);
     // The CA lies beside the client certificate, in the program folder's "pem".
-    const QString caFile = QFileInfo(clCert).dir().filePath(QStringLiteral("server-ca.pem"));
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile, QSsl::Pem);
-    if (ca.isEmpty()) problems << QStringLiteral("server CA not readable");
-    cfg.setCaCertificates(ca);  // only our CA: an empty list trusts nothing
-    cfg.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    context->configuration = cfg;
-    context->problem = problems.join(QStringLiteral(", "));
+    const Credentials& cred =
+        credentials(clCert, clKey, clPass, QFileInfo(clCert).dir().filePath(QStringLiteral("server-ca.pem")));
+    context->configuration = cred.configuration;
+    context->problem = cred.problem;
     s.sslContxt = context;
     if (!context->problem.isEmpty()) addStateLine(id, QStringLiteral("TLS: ") + context->problem);
 
@@ -230,7 +221,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     auto* socket = new QSslSocket(this);
     socket->setObjectName(QStringLiteral("sslSock_%1").arg(id));
     socket->setProperty("Tag", id);
-    socket->setSslConfiguration(cfg);
+    socket->setSslConfiguration(context->configuration);
     socket->setPeerVerifyName(addr);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     s.sslSocket = socket;
@@ -262,6 +253,36 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     // 8. Plain TCP first; TLS starts when it is up.
     socket->connectToHost(addr, s.pt.toUShort());
     return true;
+}
+
+const TForm_Oics::Credentials& TForm_Oics::credentials(const QString& clCert, const QString& clKey,
+                                                       const QString& clPass, const QString& caFile) {
+    QString stamp;
+    for (const QString& path : {clCert, clKey, caFile}) {
+        const QFileInfo fi(path);
+        stamp += path + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|') +
+                 QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char('\n');
+    }
+    const QByteArray passHash = QCryptographicHash::hash(clPass.toUtf8(), QCryptographicHash::Sha256);
+    if (stamp == m_credentials.stamp && passHash == m_credentials.passHash) return m_credentials;
+
+    QSslConfiguration cfg = QSslConfiguration::defaultConfiguration();
+    QStringList problems;
+    const QList<QSslCertificate> certs = QSslCertificate::fromPath(clCert, QSsl::Pem);
+    if (certs.isEmpty()) problems << QStringLiteral("client certificate not readable");
+    const QSslKey key = readPrivateKey(clKey, codepage::fromUnicode(clPass));
+    if (key.isNull()) problems << QStringLiteral("client key not readable");
+    if (!certs.isEmpty() && !key.isNull()) {
+        // Both or neither: without them the server refuses the handshake at once.
+        cfg.setLocalCertificate(certs.first());
+        cfg.setPrivateKey(key);
+    }
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (ca.isEmpty()) problems << QStringLiteral("server CA not readable");
+    cfg.setCaCertificates(ca);  // only our CA: an empty list trusts nothing
+    cfg.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    m_credentials = Credentials{stamp, passHash, cfg, problems.join(QStringLiteral(", "))};
+    return m_credentials;
 }
 
 void TForm_Oics::freeSlotObjects(int id) {

@@ -178,6 +178,19 @@ private:
     void appendServerRow(const QString& ip, int id);
     bool isSlotInRows(int id) const;
 
+    // The client certificate, key and server CA as last read: every slot opened with
+    // the same files (unchanged since) and pass phrase shares them, so a key is
+    // decrypted once rather than once per connection.
+    struct Credentials {
+        QString stamp;         // paths, sizes and times of the three files
+        QByteArray passHash;   // SHA-256 of the pass phrase
+        QSslConfiguration configuration;
+        QString problem;
+    };
+    const Credentials& credentials(const QString& clCert, const QString& clKey, const QString& clPass,
+                                   const QString& caFile);
+
+    Credentials m_credentials;
     std::array<SessionSlot, kMaxSlots + 1> m_slots;  // index 0 unused
     SessionSlot m_none;
     SessionCallbacks* m_callbacks = nullptr;

@@ -249,6 +249,21 @@ TEST_F(SessionFixture, UntrustedOrMismatchedServerCertificateEndsTheConnection) 
     EXPECT_TRUE(statesOf("127.0.1.1").join('|').contains("host name did not match")) << statesOf("127.0.1.1").join('|').toStdString();
 }
 
+TEST_F(SessionFixture, WrongKeyPassPhraseIsReportedAndTheServerRefuses) {
+    startServers({server()});
+    ASSERT_TRUE(oics->StartSSLSocket("127.0.0.1", QString::number(host.server(0)->port()), "root", "pw",
+                                     pemFile("clients-cert.pem"), pemFile("certified-key.pem"), "not the phrase"));
+    ASSERT_TRUE(waitForClosed(1));
+    const QStringList states = statesOf("127.0.0.1");
+    ASSERT_FALSE(states.isEmpty());
+    EXPECT_EQ(states.first(), "TLS: client key not readable");
+    EXPECT_EQ(states.last(), "Closed");
+    EXPECT_TRUE(replies.isEmpty());
+    // The right phrase afterwards opens it.
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+}
+
 // ---- Client key ---------------------------------------------------------------------------
 
 TEST_F(SessionFixture, ClientKeyOpensWithThePassPhraseOfTheSetting) {
