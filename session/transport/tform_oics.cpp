@@ -9,6 +9,8 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <limits>
+
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/text/codepage.h"
@@ -242,7 +244,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("sslTimer%1").arg(id));
     timer->setProperty("Tag", id);
-    timer->setInterval(qMax(0, mainState().PacketTm) * 1000);
+    timer->setInterval(qBound(0, mainState().PacketTm, std::numeric_limits<int>::max() / 1000) * 1000);
     connect(timer, &QTimer::timeout, this, [this, timer] {
         const int n = timer->property("Tag").toInt();
         if (slot(n).sslpTimer == timer) TimerMainTimer(n);
@@ -444,7 +446,7 @@ void TForm_Oics::ProcessHello(int id) {
     SessionSlot& s = slot(id);
     const JsonIn& hello = s.sslJsonin;
     const QString nonce = hello.text(QStringLiteral("nonce"));
-    s.dt = static_cast<qint64>(hello.number(QStringLiteral("time")) / 1000.0);
+    s.dt = hello.int64(QStringLiteral("time")) / 1000;  // milliseconds to seconds, toward zero
     s.lc = static_cast<qint16>(hello.integer(QStringLiteral("timezone")));
     if (!SendLoginMsg(id, s.us, s.ps, nonce)) messages().dbPrsDlg(kMsgNoConnection, QString());
 }
