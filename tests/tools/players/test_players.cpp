@@ -17,6 +17,7 @@
 #include "tests/support/testsupport.h"
 #include "tests/tools/players/playertestsupport.h"
 #include "tests/tools/players/xwindows.h"
+#include "foundation/platform/x11display.h"
 #include "tools/simhttp/simhttpserver.h"
 
 using vsc::sim::SimHttpRequest;
@@ -37,6 +38,7 @@ protected:
         m_server.setFrameRate(15);
         ASSERT_TRUE(m_server.listen());
         m_x = std::make_unique<XDisplay>(qgetenv("VSC_TEST_DISPLAY"));
+        m_display = std::make_unique<vsc::X11Display>(qgetenv("VSC_TEST_DISPLAY"));
     }
     void TearDown() override {
         for (auto& p : m_players) endPlayer(p.get());
@@ -63,13 +65,12 @@ protected:
         return m_players.back().get();
     }
 
-    // Finds the player's window as the console does: by the first 50 characters of
-    // the address it was given.
+    // Finds the player's window as the console does, through the platform layer: by
+    // the first 50 characters of the address it was given.
     xcb_window_t findWindow(const QString& addr, QProcess* p) {
-        xcb_window_t w = XCB_WINDOW_NONE;
-        waitUntil([&] { return (w = m_x->findByTitlePart(addr.left(50), p->processId())) != XCB_WINDOW_NONE; },
-                  10000);
-        return w;
+        vsc::WindowId w = 0;
+        waitUntil([&] { return (w = m_display->findWindowByTitlePart(addr, p->processId())) != 0; }, 10000);
+        return static_cast<xcb_window_t>(w);
     }
 
     // Embeds the window into a host of the test, placed apart from other tests' windows
@@ -81,13 +82,18 @@ protected:
         const int slot = static_cast<int>(getpid() % (cols * rows));
         m_host = m_x->createHost(QRect((slot % cols) * (size.width() + 10), (slot / cols) * (size.height() + 10),
                                        size.width(), size.height()));
-        m_x->embed(w, m_host, size);
+        // The console's steps: re-parent, show, drop the frame, fill the panel.
+        EXPECT_TRUE(m_display->setParent(w, m_host));
+        EXPECT_TRUE(m_display->show(w, true));
+        m_display->removeFrame(w);
+        EXPECT_TRUE(m_display->setPosBottom(w, 0, 0, size.width(), size.height()));
+        m_display->sync();
     }
 
-    QImage grab(xcb_window_t w) {
-        m_x->raise(m_host);
+    // The embedded player's picture (it fills its host).
+    QImage grab(xcb_window_t) {
         pause(50);
-        return m_x->grab(w);
+        return m_x->grab(m_host);
     }
 
     // Two grabs some time apart differ: pictures keep arriving.
@@ -101,7 +107,7 @@ protected:
     }
 
     void closeAndExpectExit(xcb_window_t w, QProcess* p) {
-        m_x->requestClose(w);
+        EXPECT_TRUE(m_display->close(w));  // WM_DELETE_WINDOW
         EXPECT_TRUE(waitUntil([&] { return p->state() == QProcess::NotRunning; }, 8000))
             << "the player did not end after WM_DELETE_WINDOW";
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
@@ -112,6 +118,7 @@ protected:
 
     SimHttpServer m_server;
     std::unique_ptr<XDisplay> m_x;
+    std::unique_ptr<vsc::X11Display> m_display;
     xcb_window_t m_host = XCB_WINDOW_NONE;
     std::vector<std::unique_ptr<QProcess>> m_players;
 };
@@ -147,12 +154,12 @@ class EveryPlayer : public Players, public ::testing::WithParamInterface<PlayerL
 
 TEST_P(EveryPlayer, ShowsItsWindowAtOnceWithADarkPictureAndClosesOnRequest) {
     VSC_REQUIRE_X11();
-    ASSERT_TRUE(m_x->isOpen());
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     const QString addr = address(QString::fromLatin1(GetParam().path), deadPort());
     QProcess* p = start(GetParam().player, commandLine(GetParam(), addr));
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE) << "no window titled with the address";
-    EXPECT_EQ(m_x->title(w), addr);
+    EXPECT_EQ(m_display->title(w), addr);
     embed(w, QSize(320, 240));
     pause(300);
     const QImage shot = grab(w);
@@ -197,12 +204,12 @@ class KorvexStream : public Players, public ::testing::WithParamInterface<const 
 
 TEST_P(KorvexStream, PlaysKeepsTheAspectReconnectsAndCloses) {
     VSC_REQUIRE_X11();
-    ASSERT_TRUE(m_x->isOpen());
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     const QString addr = address(QString::fromLatin1(GetParam()));
     QProcess* p = start(QStringLiteral("Korvex"), {QStringLiteral("-i"), addr});
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE);
-    EXPECT_EQ(m_x->title(w), addr);
+    EXPECT_EQ(m_display->title(w), addr);
     embed(w, QSize(640, 240));
     ASSERT_TRUE(waitUntil([&] { return m_server.streamCount() == 1; }, 10000)) << "no stream requested";
     pause(1500);
@@ -244,14 +251,14 @@ class LumbraForms : public Players, public ::testing::WithParamInterface<LumbraC
 
 TEST_P(LumbraForms, FetchesKeepsOrStretchesAndCloses) {
     VSC_REQUIRE_X11();
-    ASSERT_TRUE(m_x->isOpen());
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     const LumbraCase& c = GetParam();
     const QString addr = address(QString::fromLatin1(c.path));
     QProcess* p = start(QStringLiteral("Lumbra"), {addr, QString::fromLatin1(c.fit), QStringLiteral("-n"),
                                                    QStringLiteral("10")});
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE);
-    EXPECT_EQ(m_x->title(w), addr);
+    EXPECT_EQ(m_display->title(w), addr);
     embed(w, QSize(640, 240));
     ASSERT_TRUE(waitUntil([&] { return count(SimHttpRequest::Kind::Image) >= 3; }, 10000)) << "no pictures fetched";
     pause(500);
