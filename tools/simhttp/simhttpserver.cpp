@@ -1,5 +1,6 @@
 #include "tools/simhttp/simhttpserver.h"
 
+#include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>

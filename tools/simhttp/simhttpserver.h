@@ -12,7 +12,6 @@
 // position) and the H.264 streams are encoded on the fly with libx264, one encoder per
 // stream. Listens on a loopback address only. Every request is logged for tests.
 
-#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -92,7 +91,10 @@ public:
     int streamCount() const;
     void dropStreams();
 
-    // Used by the connections.
+signals:
+    void requestLogged(const vsc::sim::SimHttpRequest& request);
+
+private:
     struct Reply {
         int status = 200;
         QByteArray contentType;
@@ -103,11 +105,6 @@ public:
     Reply handle(const QByteArray& method, const QByteArray& target, const QByteArray& authorization);
     QByteArray snapshot(const QString& camera, QSize size);
     void drawFrame(AVFrame* frame, const QString& camera, qint64 frameNumber) const;
-
-signals:
-    void requestLogged(const vsc::sim::SimHttpRequest& request);
-
-private:
     void onNewConnection();
 
     QTcpServer* m_server = nullptr;
