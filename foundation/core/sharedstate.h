@@ -49,6 +49,44 @@ struct MainState {
 
     QStringList ListBoxMsgLog;   // two lines per shown toast
     QStringList ListBoxServers;  // addresses of the servers in the side list
+
+    // Profile login: the attempt and, after a success, the open profile.
+    int pTry = 1;           // login attempt counter; only grows during a run
+    bool newUSER = false;   // the named profile is being created
+    bool rmbUSER = false;   // "remember" was checked at the last attempt
+    QString lgnPASS;        // profile password (the key of the profile files)
+    QString logUSRi;        // profile file stem: folder + "__" + digest ("root": the folder)
+    QString defPass;        // pre-filled pass phrase of the idle unlock (from vsc.conf)
+    QString DefaultFont = QStringLiteral("VantorFont");  // UI font of new profiles
+    int clientIniVer = 1951;                             // settings-file version
+
+    // Settings of the open profile (the settings file's keys; 0, empty or false
+    // until a profile is loaded or created).
+    bool AddCamQ = false;      // request streams at the panel's size
+    bool AutoLogin = false;    // connect the server list after login
+    bool CaptionBtns = false;  // caption strip of the panels
+    int clMxCPU = 0;           // processor ceiling in percent
+    bool HintShow = false;     // pop-up hints (off: the hint strip label)
+    int IdleTime = 0;          // minutes before the idle lock
+    int lCPU = 0;              // processor limit in percent
+    int lRAM = 0;              // memory limit in percent
+    int lAUT = 0;              // reconnect time in minutes
+    int EmptyColor = 0;        // panel background colour ($00BBGGRR)
+    int pTop = 0, pLeft = 0, pHeight = 0, pWidth = 0;  // window position at the last save
+    int ResizeType = 0;        // image resize method
+    bool ScaledBmp = false;    // JPEG player keeps the aspect ratio
+    bool ShowUsage = false;    // CPU and memory meter after login
+    int StreamTP = 0;          // stream kind of new panels: 0 JPEG, 1 H.264
+    int strVideo = 0;          // stream number in H.264 addresses
+    bool strAudio = false;     // request audio in H.264 addresses
+    QString tmp_Path;          // temporary-files folder named in the settings
+    int TourTime = 0;          // tour step in seconds
+    qint16 dMargin = 0;        // gap between panels in pixels
+    bool VideoBtns = false;    // bottom toolbar of the panels
+    int Videofps = 0;          // frame rate given to the JPEG player
+    int VideoWait = 0;         // seconds to wait for a player window
+    int dVideoTP = 0;          // renderer choice (kept, not used)
+    int zFactor = 0;           // wheel-zoom step in percent
 };
 
 // Interface globals: all start empty, zero or false; the main window's creation

@@ -1,0 +1,175 @@
+#include "console/profile/profilecipher.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <botan/block_cipher.h>
+#include <botan/hash.h>
+#include <botan/secmem.h>
+#include <botan/system_rng.h>
+
+#include <cstring>
+#include <memory>
+
+namespace vsc::console {
+
+namespace {
+
+constexpr int kBlock = 16;
+
+const unsigned char* bytesOf(const QByteArray& b) { return reinterpret_cast<const unsigned char*>(b.constData()); }
+unsigned char* bytesOf(QByteArray& b) { return reinterpret_cast<unsigned char*>(b.data()); }
+
+Botan::secure_vector<uint8_t> deriveKey(const QByteArray& salt, const QString& keyText) {
+    std::unique_ptr<Botan::HashFunction> tiger = Botan::HashFunction::create_or_throw("Tiger");
+    tiger->update(bytesOf(salt), static_cast<size_t>(salt.size()));
+    Botan::secure_vector<uint8_t> text(static_cast<size_t>(keyText.size()) * 2);
+    for (qsizetype i = 0; i < keyText.size(); ++i) {
+        const char16_t u = keyText[i].unicode();
+        text[static_cast<size_t>(i) * 2] = static_cast<uint8_t>(u & 0xFF);
+        text[static_cast<size_t>(i) * 2 + 1] = static_cast<uint8_t>(u >> 8);
+    }
+    tiger->update(text);
+    return tiger->final();
+}
+
+std::unique_ptr<Botan::BlockCipher> serpentFor(const QByteArray& salt, const QString& keyText) {
+    std::unique_ptr<Botan::BlockCipher> serpent = Botan::BlockCipher::create_or_throw("Serpent");
+    const Botan::secure_vector<uint8_t> key = deriveKey(salt, keyText);
+    // The key is as long as the smaller of the cipher's largest key (32 bytes) and
+    // the digest (24 bytes): the whole digest.
+    serpent->set_key(key.data(), std::min<size_t>(key.size(), 32));
+    return serpent;
+}
+
+// CBC over the whole blocks; a final partial block is XORed with the encryption of
+// the last whole ciphertext block (or of the vector).
+QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, const QByteArray& in, bool encrypt) {
+    QByteArray out(in.size(), Qt::Uninitialized);
+    uint8_t v[kBlock];
+    std::memcpy(v, iv.constData(), kBlock);
+    const unsigned char* src = bytesOf(in);
+    unsigned char* dst = bytesOf(out);
+    const qsizetype whole = in.size() / kBlock * kBlock;
+    uint8_t block[kBlock];
+    for (qsizetype at = 0; at < whole; at += kBlock) {
+        if (encrypt) {
+            for (int i = 0; i < kBlock; ++i) block[i] = src[at + i] ^ v[i];
+            cipher.encrypt(block, dst + at);
+            std::memcpy(v, dst + at, kBlock);
+        } else {
+            cipher.decrypt(src + at, block);
+            for (int i = 0; i < kBlock; ++i) dst[at + i] = block[i] ^ v[i];
+            std::memcpy(v, src + at, kBlock);
+        }
+    }
+    const qsizetype rest = in.size() - whole;
+    if (rest > 0) {
+        cipher.encrypt(v, block);
+        for (qsizetype i = 0; i < rest; ++i) dst[whole + i] = src[whole + i] ^ block[i];
+    }
+    Botan::secure_scrub_memory(block, sizeof block);
+    Botan::secure_scrub_memory(v, sizeof v);
+    return out;
+}
+
+std::optional<QByteArray> readWhole(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return std::nullopt;
+    return bytes;
+}
+
+bool writeWhole(const QString& path, const QByteArray& bytes) {
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+}  // namespace
+
+QByteArray ProfileFileKey(const QByteArray& salt, const QString& keyText) {
+    const Botan::secure_vector<uint8_t> key = deriveKey(salt, keyText);
+    return QByteArray(reinterpret_cast<const char*>(key.data()), static_cast<qsizetype>(key.size()));
+}
+
+QByteArray SerpentCbc(const QByteArray& key, const QByteArray& iv, const QByteArray& data, bool encrypt) {
+    Q_ASSERT(iv.size() == kBlock);
+    std::unique_ptr<Botan::BlockCipher> serpent = Botan::BlockCipher::create_or_throw("Serpent");
+    serpent->set_key(bytesOf(key), static_cast<size_t>(key.size()));
+    QByteArray out = runCbc(*serpent, iv, data, encrypt);
+    serpent->clear();
+    return out;
+}
+
+QByteArray EncryptProfileBytes(const QByteArray& plain, const QString& keyText) {
+    QByteArray salt(kProfileSaltSize, Qt::Uninitialized);
+    QByteArray iv(kProfileIvSize, Qt::Uninitialized);
+    Botan::system_rng().randomize(bytesOf(salt), static_cast<size_t>(salt.size()));
+    Botan::system_rng().randomize(bytesOf(iv), static_cast<size_t>(iv.size()));
+    return EncryptProfileBytes(plain, keyText, salt, iv);
+}
+
+QByteArray EncryptProfileBytes(const QByteArray& plain, const QString& keyText, const QByteArray& salt,
+                               const QByteArray& iv) {
+    Q_ASSERT(salt.size() == kProfileSaltSize && iv.size() == kProfileIvSize);
+    std::unique_ptr<Botan::BlockCipher> serpent = serpentFor(salt, keyText);
+    QByteArray out;
+    out.reserve(kProfileHeaderSize + plain.size());
+    out.append(salt).append(iv).append(runCbc(*serpent, iv, plain, true));
+    serpent->clear();
+    return out;
+}
+
+std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QString& keyText) {
+    if (file.size() < kProfileHeaderSize) return std::nullopt;
+    const QByteArray salt = file.left(kProfileSaltSize);
+    const QByteArray iv = file.mid(kProfileSaltSize, kProfileIvSize);
+    std::unique_ptr<Botan::BlockCipher> serpent = serpentFor(salt, keyText);
+    QByteArray plain = runCbc(*serpent, iv, file.mid(kProfileHeaderSize), false);
+    serpent->clear();
+    return plain;
+}
+
+std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText) {
+    const std::optional<QByteArray> file = readWhole(path);
+    if (!file) return std::nullopt;
+    return DecryptProfileBytes(*file, keyText);
+}
+
+bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText) {
+    return writeWhole(path, EncryptProfileBytes(plain, keyText));
+}
+
+TForm_Crpt::TForm_Crpt()
+    : m_ciphers{QStringLiteral("Mars"), QStringLiteral("RC6"), QStringLiteral("Rijndael"), QStringLiteral("Serpent"),
+                QStringLiteral("Twofish")},
+      m_hashes{QStringLiteral("Haval (256bit, 5 passes)"), QStringLiteral("MD5"), QStringLiteral("RipeMD-128"),
+               QStringLiteral("RipeMD-160"), QStringLiteral("SHA1"), QStringLiteral("SHA256"),
+               QStringLiteral("Tiger")} {
+    m_ciphers.sort();
+    m_hashes.sort();
+}
+
+bool TForm_Crpt::CryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const QString& OFile,
+                           const QString& Pass) const {
+    if (Cif != kSerpent || Hsh != kTiger) return false;
+    const std::optional<QByteArray> plain = readWhole(iFile);
+    if (!plain) return false;
+    return writeWhole(OFile, EncryptProfileBytes(*plain, Pass));
+}
+
+bool TForm_Crpt::DryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const QString& OFile,
+                           const QString& Pass) const {
+    if (Cif != kSerpent || Hsh != kTiger) return false;
+    const std::optional<QByteArray> plain = DecryptProfileFile(iFile, Pass);
+    if (!plain) return false;
+    return writeWhole(OFile, *plain);
+}
+
+}  // namespace vsc::console

@@ -1,0 +1,118 @@
+#include "console/profile/profilelogin.h"
+
+#include <QFile>
+
+#include <botan/hash.h>
+#include <botan/mem_ops.h>
+
+#include "console/profile/profilestore.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/messages/operatormessages.h"
+
+namespace vsc::console {
+
+namespace {
+constexpr int kMsgWrongPassword = 12105;
+constexpr int kMsgGiveUpProfile = 12106;
+constexpr int kMsgCreateProfile = 12107;
+constexpr int kMsgRootRefused = 12173;
+}  // namespace
+
+bool SecretsEqual(const QString& a, const QString& b) {
+    auto digest = [](const QString& text) {
+        std::unique_ptr<Botan::HashFunction> sha = Botan::HashFunction::create_or_throw("SHA-256");
+        const QByteArray utf8 = text.toUtf8();
+        sha->update(reinterpret_cast<const uint8_t*>(utf8.constData()), static_cast<size_t>(utf8.size()));
+        return sha->final();
+    };
+    const Botan::secure_vector<uint8_t> da = digest(a);
+    const Botan::secure_vector<uint8_t> db = digest(b);
+    return Botan::constant_time_compare(da.data(), db.data(), da.size());
+}
+
+ProfileLogin::ProfileLogin(ProfileStore& store, LoginHost& host, const QString& rootPassPhrase)
+    : m_store(store), m_host(host), m_rootPassPhrase(rootPassPhrase) {
+    UiGlobals& ui = uiGlobals();
+    MainState& s = mainState();
+    ui.UiFontName = s.DefaultFont;
+    ui.UiFontSize = 8;
+    s.newUSER = false;
+}
+
+ProfileLogin::Outcome ProfileLogin::end() {
+    m_host.TerminateProgram();
+    return Outcome::Ended;
+}
+
+ProfileLogin::Outcome ProfileLogin::BtnOkClick(const QString& user, const QString& pass, bool remember) {
+    MainState& s = mainState();
+    if (user.isEmpty()) return end();
+    QString password = pass;
+    QString stem;
+    if (user == QLatin1String(kRootProfile)) {
+        if (!SecretsEqual(pass, m_rootPassPhrase)) {
+            messages().dbPrsDlg(kMsgRootRefused);
+            return Outcome::RootRefused;
+        }
+        stem = s.folder.root();
+    } else {
+        stem = ProfileFileStem(s.folder, user);
+        if (!QFile::exists(stem + QStringLiteral(".ini"))) {
+            if (messages().dbPrsDlg(kMsgCreateProfile) != kAnswerYes) return Outcome::StayOpen;
+            password.clear();
+            s.newUSER = true;
+        }
+    }
+    s.rmbUSER = remember;
+    s.lgnUSER = user;
+    s.lgnPASS = password;
+    s.logUSRi = stem;
+    return EditPassKeyPress(QChar(u'\r'));
+}
+
+ProfileLogin::Outcome ProfileLogin::EditPassKeyPress(QChar key) {
+    if (key != u'\r') return Outcome::StayOpen;
+    MainState& s = mainState();
+
+    // The fourth attempt of a run opens nothing: it offers to give the profile up.
+    if (s.pTry > 3) {
+        if (messages().dbPrsDlg(kMsgGiveUpProfile) == kAnswerYes) {
+            const QString ini = s.logUSRi + QStringLiteral(".ini");
+            const QString old = s.logUSRi + QStringLiteral(".old");
+            if (!QFile::exists(old)) QFile::copy(ini, old);
+            QFile::remove(ini);
+        }
+        return end();
+    }
+
+    if (s.lgnUSER == QLatin1String(kRootProfile)) return succeed();
+
+    if (s.newUSER) {
+        if (m_host.NewProfilePassword() != kAnswerYes) return end();
+        m_store.ApplyProfileDefaults();
+        return succeed();
+    }
+
+    if (!m_store.LoadUserConfig(s.lgnPASS)) {
+        ++s.pTry;
+        messages().dbPrsDlg(kMsgWrongPassword);
+        return Outcome::Failed;
+    }
+    return succeed();
+}
+
+ProfileLogin::Outcome ProfileLogin::succeed() {
+    const MainState& s = mainState();
+    m_host.CloseLoginForm();
+    m_host.ApplyMainSkin();
+    m_host.FadeIn();
+    m_host.LoadPages();
+    m_host.ShowProfileStatus(QStringLiteral("Profile : ") + s.lgnUSER);
+    m_host.FitToWorkArea();
+    m_host.RestartIdleTimer();
+    if (s.AutoLogin) m_host.BtnLoginAllClick();
+    if (s.ShowUsage) m_host.StartCpuMeter();
+    return Outcome::Succeeded;
+}
+
+}  // namespace vsc::console

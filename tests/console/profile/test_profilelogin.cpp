@@ -1,0 +1,243 @@
+// The profile login: submit step and login step, driven without a display.
+
+#include "console/profile/passworddialoglogic.h"
+#include "console/profile/profilelogin.h"
+#include "foundation/core/programsettings.h"
+#include "tests/console/profile/profiletestsupport.h"
+
+using namespace vsc;
+using namespace vsc::console;
+using Outcome = ProfileLogin::Outcome;
+
+namespace {
+
+// The main window as the login sees it. The new-profile password goes through the
+// password dialog's logic with the password set here (empty: the dialog is left).
+class RecordingLoginHost : public LoginHost {
+public:
+    QStringList calls;
+    QString newPassword;
+    int terminations = 0;
+
+    int NewProfilePassword() override {
+        calls << "NewProfilePassword";
+        PasswordDialogLogic dialog;
+        dialog.onuser = QString::fromLatin1(kPassModeNewProfile);
+        dialog.FormShow(dmvsc().CDSServerInfo);
+        if (newPassword.isEmpty()) return kAnswerCancel;
+        return dialog.Submit({}, newPassword, newPassword, false) == PasswordDialogLogic::Action::Accept
+                   ? kAnswerYes
+                   : kAnswerCancel;
+    }
+    void TerminateProgram() override {
+        calls << "TerminateProgram";
+        ++terminations;
+    }
+    void CloseLoginForm() override { calls << "CloseLoginForm"; }
+    void ApplyMainSkin() override { calls << "ApplyMainSkin"; }
+    void FadeIn() override { calls << "FadeIn"; }
+    void LoadPages() override { calls << "LoadPages"; }
+    void ShowProfileStatus(const QString& text) override { calls << "ShowProfileStatus " + text; }
+    void FitToWorkArea() override { calls << "FitToWorkArea"; }
+    void RestartIdleTimer() override { calls << "RestartIdleTimer"; }
+    void BtnLoginAllClick() override { calls << "BtnLoginAllClick"; }
+    void StartCpuMeter() override { calls << "StartCpuMeter"; }
+};
+
+class LoginTest : public test::ProfileFolder {
+protected:
+    RecordingLoginHost host;
+    std::unique_ptr<ProfileLogin> login;
+
+    void SetUp() override {
+        test::ProfileFolder::SetUp();
+        newLoginForm();
+    }
+    void TearDown() override {
+        login.reset();
+        test::ProfileFolder::TearDown();
+    }
+    void newLoginForm() {
+        login = std::make_unique<ProfileLogin>(*store, host, ProgramSettings(mainState().folder).rootPassPhrase());
+    }
+    void newRun() {
+        login.reset();
+        startRun();
+        host = RecordingLoginHost{};
+        msgs.clear();
+        newLoginForm();
+    }
+    // Creates profile user with password through the login, and closes normally.
+    void createProfile(const QString& user, const QString& pass) {
+        msgs.answer(kAnswerYes);  // 12107: create it
+        host.newPassword = pass;
+        ASSERT_EQ(login->BtnOkClick(user, "ignored", true), Outcome::Succeeded);
+        ASSERT_TRUE(store->SaveUserConfig(mainState().lgnPASS));
+        msgs.clear();
+    }
+};
+
+}  // namespace
+
+TEST_F(LoginTest, NewProfileIsCreatedThroughThePasswordDialogAndOpensAgain) {
+    msgs.answer(kAnswerYes);
+    host.newPassword = "Str0ng-Passw0rd!";
+    EXPECT_EQ(login->BtnOkClick("ali", "typed before", true), Outcome::Succeeded);
+    EXPECT_EQ(msgs.codes(), QList<int>({12107}));
+    EXPECT_TRUE(mainState().newUSER);
+    EXPECT_EQ(mainState().lgnPASS, "Str0ng-Passw0rd!");
+    EXPECT_EQ(mainState().lgnUSER, "ali");
+    EXPECT_EQ(uiGlobals().UiTheme, 6);  // the defaults
+    EXPECT_EQ(host.calls, QStringList({"NewProfilePassword", "CloseLoginForm", "ApplyMainSkin", "FadeIn", "LoadPages",
+                                       "ShowProfileStatus Profile : ali", "FitToWorkArea", "RestartIdleTimer"}));
+    // Nothing is written before the first normal close.
+    EXPECT_TRUE(folderContents().isEmpty());
+
+    // The operator changes settings and servers; the close saves them.
+    mainState().AutoLogin = true;
+    mainState().ShowUsage = true;
+    mainState().IdleTime = 42;
+    uiGlobals().UiTheme = 2;
+    addServer("192.168.1.20", 9096, "op", "op-pass", true, "gate");
+    ASSERT_TRUE(store->SaveUserConfig(mainState().lgnPASS));
+
+    newRun();
+    EXPECT_EQ(login->BtnOkClick("ali", "Str0ng-Passw0rd!", true), Outcome::Succeeded);
+    EXPECT_FALSE(mainState().newUSER);
+    EXPECT_EQ(mainState().IdleTime, 42);
+    EXPECT_EQ(uiGlobals().UiTheme, 2);
+    EXPECT_EQ(serverRows(), QStringList({"192.168.1.20|9096|op|op-pass|True|gate"}));
+    EXPECT_EQ(host.calls.mid(host.calls.size() - 2), QStringList({"BtnLoginAllClick", "StartCpuMeter"}));
+    EXPECT_TRUE(msgs.codes().isEmpty());
+}
+
+TEST_F(LoginTest, NewProfileLeftOrDeclined) {
+    // 12107 No: the form stays for another name; nothing is set.
+    msgs.answer(kAnswerNo);
+    EXPECT_EQ(login->BtnOkClick("ali", "pw", true), Outcome::StayOpen);
+    EXPECT_FALSE(mainState().newUSER);
+    EXPECT_TRUE(mainState().lgnUSER.isEmpty());
+    EXPECT_EQ(host.terminations, 0);
+
+    // The password dialog left: the program ends.
+    msgs.answer(kAnswerYes);
+    host.newPassword.clear();
+    EXPECT_EQ(login->BtnOkClick("ali", "pw", true), Outcome::Ended);
+    EXPECT_EQ(host.terminations, 1);
+    EXPECT_TRUE(folderContents().isEmpty());
+}
+
+TEST_F(LoginTest, EmptyUserNameEndsTheProgram) {
+    EXPECT_EQ(login->BtnOkClick("", "pw", true), Outcome::Ended);
+    EXPECT_EQ(host.calls, QStringList({"TerminateProgram"}));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(LoginTest, WrongPasswordsAreCountedAndTheFourthAttemptEnds) {
+    createProfile("ali", "Right-Pass-1");
+    newRun();
+    const auto files = folderContents();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_EQ(login->BtnOkClick("ali", "wrong", true), Outcome::Failed) << attempt;
+        EXPECT_EQ(mainState().pTry, attempt + 1);
+    }
+    EXPECT_EQ(msgs.codes(), QList<int>({12105, 12105, 12105}));
+    EXPECT_EQ(folderContents(), files);
+    EXPECT_EQ(host.terminations, 0);
+
+    // The fourth attempt opens nothing, even with the right password. No: the files stay.
+    msgs.clear();
+    msgs.answer(kAnswerNo);
+    EXPECT_EQ(login->BtnOkClick("ali", "Right-Pass-1", true), Outcome::Ended);
+    EXPECT_EQ(msgs.codes(), QList<int>({12106}));
+    EXPECT_EQ(host.terminations, 1);
+    EXPECT_EQ(folderContents(), files);
+}
+
+TEST_F(LoginTest, GivingTheProfileUpKeepsTheSettingsOnlyAsOld) {
+    createProfile("ali", "Right-Pass-1");
+    const QString stem = mainState().logUSRi;
+    newRun();
+    mainState().pTry = 4;
+    msgs.answer(kAnswerYes);
+    EXPECT_EQ(login->BtnOkClick("ali", "Right-Pass-1", true), Outcome::Ended);
+    EXPECT_FALSE(QFile::exists(stem + ".ini"));
+    EXPECT_TRUE(QFile::exists(stem + ".old"));
+    for (const char* ext : {".usr", ".pgs", ".pnl", ".tur"}) EXPECT_TRUE(QFile::exists(stem + ext)) << ext;
+
+    // An existing .old is never overwritten.
+    QFile old(stem + ".old");
+    const QByteArray oldBytes = [&] {
+        EXPECT_TRUE(old.open(QIODevice::ReadOnly));
+        return old.readAll();
+    }();
+    old.close();
+    newRun();
+    msgs.clear();
+    msgs.answer(kAnswerYes);  // 12107: the name has no settings file any more
+    host.newPassword = "Another-Pass-2";
+    ASSERT_EQ(login->BtnOkClick("ali", "", true), Outcome::Succeeded);
+    ASSERT_TRUE(store->SaveUserConfig(mainState().lgnPASS));
+    newRun();
+    mainState().pTry = 4;
+    msgs.answer(kAnswerYes);
+    EXPECT_EQ(login->BtnOkClick("ali", "x", true), Outcome::Ended);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), oldBytes);
+}
+
+TEST_F(LoginTest, TheCounterIsPerRunAndANewNameAsksFirst) {
+    createProfile("ali", "Right-Pass-1");
+    createProfile("reza", "Right-Pass-2");
+    newRun();
+    EXPECT_EQ(login->BtnOkClick("ali", "bad", true), Outcome::Failed);
+    EXPECT_EQ(login->BtnOkClick("ali", "bad", true), Outcome::Failed);
+    EXPECT_EQ(login->BtnOkClick("reza", "bad", true), Outcome::Failed);
+    msgs.clear();
+    // The fourth attempt names a profile that does not exist: 12107 first, then 12106.
+    msgs.answer(kAnswerYes);
+    msgs.answer(kAnswerNo);
+    EXPECT_EQ(login->BtnOkClick("sara", "x", true), Outcome::Ended);
+    EXPECT_EQ(msgs.codes(), QList<int>({12107, 12106}));
+}
+
+TEST_F(LoginTest, RootOpensWithTheMasterPassPhraseFromTheProgramSettings) {
+    {
+        ProgramSettings settings(mainState().folder);
+        settings.setValue(ProgramSettings::kRootPassPhrase, "Master-Phrase");
+        settings.sync();
+    }
+    newLoginForm();
+    // A wrong phrase is refused and not counted.
+    EXPECT_EQ(login->BtnOkClick("root", "@QuillHarbinger", true), Outcome::RootRefused);
+    EXPECT_EQ(msgs.codes(), QList<int>({12173}));
+    EXPECT_EQ(mainState().pTry, 1);
+
+    // An attempt with another name first does not change root's stem.
+    msgs.answer(kAnswerNo);
+    EXPECT_EQ(login->BtnOkClick("ali", "pw", true), Outcome::StayOpen);
+    mainState().logUSRi = "/elsewhere/__abc";
+    EXPECT_EQ(login->BtnOkClick("root", "Master-Phrase", false), Outcome::Succeeded);
+    EXPECT_EQ(mainState().logUSRi, mainState().folder.root());
+    EXPECT_EQ(mainState().lgnUSER, "root");
+    // Nothing read, no defaults: the start values stay.
+    EXPECT_EQ(uiGlobals().UiTheme, 0);
+    EXPECT_EQ(mainState().IdleTime, 0);
+    EXPECT_EQ(uiGlobals().UiFontName, "VantorFont");
+    EXPECT_EQ(uiGlobals().UiFontSize, 8);
+    EXPECT_TRUE(host.calls.contains("ShowProfileStatus Profile : root"));
+}
+
+TEST_F(LoginTest, OnlyEnterRunsTheLoginStep) {
+    nameProfile("ali", "pw");
+    EXPECT_EQ(login->EditPassKeyPress(QChar(u'a')), Outcome::StayOpen);
+    EXPECT_TRUE(host.calls.isEmpty());
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST(SecretsEqual, ComparesWholeTexts) {
+    EXPECT_TRUE(SecretsEqual("@QuillHarbinger", "@QuillHarbinger"));
+    EXPECT_FALSE(SecretsEqual("@QuillHarbinger", "@quillharbinger"));
+    EXPECT_FALSE(SecretsEqual("@QuillHarbinger", "@QuillHarbinger "));
+    EXPECT_FALSE(SecretsEqual("", "x"));
+}
