@@ -1,59 +1,79 @@
-// The program block of the console. For now it runs the start-up up to the local
-// database: program folder, folders, "uclient.db" (created or re-seeded, then a
-// restart), and ends there; the windows take over from this point later.
+// The program block of the console: the lock, the long-lived objects in their
+// order, and the message loop until the main window closes.
 
 #include <QApplication>
-#include <QProcess>
-#include <QTextStream>
+#include <QLockFile>
 
+#include "console/startup/startup.h"
+#include "console/ui/tform_lgin.h"
+#include "console/ui/tform_main.h"
 #include "foundation/core/programfolder.h"
-#include "foundation/core/sharedstate.h"
-#include "foundation/db/localdatabase.h"
+#include "foundation/core/programsettings.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/platform/linuxplatform.h"
+#include "foundation/ui/messagewindows.h"
+
+using namespace vsc;
+using namespace vsc::console;
 
 namespace {
+// "vsc.conf": for automated runs only, end once the login window is shown.
+constexpr const char* kQuitAtLogin = "startup/quitAtLogin";
 
-enum ExitCode : int {
-    kExitNormal = 0,
-    kExitDatabaseFailed = 1,
-    kExitRestartFailed = 2,
-    // A restart was due but VSC_NO_RESTART asked for no new copy (automated runs).
-    kExitRestartStopped = 3,
-};
+// Creates the long-lived objects in their order and runs the message loop; they are
+// gone again when it answers.
+int run(QApplication& app, MainWindowOptions options, bool terminate) {
+    Tdmvsc dataModule;
+    TForm_Main mainWindow(std::move(options));
+    // Ends the message loop, or keeps it from starting when asked before it runs (the
+    // handler that asks runs to its end). Not a quit request: that would first ask
+    // every window to close.
+    const auto end = [&terminate] {
+        terminate = true;
+        QCoreApplication::exit(0);
+    };
+    QObject::connect(&mainWindow, &TForm_Main::closed, &app, end);
+    QObject::connect(&mainWindow, &TForm_Main::terminateRequest, &app, end);
+    vsc::ui::TForm_Dlog dialog;
+    mainWindow.Form_Lgin = new TForm_Lgin(&mainWindow);
+    vsc::ui::TForm_Msgs toast;
+    dialog.setDatabase(&dataModule.LocalDb);
+    toast.setDatabase(&dataModule.LocalDb);
+    vsc::ui::WindowMessages windows(&dialog, &toast);
+    setMessages(&windows);
 
-// Starts a new copy of this program (no arguments, same working folder) so that it
-// begins afresh with the database just created or seeded; this copy then ends.
-int restartProgram(const QString& program) {
-    if (qEnvironmentVariableIntValue("VSC_NO_RESTART") == 1) return kExitRestartStopped;
-    if (!QProcess::startDetached(program, {})) {
-        QTextStream(stderr) << "vsc: cannot start a new copy of " << program << '\n';
-        return kExitRestartFailed;
-    }
-    return kExitNormal;
+    mainWindow.show();
+    const int result = terminate ? 0 : app.exec();
+    setMessages(nullptr);
+    return result;
 }
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const ProgramFolder folder = ProgramFolder::ofApplication();
 
-    // Folders: everything lives beside the program file.
-    vsc::MainState& state = vsc::mainState();
-    state.folder = vsc::ProgramFolder::ofApplication();
-    state.exc_Name = QCoreApplication::applicationFilePath();
-    state.folder.ensureFolders();
+    // The lock of a running copy. A second copy is not refused; a lock file that cannot
+    // be made at all ends the program once the message loop runs.
+    QLockFile lock(folder.filePath(QStringLiteral("vsc.lock")));
+    const bool lockFailed = !lock.tryLock(0) && lock.error() != QLockFile::LockFailedError;
 
-    // The local database: created, or its message catalogue re-seeded, then a restart.
-    vsc::LocalDatabase database;
-    const vsc::OpenOutcome outcome = database.OpenLocalDatabase(state.folder);
-    if (outcome == vsc::OpenOutcome::Failed) {
-        QTextStream(stderr) << "vsc: " << database.lastError() << '\n';
-        return kExitDatabaseFailed;
-    }
-    if (vsc::needsRestart(outcome)) {
-        database.close();
-        return restartProgram(state.exc_Name);
-    }
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QGuiApplication::setQuitOnLastWindowClosed(false);
 
-    // The windows (main window, profile login) are not built yet: the start ends here.
-    return kExitNormal;
+    LinuxPlatform os(folder);
+    setPlatform(&os);
+    const ProgramSettings settings(folder);
+
+    MainWindowOptions options;
+    options.folder = folder;
+    options.programFile = QCoreApplication::applicationFilePath();
+    options.splash = settings.value(QString::fromLatin1(ProgramSettings::kSplash), true).toBool() &&
+                     qEnvironmentVariableIntValue("VSC_NO_SPLASH") != 1;
+    options.quitAtLogin = settings.value(QString::fromLatin1(kQuitAtLogin), false).toBool();
+    // The parts of the console plug in here (options.parts).
+
+    const int result = run(app, std::move(options), lockFailed);
+    setPlatform(nullptr);
+    return result;
 }

@@ -229,7 +229,18 @@ void Pager::paintStrip(QWidget* strip) {
             textRect.setTop(ir.bottom() + 1);
         }
         p.setPen(c.captionText);
-        p.drawText(textRect, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());
+        const bool side = m_position == tpLeft || m_position == tpRight;
+        if (side && p.fontMetrics().horizontalAdvance(pg->caption()) > textRect.width()) {
+            // A caption wider than a side tab runs along it, read from the strip's outer edge.
+            p.save();
+            p.translate(textRect.center());
+            p.rotate(m_position == tpRight ? 90 : -90);
+            const QRect turned(-textRect.height() / 2, -textRect.width() / 2, textRect.height(), textRect.width());
+            p.drawText(turned, int(m_textAlignment | Qt::AlignVCenter), pg->caption());
+            p.restore();
+        } else {
+            p.drawText(textRect, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());
+        }
     }
 }
 

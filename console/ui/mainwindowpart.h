@@ -1,0 +1,41 @@
+#pragma once
+// How the other parts of the console plug into the main window's life without
+// changing it: each part (profile, session, server list, side panels, pages, idle
+// lock, ...) is a MainWindowPart handed to the main window before it is shown. Every
+// hook has an empty default; the main window calls them in the order of the parts.
+
+#include <QString>
+
+class QWidget;
+
+namespace vsc::console {
+
+class TForm_Main;
+
+class MainWindowPart {
+public:
+    virtual ~MainWindowPart() = default;
+
+    // End of the main window's creation, after the splash: install handlers (the
+    // wheel zoom), empty the side lists, build the part's controls.
+    virtual void formCreate(TForm_Main&) {}
+    // First show, before the login window: create the session form and the file
+    // cipher form.
+    virtual void createSessionForms(TForm_Main&) {}
+    // The profile login window of the first show; the first part that answers one
+    // supplies it (otherwise the main window shows its placeholder).
+    virtual QWidget* createLoginWindow(TForm_Main&) { return nullptr; }
+    // The layout routine, when the pages control holds at least one page: lay the
+    // active page out again.
+    virtual void relayoutPages(TForm_Main&) {}
+    // Close sequence, after the confirmation: switch the part's timers off.
+    virtual void stopTimers(TForm_Main&) {}
+    // Close sequence, when a profile is open: save it (with the profile password).
+    virtual void saveUserConfig(TForm_Main&, const QString& /*password*/) {}
+    // Close sequence: flush the traffic log.
+    virtual void flushTrafficLog(TForm_Main&) {}
+    // The main window is being destroyed (after the players were killed).
+    virtual void formDestroy(TForm_Main&) {}
+};
+
+}  // namespace vsc::console

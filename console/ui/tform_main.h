@@ -1,0 +1,172 @@
+#pragma once
+// The main window: its creation, first show, frame (own close, maximise and minimise
+// buttons, 960 x 600 minimum, title centring, DPI change), close sequence and
+// destruction, and the restart of the program. The other parts of the console hook
+// in through MainWindowPart (mainwindowpart.h) and fill the containers it offers:
+// the side pager PagerSide, the pages pager AdvPagerView, the status bar.
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "console/ui/mainwindowpart.h"
+#include "foundation/core/programfolder.h"
+
+class QScreen;
+
+namespace vsc::ui {
+class FormStyler;
+class GlowButton;
+class Image;
+class Label;
+class Pager;
+class Panel;
+class StatusBar;
+class TForm_Calendar;
+class ToolPanel;
+}  // namespace vsc::ui
+
+namespace vsc::console {
+
+class HintHandler;
+
+struct MainWindowOptions {
+    ProgramFolder folder;  // the program folder (exc_Path)
+    QString programFile;   // the program started by a restart (exc_Name)
+    bool splash = true;    // false: no splash (automated runs)
+    bool quitAtLogin = false;  // automated runs: end once the login window is shown
+    // Shows a plain message box (the start-up checks); the default is a modal box.
+    std::function<void(const QString& text)> showPlainMessage;
+    // The parts of the console, in the order their hooks run.
+    std::vector<std::unique_ptr<MainWindowPart>> parts;
+};
+
+class TForm_Main : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kDesignDpi = 120;
+    static constexpr QSize kDesignClient{1020, 741};
+
+    explicit TForm_Main(MainWindowOptions options);
+    ~TForm_Main() override;
+
+    // The main window (the one created last that still exists).
+    static TForm_Main* instance();
+
+    // The part of type T, or null.
+    template <typename T>
+    T* part() const {
+        for (const auto& p : m_parts)
+            if (auto* t = dynamic_cast<T*>(p.get())) return t;
+        return nullptr;
+    }
+
+    // --- Fields (the shared ones are vsc::mainState()) ----------------------------
+    int pTry = 1;
+    QString defPass;
+    QString DefaultFont;
+    int clientIniVer = 0;
+    QStringList svStrings;
+    QString OrigTitle;
+    bool ForceClose = false;
+    QString exc_Path, log_Path, htm_Path, rpt_Path, tmp_Path;
+    QString lgnPASS;
+    bool HintShow = false;
+    int PixelsPerInch = kDesignDpi;  // the window's recorded resolution
+
+    // --- Components ----------------------------------------------------------------
+    vsc::ui::ToolPanel* AdvToolPanel;  // the client panel holding everything
+    vsc::ui::Label* LabelTitle;
+    vsc::ui::GlowButton* BtnClose;
+    vsc::ui::GlowButton* BtnMax;  // a toggle: down while maximised
+    vsc::ui::GlowButton* BtnMin;
+    vsc::ui::Panel* PanelMainHint;  // the hint strip
+    vsc::ui::Label* LabelHint;
+    vsc::ui::Image* ImageLogo;
+    vsc::ui::Pager* PagerSide;    // the side pager (tabs on the right)
+    vsc::ui::Pager* AdvPagerView;  // the pages (tabs on the left)
+    vsc::ui::StatusBar* StatusBar1;  // panels 0 to 4
+    vsc::ui::FormStyler* AdvFormStyler;
+    vsc::ui::TForm_Calendar* Form_Calendar = nullptr;
+    QPointer<QWidget> Form_Lgin;  // the login window in use
+
+    // --- Events ----------------------------------------------------------------------
+    void FormActivate();
+    // The layout routine (sender: the main window or another form of the console).
+    void FormResize(QWidget* sender);
+    void BtnCloseClick();
+    void BtnMinClick();
+    void BtnMaxClick();
+    void LabelTitleDblClick();
+    // The screen's resolution changed under the window.
+    void dpiChanged(int dpi, QScreen* screen);
+    // After a login: the client area fills the work area (less margins).
+    void FitToWorkArea();
+
+    // --- Start-up steps (run by the first show) ----------------------------------------
+    QString CheckReqDlls() const;
+    void PrepareMainWindow();
+    void InstallUiFont();
+
+    // --- Restart and termination ---------------------------------------------------------
+    // Starts a new copy of the program and asks this one to terminate.
+    void restartProgram();
+    // The restart after settings or a panel reorder (the caller saved the profile):
+    // closes without the close sequence, then restarts.
+    void RestartForced();
+    // The restart after the page editor: the full close sequence; restarts only when
+    // the window closed (false: the operator kept it open).
+    bool RestartWithClose();
+    // Ends the program when the message loop runs (the current handler runs to its end).
+    void requestTerminate();
+    bool terminateRequested() const { return m_terminate; }
+
+    void setStatusPanel(int index, const QString& text);
+    QString statusPanel(int index) const;
+    // The window's caption as designed followed by the monitor text.
+    static QString designCaption() { return QStringLiteral("Morvane Quorin client"); }
+    // The application's pop-up hints.
+    void setApplicationHints(bool on);
+    bool applicationHints() const;
+
+signals:
+    // The login window was shown at the end of the first show.
+    void loginShown(QWidget* login);
+    // The window closed (the program ends).
+    void closed();
+    // The program is asked to terminate (the program block ends its message loop).
+    void terminateRequest();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void buildComponents();
+    void layoutAreas();
+    void InitAppPaths();
+    bool openLocalDatabase();
+    void showPlainMessage(const QString& text);
+    QWidget* createLogin();
+    int monitorIndex() const;
+
+    MainWindowOptions m_options;
+    std::vector<std::unique_ptr<MainWindowPart>> m_parts;
+    HintHandler* m_hints = nullptr;
+    double m_scale = 1.0;      // design pixels to screen pixels
+    int m_layoutDpi = kDesignDpi;
+    bool m_shown = false;
+    bool m_terminate = false;
+    bool m_closing = false;
+};
+
+}  // namespace vsc::console

@@ -1,0 +1,85 @@
+#pragma once
+// The main window in this process, on a copy-free program folder of its own, with
+// the recording platform and scripted messages.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "console/ui/mainwindowpart.h"
+#include "console/ui/tform_main.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/db/localdatabase.h"
+#include "foundation/platform/fakeplatform.h"
+#include "tests/support/scriptedmessages.h"
+
+namespace vsc::test {
+
+// Records the hooks the main window calls.
+class RecordingPart : public console::MainWindowPart {
+public:
+    explicit RecordingPart(QStringList* calls) : m_calls(calls) {}
+    void formCreate(console::TForm_Main&) override { *m_calls << "formCreate"; }
+    void createSessionForms(console::TForm_Main&) override { *m_calls << "createSessionForms"; }
+    void relayoutPages(console::TForm_Main&) override { *m_calls << "relayoutPages"; }
+    void stopTimers(console::TForm_Main&) override { *m_calls << "stopTimers"; }
+    void saveUserConfig(console::TForm_Main&, const QString& password) override {
+        *m_calls << "saveUserConfig " + password;
+    }
+    void flushTrafficLog(console::TForm_Main&) override { *m_calls << "flushTrafficLog"; }
+    void formDestroy(console::TForm_Main&) override { *m_calls << "formDestroy"; }
+
+private:
+    QStringList* m_calls;
+};
+
+struct MainWindowRun {
+    QTemporaryDir dir;
+    ProgramFolder folder{dir.path()};
+    FakePlatform fake;
+    ScriptedMessages messages;
+    QStringList plainMessages;
+    QStringList calls;
+    std::unique_ptr<Tdmvsc> data;
+    std::unique_ptr<console::TForm_Main> main;
+    QString programFile = QStringLiteral("/opt/vsc/vsc");
+
+    MainWindowRun() {
+        resetSharedState();
+        for (const char* f : {"pem/clients-cert.pem", "pem/certified-key.pem"}) {
+            QDir().mkpath(folder.pemDir());
+            QFile file(folder.filePath(QString::fromLatin1(f)));
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    ~MainWindowRun() {
+        main.reset();
+        data.reset();
+    }
+
+    // The database as the third start finds it: tables and catalogue in place.
+    void seedDatabase() {
+        LocalDatabase db;
+        db.OpenLocalDatabase(folder);
+        db.OpenLocalDatabase(folder);
+    }
+
+    // Creates the data module and the main window (no splash) and shows it.
+    console::TForm_Main& start(bool show = true) {
+        data = std::make_unique<Tdmvsc>();
+        console::MainWindowOptions options;
+        options.folder = folder;
+        options.programFile = programFile;
+        options.splash = false;
+        options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
+        options.parts.push_back(std::make_unique<RecordingPart>(&calls));
+        main = std::make_unique<console::TForm_Main>(std::move(options));
+        if (show) main->show();
+        return *main;
+    }
+};
+
+}  // namespace vsc::test

@@ -1,0 +1,294 @@
+// The main window in this process on a 1600 x 1000 offscreen screen: creation, the
+// first show with its checks and restarts, the frame, the close sequence and the
+// restarts of the console.
+
+#include <QGuiApplication>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "console/startup/startup.h"
+#include "foundation/calendar/datetexts.h"
+#include "foundation/skin/skinrules.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/formstyler.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/misc.h"
+#include "foundation/ui/pager.h"
+#include "foundation/ui/panels.h"
+#include "tests/console/mainwindowfixture.h"
+#include "tests/console/offscreenscreen.h"
+
+using namespace vsc;
+using namespace vsc::console;
+
+namespace {
+
+const vsc::test::OffscreenScreen g_screen(1600, 1000);
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class MainWindow : public ::testing::Test {
+protected:
+    vsc::test::MainWindowRun run;
+};
+
+}  // namespace
+
+TEST_F(MainWindow, AFreshFolderGetsItsTablesAndTheProgramRestartsAfterShowingTheLogin) {
+    TForm_Main& main = run.start();
+    EXPECT_EQ(run.fake.detached, (QStringList{run.programFile}));
+    EXPECT_TRUE(main.terminateRequested());
+    ASSERT_NE(main.Form_Lgin, nullptr);
+    EXPECT_TRUE(main.Form_Lgin->isVisible());  // the rest of the first show still ran
+    EXPECT_TRUE(run.plainMessages.isEmpty());
+    EXPECT_TRUE(QFile::exists(run.folder.databaseFile()));
+    for (const char* sub : {"log", "rpts", "tmp"}) EXPECT_TRUE(QDir(run.folder.filePath(sub)).exists()) << sub;
+    EXPECT_FALSE(QDir(run.folder.filePath("help")).exists());
+    // The UI font is written beside the program and registered.
+    const QString font = run.folder.filePath("VantorFont.ttf");
+    EXPECT_GT(QFileInfo(font).size(), 10000);
+    EXPECT_EQ(run.fake.registeredFonts, (QStringList{font}));
+    EXPECT_EQ(run.fake.copiedFonts, (QStringList{font}));
+    EXPECT_EQ(run.calls, (QStringList{"formCreate", "createSessionForms"}));
+    EXPECT_TRUE(run.messages.shown.isEmpty());
+}
+
+TEST_F(MainWindow, ASeededDatabaseReachesTheLoginWithoutARestart) {
+    run.seedDatabase();
+    run.fake.excelInstalled = true;
+    QWidget* shownLogin = nullptr;
+    TForm_Main& main = run.start(false);
+    QObject::connect(&main, &TForm_Main::loginShown, [&](QWidget* w) { shownLogin = w; });
+    main.show();
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    EXPECT_FALSE(main.terminateRequested());
+    EXPECT_TRUE(run.plainMessages.isEmpty());
+    ASSERT_NE(shownLogin, nullptr);
+    EXPECT_EQ(shownLogin, main.Form_Lgin.data());
+    EXPECT_TRUE(shownLogin->isVisible());
+    EXPECT_TRUE(run.fake.windowOps.contains("foreground 0x" + QString::number(shownLogin->winId(), 16)));
+
+    const MainState& state = mainState();
+    EXPECT_EQ(state.gmynm, "VSC-TEST");
+    EXPECT_EQ(state.gmyip, "192.0.2.10");
+    EXPECT_EQ(state.gmcad, "00:1A:2B:3C:4D:5E");
+    EXPECT_EQ(state.gappn, "Halvek SarnelClient");
+    EXPECT_TRUE(state.ExcelInstalled);
+    EXPECT_TRUE(uiGlobals().RegistryWow64);
+    EXPECT_EQ(main.statusPanel(0), " nm: VSC-TEST ,ip: 192.0.2.10 ,mc: 00:1A:2B:3C:4D:5E");
+    EXPECT_TRUE(QRegularExpression(R"(^1[34]\d\d/\d\d/\d\d$)").match(state.CurDate).hasMatch()) << state.CurDate.toStdString();
+    EXPECT_EQ(main.statusPanel(4), state.CurDate);
+    EXPECT_EQ(state.clzone, GetTimeZone());
+    EXPECT_EQ(state.TopMrgn, main.PanelMainHint->height() + 56);
+    EXPECT_EQ(main.exc_Path, run.folder.root());
+    EXPECT_EQ(main.log_Path, run.folder.logDir());
+    EXPECT_EQ(state.exc_Name, run.programFile);
+    // A version follows the title text.
+    EXPECT_TRUE(main.LabelTitle->text().startsWith(titleLabelText()));
+    EXPECT_GT(main.LabelTitle->text().size(), titleLabelText().size());
+}
+
+TEST_F(MainWindow, CreationSetsTheStartValues) {
+    TForm_Main& main = run.start(false);
+    const QScreen* s = QGuiApplication::primaryScreen();
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Morvane Quorin client") +
+                                      monitorText(0, 120, s->size()));  // the recorded 120 dpi
+    EXPECT_EQ(main.OrigTitle, main.windowTitle());
+    EXPECT_EQ(main.pTry, 1);
+    EXPECT_EQ(main.defPass, "@CoralDusk");
+    EXPECT_EQ(main.DefaultFont, "VantorFont");
+    EXPECT_EQ(main.clientIniVer, 1951);
+    EXPECT_FALSE(main.ForceClose);
+    EXPECT_EQ(mainState().ClrD, 0xFFFFFFu);
+    EXPECT_EQ(mainState().ClrM, 0xFFFFFFu);
+    EXPECT_EQ(uiGlobals().UiLangCode, "per");
+    EXPECT_TRUE(uiGlobals().UiRightToLeft);
+    EXPECT_DOUBLE_EQ(main.windowOpacity(), 0.0);
+    EXPECT_EQ(main.AdvFormStyler->style(), StylerStyle::tsWindows7);
+    EXPECT_EQ(main.size(), TForm_Main::kDesignClient);
+    // Leftover players of this program folder are ended.
+    EXPECT_TRUE(run.fake.killedNames.contains(run.folder.filePath("Korvex")));
+    EXPECT_TRUE(run.fake.killedNames.contains(run.folder.filePath("Lumbra")));
+    run.fake.killedNames.clear();
+    run.main.reset();  // destruction kills them again
+    EXPECT_TRUE(run.fake.killedNames.contains(run.folder.filePath("Korvex")));
+    EXPECT_EQ(run.calls.last(), "formDestroy");
+}
+
+TEST_F(MainWindow, AMissingRequiredFileEndsTheProgramWithoutTouchingTheDatabase) {
+    QFile::remove(run.folder.filePath("pem/certified-key.pem"));
+    TForm_Main& main = run.start();
+    EXPECT_EQ(run.plainMessages, (QStringList{"Required Files :\r\n\\pem/certified-key.pem"}));
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_FALSE(QFile::exists(run.folder.databaseFile()));
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    EXPECT_FALSE(mainState().ExcelInstalled);
+}
+
+TEST_F(MainWindow, TheFirstShowEmptiesTheLogFolderOfLogFiles) {
+    run.seedDatabase();
+    QDir().mkpath(run.folder.logDir());
+    for (const char* f : {"old.log", "notes.txt"}) {
+        QFile file(run.folder.logDir() + f);
+        file.open(QIODevice::WriteOnly);
+    }
+    run.start();
+    EXPECT_FALSE(QFile::exists(run.folder.logDir() + "old.log"));
+    EXPECT_TRUE(QFile::exists(run.folder.logDir() + "notes.txt"));
+}
+
+TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    mainState().ListBoxMsgLog = {"@stamp", QString::fromUtf8("سرور")};
+    bool closed = false;
+    QObject::connect(&main, &TForm_Main::closed, [&] { closed = true; });
+    run.calls.clear();
+
+    run.messages.answer(kAnswerNo);
+    main.BtnCloseClick();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(run.calls.isEmpty());
+    EXPECT_FALSE(QFile::exists(main.log_Path + "__allmsg.log"));
+
+    run.messages.answer(kAnswerYes);
+    mainState().lgnUSER = "operator";
+    main.lgnPASS = "p4ss";
+    main.BtnCloseClick();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(run.messages.codes(), (QList<int>{12101, 12101}));
+    EXPECT_EQ(run.calls, (QStringList{"stopTimers", "saveUserConfig p4ss", "flushTrafficLog"}));
+    EXPECT_EQ(readAll(main.log_Path + "__allmsg.log"), QByteArray("@stamp\r\n\xd3\xd1\xe6\xd1\r\n"));
+    EXPECT_TRUE(run.fake.powerActions.isEmpty());
+}
+
+TEST_F(MainWindow, ClosingInKioskModePowersOff) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    run.fake.SetShellValue(QString::fromLatin1(kWinlogonKey), run.programFile);
+    run.messages.answer(kAnswerYes);
+    main.BtnCloseClick();
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(run.fake.powerActions, (QList<int>{kExitPowerOff}));
+}
+
+TEST_F(MainWindow, TheFrameKeepsItsButtonsTitleAndMinimumSize) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    main.resize(1200, 500);
+    QTest::qWait(50);
+    EXPECT_EQ(main.size(), QSize(960, 600));
+    main.resize(1300, 800);
+    QTest::qWait(50);
+    EXPECT_EQ(main.size(), QSize(1300, 800));
+    EXPECT_EQ(main.BtnClose->x(), 1300 - 27);
+    EXPECT_EQ(main.BtnMax->x(), 1300 - 27 - 21);
+    EXPECT_EQ(main.BtnMin->x(), 1300 - 27 - 42);
+    EXPECT_EQ(main.LabelTitle->geometry().left(), 20);
+    EXPECT_EQ(main.LabelTitle->width(), 1260);
+    EXPECT_EQ(main.ImageLogo->x(), (main.PanelMainHint->width() - main.ImageLogo->width()) / 2);
+    EXPECT_EQ(mainState().RgtMrgn, 0);  // every resize resets it
+    // The side pager and the pages share the client area below the strips.
+    EXPECT_EQ(main.PagerSide->geometry().right(), 1299);
+    EXPECT_EQ(main.AdvPagerView->geometry().left(), 0);
+    EXPECT_EQ(main.AdvPagerView->geometry().right() + 1, main.PagerSide->geometry().left());
+}
+
+TEST_F(MainWindow, TheMaximiseButtonHidesTheSidePagerAndTheHintStrip) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    EXPECT_FALSE(main.HintShow);
+    main.BtnMax->click();
+    EXPECT_TRUE(main.BtnMax->isChecked());
+    EXPECT_TRUE(main.isMaximized());
+    EXPECT_FALSE(main.PagerSide->isVisible());
+    EXPECT_FALSE(main.PanelMainHint->isVisible());
+    EXPECT_TRUE(main.HintShow);
+    EXPECT_TRUE(main.applicationHints());
+    QTest::mouseDClick(main.LabelTitle, Qt::LeftButton);  // the title toggles it back
+    EXPECT_FALSE(main.BtnMax->isChecked());
+    EXPECT_FALSE(main.isMaximized());
+    EXPECT_TRUE(main.PagerSide->isVisible());
+    EXPECT_TRUE(main.PanelMainHint->isVisible());
+}
+
+TEST_F(MainWindow, PagesAreLaidOutAgainOnlyWhenThereAreAny) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    run.calls.clear();
+    main.FormResize(&main);
+    EXPECT_FALSE(run.calls.contains("relayoutPages"));
+    main.AdvPagerView->addPage(new vsc::ui::PagerPage("1"));
+    main.FormResize(&main);
+    EXPECT_TRUE(run.calls.contains("relayoutPages"));
+}
+
+TEST_F(MainWindow, HintsGoToTheHintStripWhileHintShowIsOff) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    auto* button = new vsc::ui::GlowButton(main.AdvPagerView);
+    button->setToolTip(QString::fromUtf8("منوی اصلی"));
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(main.LabelHint->text(), QString::fromUtf8("منوی اصلی"));
+    main.HintShow = true;
+    button->setToolTip("other");
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(main.LabelHint->text(), QString::fromUtf8("منوی اصلی"));
+}
+
+TEST_F(MainWindow, AfterALoginTheWindowFillsTheWorkArea) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    run.fake.taskbar = true;
+    run.fake.taskbarRect = QRect(0, 960, 1600, 40);
+    main.FitToWorkArea();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(main.geometry(), QRect(work.left() + 10, work.top() + 10, work.width() - 30, work.height() - 60));
+}
+
+TEST_F(MainWindow, AResolutionChangeRescalesAndShowsTheMonitorTextAlone) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    const QSize before = main.size();
+    QScreen* s = QGuiApplication::primaryScreen();
+    main.dpiChanged(144, s);
+    EXPECT_EQ(main.windowTitle(), monitorText(0, 144, s->size()));
+    EXPECT_EQ(main.PixelsPerInch, 144);
+    EXPECT_EQ(main.size(), QSize(qRound(before.width() * 1.5), qRound(before.height() * 1.5)));
+    main.dpiChanged(144, s);  // no change: nothing happens
+    EXPECT_EQ(main.size(), QSize(qRound(before.width() * 1.5), qRound(before.height() * 1.5)));
+}
+
+TEST_F(MainWindow, AForcedRestartSkipsTheCloseSequence) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    main.RestartForced();
+    EXPECT_TRUE(run.messages.shown.isEmpty());
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(run.fake.detached, (QStringList{run.programFile}));
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_FALSE(QFile::exists(main.log_Path + "__allmsg.log"));
+}
+
+TEST_F(MainWindow, ARestartAfterThePageEditorNeedsTheCloseConfirmed) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    run.messages.answer(kAnswerNo);
+    EXPECT_FALSE(main.RestartWithClose());
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    EXPECT_FALSE(main.terminateRequested());
+    run.messages.answer(kAnswerYes);
+    EXPECT_TRUE(main.RestartWithClose());
+    EXPECT_EQ(run.fake.detached, (QStringList{run.programFile}));
+    EXPECT_TRUE(QFile::exists(main.log_Path + "__allmsg.log"));
+}

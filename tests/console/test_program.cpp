@@ -1,0 +1,121 @@
+// The console program itself, started from an empty copy of the program folder:
+// three starts reach the login window with the database seeded, on the offscreen
+// platform and on the X display.
+
+#include <QDir>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "tests/console/programrun.h"
+#include "tests/support/testsupport.h"
+
+using namespace vsc::test;
+
+namespace {
+
+struct ProgramFolderRun {
+    AppFolderCopy app;
+    QTemporaryDir scratch;  // home, fonts and output of the runs
+    int runs = 0;
+
+    ProgramFolderRun() {
+        // Until the certificates are built into the program folder, stand-ins do.
+        QDir().mkpath(app.file("pem"));
+        for (const char* f : {"pem/clients-cert.pem", "pem/certified-key.pem"})
+            if (!QFile::exists(app.file(f))) {
+                QFile file(app.file(f));
+                file.open(QIODevice::WriteOnly);
+            }
+        QFile conf(app.file("vsc.conf"));
+        conf.open(QIODevice::WriteOnly);
+        conf.write("[startup]\nsplash=false\nquitAtLogin=true\n");
+    }
+
+    QMap<QByteArray, QByteArray> environment(bool x11) const {
+        QMap<QByteArray, QByteArray> env;
+        env["HOME"] = QFile::encodeName(scratch.filePath("home"));
+        env["XDG_DATA_HOME"] = QFile::encodeName(scratch.filePath("share"));
+        env["VSC_NO_SPLASH"] = "1";
+        if (x11) {
+            env["QT_QPA_PLATFORM"] = "xcb";
+            env["DISPLAY"] = qgetenv("VSC_TEST_DISPLAY");
+        } else {
+            const QString screens = scratch.filePath("screens.json");
+            QFile f(screens);
+            f.open(QIODevice::WriteOnly);
+            f.write(R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 800,)"
+                    R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+            env["QT_QPA_PLATFORM"] = "offscreen:configfile=" + QFile::encodeName(screens);
+            env["DISPLAY"] = "";
+        }
+        return env;
+    }
+
+    ProgramChain start(bool x11) {
+        return runProgramChain(app.file("vsc"), environment(x11), scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)),
+                               60000);
+    }
+
+    int builtinMessages() {
+        int n = -1;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-test");
+            db.setDatabaseName(app.file("uclient.db"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec("select count(*) from uts_errs where err_lang = 'per' and err_code between 12101 and 12215") &&
+                    q.next())
+                    n = q.value(0).toInt();
+            }
+        }
+        QSqlDatabase::removeDatabase("program-test");
+        return n;
+    }
+};
+
+void threeStartsReachTheLogin(bool x11) {
+    ProgramFolderRun run;
+    ASSERT_TRUE(run.app.isValid());
+    ASSERT_FALSE(QFile::exists(run.app.file("uclient.db")));
+
+    const ProgramChain first = run.start(x11);
+    ASSERT_FALSE(first.timedOut) << first.output.toStdString();
+    EXPECT_EQ(first.exitCodes, (QList<int>{0, 0, 0})) << first.output.toStdString();
+    EXPECT_EQ(first.output.count("database tables created; restarting"), 1) << first.output.toStdString();
+    EXPECT_EQ(first.output.count("message catalogue written; restarting"), 1) << first.output.toStdString();
+    EXPECT_EQ(first.output.count("login window shown"), 3) << first.output.toStdString();
+    EXPECT_EQ(run.builtinMessages(), 115);
+    EXPECT_TRUE(QFile::exists(run.app.file("VantorFont.ttf")));
+    for (const char* sub : {"log", "rpts", "tmp"}) EXPECT_TRUE(QDir(run.app.file(sub)).exists()) << sub;
+
+    // A fourth start finds everything in place and writes nothing to the database.
+    QFile dbFile(run.app.file("uclient.db"));
+    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));
+    const QByteArray before = dbFile.readAll();
+    dbFile.close();
+    const QDateTime modified = QFileInfo(dbFile).lastModified();
+    const ProgramChain again = run.start(x11);
+    ASSERT_FALSE(again.timedOut) << again.output.toStdString();
+    EXPECT_EQ(again.exitCodes, (QList<int>{0})) << again.output.toStdString();
+    EXPECT_FALSE(again.output.contains("restarting")) << again.output.toStdString();
+    EXPECT_EQ(again.output.count("login window shown"), 1);
+    ASSERT_TRUE(dbFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dbFile.readAll(), before);
+    EXPECT_EQ(QFileInfo(dbFile).lastModified(), modified);
+    EXPECT_FALSE(QFile::exists(run.app.file("uclient.db-journal")));
+}
+
+}  // namespace
+
+TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOffscreen) { threeStartsReachTheLogin(false); }
+
+TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOnX11) {
+    VSC_REQUIRE_X11();
+    threeStartsReachTheLogin(true);
+}
