@@ -19,8 +19,8 @@ public:
     // End of the main window's creation, after the splash: install handlers (the
     // wheel zoom), empty the side lists, build the part's controls.
     virtual void formCreate(TForm_Main&) {}
-    // First show, before the login window: create the session form and the file
-    // cipher form.
+    // First show, right after the main window created the session form (Form_Oics),
+    // before the login window: set the session up, create the file cipher form.
     virtual void createSessionForms(TForm_Main&) {}
     // The profile login window of the first show; the first part that answers one
     // supplies it (otherwise the main window shows its placeholder).
@@ -32,8 +32,11 @@ public:
     virtual void stopTimers(TForm_Main&) {}
     // Close sequence, when a profile is open: save it (with the profile password).
     virtual void saveUserConfig(TForm_Main&, const QString& /*password*/) {}
-    // Close sequence: flush the traffic log.
-    virtual void flushTrafficLog(TForm_Main&) {}
+    // The session's calls into the main window (TForm_Main is the session's
+    // callbacks): a server's connection has ended (close its players), a server has
+    // signed out (remove it from the side panel).
+    virtual void ShutdownVideoProcessSrvr(TForm_Main&, const QString& /*sv*/) {}
+    virtual void DispalySignout(TForm_Main&, const QString& /*ip*/) {}
     // The main window is being destroyed (after the players were killed).
     virtual void formDestroy(TForm_Main&) {}
 };

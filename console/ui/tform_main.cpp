@@ -37,6 +37,7 @@
 #include "foundation/ui/panels.h"
 #include "foundation/ui/secondarywindow.h"
 #include "foundation/ui/uifont.h"
+#include "session/transport/tform_oics.h"
 
 namespace vsc::console {
 
@@ -292,6 +293,8 @@ void TForm_Main::FormShow() {
     uiGlobals().RegistryWow64 = true;
     setStatusPanel(0, identityText(state.gmynm, state.gmyip, state.gmcad));
 
+    Form_Oics = new session::TForm_Oics(this);
+    Form_Oics->setCallbacks(this);
     for (auto& p : m_parts) p->createSessionForms(*this);
     QWidget* login = createLogin();
     login->show();
@@ -501,7 +504,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
         for (auto& p : m_parts) p->saveUserConfig(*this, password);
     };
     hooks.flushTrafficLog = [this] {
-        for (auto& p : m_parts) p->flushTrafficLog(*this);
+        if (Form_Oics) Form_Oics->TimerLogTimer();
     };
     const CloseOutcome outcome =
         runCloseSequence(ForceClose, lgnPASS, hooks, log_Path + QStringLiteral("__allmsg.log"));
@@ -512,6 +515,14 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     emit closed();
+}
+
+void TForm_Main::ShutdownVideoProcessSrvr(const QString& sv) {
+    for (auto& p : m_parts) p->ShutdownVideoProcessSrvr(*this, sv);
+}
+
+void TForm_Main::DispalySignout(const QString& ip) {
+    for (auto& p : m_parts) p->DispalySignout(*this, ip);
 }
 
 void TForm_Main::restartProgram() {

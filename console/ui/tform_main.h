@@ -15,6 +15,7 @@
 
 #include "console/ui/mainwindowpart.h"
 #include "foundation/core/programfolder.h"
+#include "session/transport/sessioncallbacks.h"
 
 class QScreen;
 
@@ -29,6 +30,10 @@ class StatusBar;
 class TForm_Calendar;
 class ToolPanel;
 }  // namespace vsc::ui
+
+namespace vsc::session {
+class TForm_Oics;
+}
 
 namespace vsc::console {
 
@@ -45,7 +50,7 @@ struct MainWindowOptions {
     std::vector<std::unique_ptr<MainWindowPart>> parts;
 };
 
-class TForm_Main : public QWidget {
+class TForm_Main : public QWidget, public session::SessionCallbacks {
     Q_OBJECT
 public:
     static constexpr int kDesignDpi = 120;
@@ -93,6 +98,11 @@ public:
     vsc::ui::FormStyler* AdvFormStyler;
     vsc::ui::TForm_Calendar* Form_Calendar = nullptr;
     QPointer<QWidget> Form_Lgin;  // the login window in use
+    session::TForm_Oics* Form_Oics = nullptr;  // the session form, from the first show
+
+    // --- The session's callbacks (handed on to the parts) ----------------------------
+    void ShutdownVideoProcessSrvr(const QString& sv) override;
+    void DispalySignout(const QString& ip) override;
 
     // --- Events ----------------------------------------------------------------------
     void FormActivate();

@@ -29,7 +29,10 @@ public:
     void saveUserConfig(console::TForm_Main&, const QString& password) override {
         *m_calls << "saveUserConfig " + password;
     }
-    void flushTrafficLog(console::TForm_Main&) override { *m_calls << "flushTrafficLog"; }
+    void ShutdownVideoProcessSrvr(console::TForm_Main&, const QString& sv) override {
+        *m_calls << "ShutdownVideoProcessSrvr " + sv;
+    }
+    void DispalySignout(console::TForm_Main&, const QString& ip) override { *m_calls << "DispalySignout " + ip; }
     void formDestroy(console::TForm_Main&) override { *m_calls << "formDestroy"; }
 
 private:

@@ -18,6 +18,7 @@
 #include "foundation/ui/misc.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
+#include "session/transport/tform_oics.h"
 #include "tests/console/mainwindowfixture.h"
 #include "tests/console/offscreenscreen.h"
 
@@ -152,20 +153,25 @@ TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
     run.calls.clear();
 
     run.messages.answer(kAnswerNo);
+    main.Form_Oics->MemoLog << "traffic line";
     main.BtnCloseClick();
     EXPECT_TRUE(main.isVisible());
     EXPECT_FALSE(closed);
     EXPECT_TRUE(run.calls.isEmpty());
     EXPECT_FALSE(QFile::exists(main.log_Path + "__allmsg.log"));
+    EXPECT_TRUE(QDir(main.log_Path).entryList(QDir::Files).isEmpty());
 
     run.messages.answer(kAnswerYes);
     mainState().lgnUSER = "operator";
     main.lgnPASS = "p4ss";
+    ASSERT_NE(main.Form_Oics, nullptr);
+    main.Form_Oics->MemoLog << "traffic line";
     main.BtnCloseClick();
     EXPECT_FALSE(main.isVisible());
     EXPECT_TRUE(closed);
     EXPECT_EQ(run.messages.codes(), (QList<int>{12101, 12101}));
-    EXPECT_EQ(run.calls, (QStringList{"stopTimers", "saveUserConfig p4ss", "flushTrafficLog"}));
+    EXPECT_EQ(run.calls, (QStringList{"stopTimers", "saveUserConfig p4ss"}));
+    EXPECT_EQ(readAll(main.log_Path + "log10001.log"), QByteArray("traffic line\r\ntraffic line\r\n"));  // the traffic log flushed
     EXPECT_EQ(readAll(main.log_Path + "__allmsg.log"), QByteArray("@stamp\r\n\xd3\xd1\xe6\xd1\r\n"));
     EXPECT_TRUE(run.fake.powerActions.isEmpty());
 }
@@ -218,6 +224,16 @@ TEST_F(MainWindow, TheMaximiseButtonHidesTheSidePagerAndTheHintStrip) {
     EXPECT_FALSE(main.isMaximized());
     EXPECT_TRUE(main.PagerSide->isVisible());
     EXPECT_TRUE(main.PanelMainHint->isVisible());
+}
+
+TEST_F(MainWindow, TheSessionFormIsCreatedAtTheFirstShowAndCallsBackThroughTheParts) {
+    run.seedDatabase();
+    TForm_Main& main = run.start();
+    ASSERT_NE(main.Form_Oics, nullptr);
+    run.calls.clear();
+    main.ShutdownVideoProcessSrvr("10.0.0.5");
+    main.DispalySignout("10.0.0.5");
+    EXPECT_EQ(run.calls, (QStringList{"ShutdownVideoProcessSrvr 10.0.0.5", "DispalySignout 10.0.0.5"}));
 }
 
 TEST_F(MainWindow, PagesAreLaidOutAgainOnlyWhenThereAreAny) {
