@@ -16,6 +16,9 @@ const QStringList& requiredFiles() {
     static const QStringList files = {
         QStringLiteral("pem/clients-cert.pem"),
         QStringLiteral("pem/certified-key.pem"),
+        QStringLiteral("pem/server-ca.pem"),
+        QStringLiteral("Korvex"),
+        QStringLiteral("Lumbra"),
     };
     return files;
 }

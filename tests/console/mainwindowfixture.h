@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "console/startup/startup.h"
 #include "console/ui/mainwindowpart.h"
 #include "console/ui/tform_main.h"
 #include "foundation/core/sharedstate.h"
@@ -52,9 +53,9 @@ struct MainWindowRun {
 
     MainWindowRun() {
         resetSharedState();
-        for (const char* f : {"pem/clients-cert.pem", "pem/certified-key.pem"}) {
-            QDir().mkpath(folder.pemDir());
-            QFile file(folder.filePath(QString::fromLatin1(f)));
+        QDir().mkpath(folder.pemDir());
+        for (const QString& f : console::requiredFiles()) {
+            QFile file(folder.filePath(f));
             file.open(QIODevice::WriteOnly);
         }
     }

@@ -123,9 +123,10 @@ TEST_F(MainWindow, CreationSetsTheStartValues) {
 }
 
 TEST_F(MainWindow, AMissingRequiredFileEndsTheProgramWithoutTouchingTheDatabase) {
+    QFile::remove(run.folder.filePath("Lumbra"));
     QFile::remove(run.folder.filePath("pem/certified-key.pem"));
     TForm_Main& main = run.start();
-    EXPECT_EQ(run.plainMessages, (QStringList{"Required Files :\r\n\\pem/certified-key.pem"}));
+    EXPECT_EQ(run.plainMessages, (QStringList{"Required Files :\r\n\\pem/certified-key.pem\r\n\\Lumbra"}));
     EXPECT_TRUE(main.terminateRequested());
     EXPECT_FALSE(QFile::exists(run.folder.databaseFile()));
     EXPECT_TRUE(run.fake.detached.isEmpty());

@@ -25,13 +25,6 @@ struct ProgramFolderRun {
     int runs = 0;
 
     ProgramFolderRun() {
-        // Until the certificates are built into the program folder, stand-ins do.
-        QDir().mkpath(app.file("pem"));
-        for (const char* f : {"pem/clients-cert.pem", "pem/certified-key.pem"})
-            if (!QFile::exists(app.file(f))) {
-                QFile file(app.file(f));
-                file.open(QIODevice::WriteOnly);
-            }
         QFile conf(app.file("vsc.conf"));
         conf.open(QIODevice::WriteOnly);
         conf.write("[startup]\nsplash=false\nquitAtLogin=true\n");

@@ -42,8 +42,9 @@ TEST(RequiredFiles, EachMissingFileIsALineWithABackslash) {
     EXPECT_EQ(requiredFilesMessage(CheckReqDlls(folder, files)), "Required Files :\r\n\\Lumbra");
     touch(folder.filePath("Lumbra"));
     EXPECT_EQ(CheckReqDlls(folder, files), "");
-    // The program's own list: the client certificate and key.
-    EXPECT_EQ(requiredFiles(), (QStringList{"pem/clients-cert.pem", "pem/certified-key.pem"}));
+    // The program's own list: the certificates and the players.
+    EXPECT_EQ(requiredFiles(), (QStringList{"pem/clients-cert.pem", "pem/certified-key.pem", "pem/server-ca.pem",
+                                            "Korvex", "Lumbra"}));
 }
 
 TEST(Startup, ClearingTheLogFolderDeletesOnlyLogFiles) {
