@@ -5,7 +5,7 @@
 #include <QLockFile>
 
 #include "console/startup/startup.h"
-#include "console/ui/tform_lgin.h"
+#include "console/ui/profilepart.h"
 #include "console/ui/tform_main.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
@@ -35,7 +35,7 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
     QObject::connect(&mainWindow, &TForm_Main::closed, &app, end);
     QObject::connect(&mainWindow, &TForm_Main::terminateRequest, &app, end);
     vsc::ui::TForm_Dlog dialog;
-    mainWindow.Form_Lgin = new TForm_Lgin(&mainWindow);
+    mainWindow.Form_Lgin = mainWindow.part<ProfilePart>()->createLoginWindow(mainWindow);
     vsc::ui::TForm_Msgs toast;
     dialog.setDatabase(&dataModule.LocalDb);
     toast.setDatabase(&dataModule.LocalDb);

@@ -163,6 +163,7 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
 bool ProfileStore::SaveUserConfig(const QString& hPass) {
     if (m_savesHeld) return true;
     MainState& s = mainState();
+    if (s.logUSRi.isEmpty()) return false;  // no profile named
     const QString json = UserConfig::Write(s, uiGlobals(), m_window->windowGeometry());
     ClearPanelUrls();
     const QString stem = s.logUSRi;
@@ -179,6 +180,7 @@ bool ProfileStore::SaveUserConfig(const QString& hPass) {
 
 bool ProfileStore::SaveServerList(const QString& keyText) {
     if (m_savesHeld) return true;
+    if (mainState().logUSRi.isEmpty()) return false;  // no profile named
     ClientDataSet& list = m_dm.CDSSvList;
     try {
         list.post();

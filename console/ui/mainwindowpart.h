@@ -39,6 +39,19 @@ public:
     virtual void DispalySignout(TForm_Main&, const QString& /*ip*/) {}
     // The main window is being destroyed (after the players were killed).
     virtual void formDestroy(TForm_Main&) {}
+
+    // Steps of a successful profile login (the main window runs them for every part,
+    // in the order the login calls them).
+    // The two skin colours ClrD and ClrM of a theme (0 to 12).
+    virtual void applyThemeColors(TForm_Main&, int /*theme*/) {}
+    // Load and build the profile's pages.
+    virtual void loadPages(TForm_Main&) {}
+    // (Re)start the idle timer.
+    virtual void restartIdleTimer(TForm_Main&) {}
+    // Connect every server of the list marked for automatic connection.
+    virtual void connectAll(TForm_Main&) {}
+    // Start the CPU and memory meter (TimerMemCpu).
+    virtual void startCpuMeter(TForm_Main&) {}
 };
 
 }  // namespace vsc::console

@@ -18,8 +18,8 @@
 
 #include "console/startup/closesequence.h"
 #include "console/startup/startup.h"
+#include "console/ui/profilepart.h"
 #include "console/ui/splash.h"
-#include "console/ui/tform_lgin.h"
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/core/sharedstate.h"
@@ -90,6 +90,8 @@ TForm_Main::TForm_Main(MainWindowOptions options)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       m_options(std::move(options)),
       m_parts(std::move(m_options.parts)) {
+    // The profile (login, save at close) is always part of the main window.
+    if (!part<ProfilePart>()) m_parts.insert(m_parts.begin(), std::make_unique<ProfilePart>());
     g_instance = this;
     setObjectName(QStringLiteral("Form_Main"));
     setMainWindow(this);
@@ -191,6 +193,7 @@ void TForm_Main::FormCreate() {
     state.ClrD = 0xFFFFFF;
     uiGlobals().UiLangCode = QStringLiteral("per");
     defPass = ProgramSettings(m_options.folder).defaultPassPhrase();
+    state.defPass = defPass;
     DefaultFont = QString::fromLatin1(kUiFontFamily);
     clientIniVer = 1951;
     svStrings.clear();
@@ -312,7 +315,6 @@ QWidget* TForm_Main::createLogin() {
     QWidget* login = nullptr;
     for (auto& p : m_parts)
         if ((login = p->createLoginWindow(*this))) break;
-    if (!login) login = new TForm_Lgin(this);
     if (Form_Lgin && Form_Lgin != login) Form_Lgin->deleteLater();
     Form_Lgin = login;
     return login;
@@ -476,6 +478,26 @@ int TForm_Main::monitorIndex() const {
     return qMax(0, int(QGuiApplication::screens().indexOf(const_cast<QScreen*>(s))));
 }
 
+void TForm_Main::ApplyThemeColors(int theme) {
+    for (auto& p : m_parts) p->applyThemeColors(*this, theme);
+}
+
+void TForm_Main::LoadPages() {
+    for (auto& p : m_parts) p->loadPages(*this);
+}
+
+void TForm_Main::RestartIdleTimer() {
+    for (auto& p : m_parts) p->restartIdleTimer(*this);
+}
+
+void TForm_Main::BtnLoginAllClick() {
+    for (auto& p : m_parts) p->connectAll(*this);
+}
+
+void TForm_Main::StartCpuMeter() {
+    for (auto& p : m_parts) p->startCpuMeter(*this);
+}
+
 void TForm_Main::setStatusPanel(int index, const QString& text) { StatusBar1->setPanelText(index, text); }
 
 QString TForm_Main::statusPanel(int index) const { return StatusBar1->panelText(index); }
@@ -507,7 +529,7 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
         if (Form_Oics) Form_Oics->TimerLogTimer();
     };
     const CloseOutcome outcome =
-        runCloseSequence(ForceClose, lgnPASS, hooks, log_Path + QStringLiteral("__allmsg.log"));
+        runCloseSequence(ForceClose, mainState().lgnPASS, hooks, log_Path + QStringLiteral("__allmsg.log"));
     m_closing = false;
     if (outcome == CloseOutcome::Cancelled) {
         event->ignore();

@@ -79,7 +79,6 @@ public:
     QString OrigTitle;
     bool ForceClose = false;
     QString exc_Path, log_Path, htm_Path, rpt_Path, tmp_Path;
-    QString lgnPASS;
     bool HintShow = false;
     int PixelsPerInch = kDesignDpi;  // the window's recorded resolution
 
@@ -134,6 +133,13 @@ public:
     // Ends the program when the message loop runs (the current handler runs to its end).
     void requestTerminate();
     bool terminateRequested() const { return m_terminate; }
+
+    // --- Steps of a successful profile login, run by the parts (mainwindowpart.h) ---------
+    void ApplyThemeColors(int theme);
+    void LoadPages();
+    void RestartIdleTimer();
+    void BtnLoginAllClick();
+    void StartCpuMeter();
 
     void setStatusPanel(int index, const QString& text);
     QString statusPanel(int index) const;

@@ -363,6 +363,11 @@ bool LinuxPlatform::switchKeyboardLayout(const QString& layoutId) {
     return d && d->lockKeyboardGroup(layoutId);
 }
 
+bool LinuxPlatform::capsLockOn() {
+    X11Display* d = display();
+    return d && d->capsLockOn();
+}
+
 bool LinuxPlatform::registerFont(const QString& fontFile) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     return QFontDatabase::addApplicationFont(fontFile) != -1;

@@ -78,6 +78,7 @@ public:
     bool GetTaskbarRect(QRect& rect) override;
 
     bool switchKeyboardLayout(const QString& layoutId) override;
+    bool capsLockOn() override;
     bool registerFont(const QString& fontFile) override;
     bool copyFontToFontsFolder(const QString& fontFile) override;
 

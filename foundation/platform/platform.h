@@ -156,6 +156,8 @@ public:
     // the US and the Persian layouts are configured; otherwise does nothing. True
     // when the group was locked.
     virtual bool switchKeyboardLayout(const QString& layoutId) = 0;
+    // True while Caps Lock is on (false when it cannot be read).
+    virtual bool capsLockOn() { return false; }
     // Registers a font file with the application (needs a GUI application).
     virtual bool registerFont(const QString& fontFile) = 0;
     // Copies the font file into the user's font folder unless a file of that name is

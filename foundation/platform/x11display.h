@@ -48,6 +48,8 @@ public:
     bool lockKeyboardGroup(const QString& layoutId);
     // The locked XKB group, -1 when it cannot be read.
     int keyboardGroup();
+    // True while the Lock modifier (Caps Lock) is locked.
+    bool capsLockOn();
 
     // Sends every pending request to the server and waits until it has handled them.
     void sync();

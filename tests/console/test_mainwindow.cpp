@@ -164,7 +164,7 @@ TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
 
     run.messages.answer(kAnswerYes);
     mainState().lgnUSER = "operator";
-    main.lgnPASS = "p4ss";
+    mainState().lgnPASS = "p4ss";
     ASSERT_NE(main.Form_Oics, nullptr);
     main.Form_Oics->MemoLog << "traffic line";
     main.BtnCloseClick();

@@ -1,0 +1,77 @@
+#include "console/ui/tform_copy.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/lists.h"
+#include "foundation/ui/panels.h"
+
+namespace vsc::console {
+
+TForm_Copy::TForm_Copy(const QString& stem, const QString& programFolder, ProfileStore* store, QWidget* parent)
+    : SecondaryWindow(QSize(400, 300), parent), m_backup(stem, programFolder, store), m_programFolder(programFolder) {
+    setObjectName(QStringLiteral("Form_Copy"));
+    setModal(true);
+    vsc::ui::ToolPanel* p = panel();
+
+    LabelTitle = new vsc::ui::Label(QStringLiteral("ذخیره سازی و بازیابی پروفایل کاربری"), p);
+    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
+    LabelTitle->setGeometry(20, 6, 360, 24);
+    LabelTitle->setAlignment(Qt::AlignCenter);
+    setTitleLabel(LabelTitle);
+
+    FileListBoxCopy = new vsc::ui::FileListBox(p);
+    FileListBoxCopy->setObjectName(QStringLiteral("FileListBoxCopy"));
+    FileListBoxCopy->setGeometry(20, 40, 360, 196);
+    FileListBoxCopy->setLayoutDirection(Qt::LeftToRight);  // file names read left to right
+
+    BtnSave = new vsc::ui::GlowButton(QStringLiteral("ذخیره"), p);
+    BtnSave->setObjectName(QStringLiteral("BtnSave"));
+    BtnSave->setToolTip(QStringLiteral("ذخیره پروفایل"));
+    BtnSave->setGeometry(210, 248, 90, 36);
+    connect(BtnSave, &QAbstractButton::clicked, this, &TForm_Copy::BtnSaveClick);
+
+    BtnLoad = new vsc::ui::GlowButton(QStringLiteral("بازیابی"), p);
+    BtnLoad->setObjectName(QStringLiteral("BtnLoad"));
+    BtnLoad->setToolTip(QStringLiteral("بازیابی پروفایل"));
+    BtnLoad->setGeometry(100, 248, 90, 36);
+    connect(BtnLoad, &QAbstractButton::clicked, this, &TForm_Copy::BtnLoadClick);
+
+    pickSaveTarget = [this] {
+        return QFileDialog::getSaveFileName(this, QString(), QDir(m_programFolder).filePath(QStringLiteral("profile")));
+    };
+    pickRestoreFile = [this] {
+        return QFileDialog::getOpenFileName(this, QString(), m_programFolder, QStringLiteral("*.ini"), nullptr,
+                                            QFileDialog::DontResolveSymlinks);
+    };
+}
+
+void TForm_Copy::showEvent(QShowEvent* event) {
+    SecondaryWindow::showEvent(event);
+    ListProfileFiles(m_programFolder);
+}
+
+void TForm_Copy::ListProfileFiles(const QString& folder) {
+    FileListBoxCopy->clear();
+    FileListBoxCopy->addItems(m_backup.ListProfileFiles(folder));
+    BtnSave->setEnabled(m_backup.saveEnabled());
+}
+
+void TForm_Copy::BtnSaveClick() {
+    const QString target = pickSaveTarget ? pickSaveTarget() : QString();
+    if (target.isEmpty()) return;
+    m_backup.SaveTo(QFileInfo(target).absolutePath());
+}
+
+void TForm_Copy::BtnLoadClick() {
+    const QString picked = pickRestoreFile ? pickRestoreFile() : QString();
+    if (picked.isEmpty()) return;
+    m_backup.RestoreFrom(picked);
+    FileListBoxCopy->clear();
+    FileListBoxCopy->addItems(m_backup.listed());
+    BtnSave->setEnabled(m_backup.saveEnabled());
+}
+
+}  // namespace vsc::console
