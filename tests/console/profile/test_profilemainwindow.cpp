@@ -1,0 +1,142 @@
+// The profile inside the main window: the login window of the first show, a new
+// profile through the password dialog, the success steps, the save at close, and the
+// next run opening the profile again.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+
+#include "console/profile/profilestore.h"
+#include "console/ui/profilepart.h"
+#include "console/ui/tform_lgin.h"
+#include "console/ui/tform_pass.h"
+#include "foundation/text/textcodec.h"
+#include "foundation/ui/edits.h"
+#include "tests/console/mainwindowfixture.h"
+
+using namespace vsc;
+using namespace vsc::console;
+
+namespace {
+
+// Records the login's steps that other parts carry out.
+class LoginStepsPart : public MainWindowPart {
+public:
+    explicit LoginStepsPart(QStringList* calls) : m_calls(calls) {}
+    void applyThemeColors(TForm_Main&, int theme) override { *m_calls << "applyThemeColors " + QString::number(theme); }
+    void loadPages(TForm_Main&) override { *m_calls << "loadPages"; }
+    void restartIdleTimer(TForm_Main&) override { *m_calls << "restartIdleTimer"; }
+    void connectAll(TForm_Main&) override { *m_calls << "connectAll"; }
+    void startCpuMeter(TForm_Main&) override { *m_calls << "startCpuMeter"; }
+
+private:
+    QStringList* m_calls;
+};
+
+class ProfileInMainWindow : public ::testing::Test {
+protected:
+    std::unique_ptr<test::MainWindowRun> run = std::make_unique<test::MainWindowRun>();
+    QStringList steps;
+
+    TForm_Main& start() {
+        run->data = std::make_unique<Tdmvsc>();
+        MainWindowOptions options;
+        options.folder = run->folder;
+        options.programFile = run->programFile;
+        options.splash = false;
+        options.showPlainMessage = [](const QString&) {};
+        options.parts.push_back(std::make_unique<LoginStepsPart>(&steps));
+        run->main = std::make_unique<TForm_Main>(std::move(options));
+        run->main->show();
+        return *run->main;
+    }
+
+    // A new run of the program on the same folder.
+    void restart() {
+        auto next = std::make_unique<test::MainWindowRun>();
+        next->folder = run->folder;
+        run->main.reset();
+        run->data.reset();
+        keep.push_back(std::move(run));  // its folder lives on
+        run = std::move(next);
+        resetSharedState();
+        steps.clear();
+    }
+
+    TForm_Lgin* login() { return qobject_cast<TForm_Lgin*>(run->main->Form_Lgin.data()); }
+
+    std::vector<std::unique_ptr<test::MainWindowRun>> keep;
+};
+
+// Answers the next modal password dialog with a password.
+void answerPasswordDialog(const QString& password) {
+    QTimer::singleShot(0, [password] {
+        auto* d = qobject_cast<TForm_Pass*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->EditP1->setText(password);
+        d->EditP2->setText(password);
+        d->BtnPassClick();
+    });
+}
+
+}  // namespace
+
+TEST_F(ProfileInMainWindow, NewProfileOpensClosesAndOpensAgain) {
+    run->seedDatabase();
+    TForm_Main& main = start();
+    ASSERT_NE(login(), nullptr);
+    EXPECT_TRUE(login()->isVisible());
+    EXPECT_EQ(main.windowOpacity(), 0.0);
+
+    run->messages.answer(kAnswerYes);  // 12107: create it
+    answerPasswordDialog("Quite-Long-Passw0rd");
+    login()->EditUser->setText("sara");
+    login()->EditPass->setText("whatever");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(login(), nullptr);  // released
+    EXPECT_EQ(main.windowOpacity(), 1.0);
+    EXPECT_EQ(main.statusPanel(1), "Profile : sara");
+    EXPECT_EQ(main.statusPanel(2), "JPEG");
+    EXPECT_EQ(steps, QStringList({"applyThemeColors 6", "loadPages", "restartIdleTimer"}));
+    EXPECT_EQ(mainState().lgnPASS, "Quite-Long-Passw0rd");
+
+    // The operator's settings; the normal close saves them.
+    mainState().AutoLogin = true;
+    mainState().ShowUsage = true;
+    mainState().zFactor = 17;
+    ClientDataSet& servers = run->data->CDSSvList;
+    servers.append();
+    servers.fieldByName("sv_adrs").setValue("10.1.1.1");
+    servers.fieldByName("sv_user").setValue("op");
+    servers.fieldByName("sv_pass").setValue("op-secret");
+    servers.post();
+    run->messages.answer(kAnswerYes);  // 12101
+    main.BtnCloseClick();
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    ASSERT_TRUE(QFile::exists(stem + ".ini"));
+    ASSERT_TRUE(QFile::exists(stem + ".usr"));
+
+    restart();
+    TForm_Main& again = start();
+    ASSERT_NE(login(), nullptr);
+    EXPECT_EQ(login()->EditUser->text(), "sara");  // remembered
+    login()->EditPass->setText("Quite-Long-Passw0rd");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    EXPECT_EQ(mainState().zFactor, 17);
+    EXPECT_TRUE(run->data->CDSSvList.findKey({"10.1.1.1"}));
+    EXPECT_EQ(run->data->CDSSvList.fieldByName("sv_pass").asString(), "op-secret");
+    EXPECT_EQ(steps, QStringList({"applyThemeColors 6", "loadPages", "restartIdleTimer", "connectAll",
+                                  "startCpuMeter"}));
+    EXPECT_EQ(again.windowOpacity(), 1.0);
+}
+
+TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {
+    run->seedDatabase();
+    TForm_Main& main = start();
+    ASSERT_NE(login(), nullptr);
+    QTest::keyClick(login()->EditUser, Qt::Key_Escape);
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_TRUE(run->messages.shown.isEmpty());
+}
