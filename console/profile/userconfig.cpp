@@ -208,6 +208,7 @@ QString JsonQuote(const QString& text) {
 }
 
 QString UserConfig::Write(const MainState& state, const UiGlobals& ui, const QRect& window) {
+    // The getters only read: the fields are not changed through these references.
     const Fields f{const_cast<MainState&>(state), const_cast<UiGlobals&>(ui), &window, {}};
     QString out(QLatin1Char('{'));
     bool first = true;
