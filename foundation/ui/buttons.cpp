@@ -17,7 +17,7 @@ GlowButton::GlowButton(QWidget* parent) : QToolButton(parent) {
 
 GlowButton::GlowButton(const QString& caption, QWidget* parent) : GlowButton(parent) { setText(caption); }
 
-void GlowButton::setLayout(Layout layout) {
+void GlowButton::setGlyphLayout(Layout layout) {
     m_layout = layout;
     update();
 }

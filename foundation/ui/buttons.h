@@ -19,8 +19,9 @@ public:
     explicit GlowButton(QWidget* parent = nullptr);
     GlowButton(const QString& caption, QWidget* parent);
 
-    Layout layout() const { return m_layout; }
-    void setLayout(Layout layout);
+    // The picture's place beside the caption (the design's Layout).
+    Layout glyphLayout() const { return m_layout; }
+    void setGlyphLayout(Layout layout);
     FocusType focusType() const { return m_focusType; }
     void setFocusType(FocusType type) { m_focusType = type; }
 

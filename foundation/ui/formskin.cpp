@@ -96,10 +96,10 @@ void skinComponent(QObject* obj, const QColor& medium) {
     } else if (is("TAdvGlowButton") || is("TDBAdvGlowButton")) {  // 7
         auto* b = qobject_cast<GlowButton*>(w);
         if (w->height() >= 36 || tag >= 100) {
-            if (b) b->setLayout(GlowButton::blGlyphTop);
+            if (b) b->setGlyphLayout(GlowButton::blGlyphTop);
         } else {
             setComponentHeight(w, 36);
-            if (b) b->setLayout(GlowButton::blGlyphRight);
+            if (b) b->setGlyphLayout(GlowButton::blGlyphRight);
         }
         w->setFont(uiFont());
         setShowHint(w, true);

@@ -70,7 +70,7 @@ void Panel::paintEvent(QPaintEvent* event) {
     p.drawText(rect(), Qt::AlignCenter, m_caption);
 }
 
-ToolPanel::ToolPanel(QWidget* parent) : QFrame(parent) { refreshMargins(); }
+ToolPanel::ToolPanel(QWidget* parent) : QFrame(parent) {}
 
 void ToolPanel::setCaption(const QString& caption) {
     m_caption = caption;
@@ -79,12 +79,12 @@ void ToolPanel::setCaption(const QString& caption) {
 
 void ToolPanel::setCaptionHeight(int height) {
     m_captionHeight = height;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setShowCaption(bool on) {
     m_showCaption = on;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setShowCaptionBorder(bool on) {
@@ -94,27 +94,27 @@ void ToolPanel::setShowCaptionBorder(bool on) {
 
 void ToolPanel::setBorderStyle(BorderStyle style) {
     m_borderStyle = style;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setBevelInner(Bevel bevel) {
     m_bevelInner = bevel;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setBevelOuter(Bevel bevel) {
     m_bevelOuter = bevel;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setBevelWidth(int width) {
     m_bevelWidth = width;
-    refreshMargins();
+    update();
 }
 
 void ToolPanel::setBorderWidth(int width) {
     m_borderWidth = width;
-    refreshMargins();
+    update();
 }
 
 QColor ToolPanel::focusCaptionFontColor() const { return colorsFor(this).focusCaptionText; }
@@ -124,11 +124,6 @@ void ToolPanel::setDragsWindow(bool on) { WindowDragger::install(this)->setEnabl
 bool ToolPanel::dragsWindow() const {
     const WindowDragger* d = WindowDragger::of(this);
     return d && d->isEnabled();
-}
-
-void ToolPanel::refreshMargins() {
-    // Children are placed by the forms themselves; the frame only paints.
-    update();
 }
 
 void ToolPanel::paintEvent(QPaintEvent*) {

@@ -100,7 +100,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void refreshMargins();
     QString m_caption;
     int m_captionHeight = 26;
     bool m_showCaption = false;

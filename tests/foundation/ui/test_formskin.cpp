@@ -158,11 +158,11 @@ TEST_F(FormSkin, GlowButtonsTakeHeightAndLayoutByHeightAndTag) {
     db->setGeometry(10, 140, 80, 20);
     skin();
     EXPECT_EQ(tall->height(), 40);
-    EXPECT_EQ(tall->layout(), GlowButton::blGlyphTop);
+    EXPECT_EQ(tall->glyphLayout(), GlowButton::blGlyphTop);
     EXPECT_EQ(low->geometry(), QRect(10, 60, 80, 36));
-    EXPECT_EQ(low->layout(), GlowButton::blGlyphRight);
+    EXPECT_EQ(low->glyphLayout(), GlowButton::blGlyphRight);
     EXPECT_EQ(kept->height(), 30);
-    EXPECT_EQ(kept->layout(), GlowButton::blGlyphTop);
+    EXPECT_EQ(kept->glyphLayout(), GlowButton::blGlyphTop);
     EXPECT_EQ(db->height(), 36);  // a data-aware glow button follows the same rule
     for (GlowButton* b : std::initializer_list<GlowButton*>{tall, low, kept, db}) {
         EXPECT_TRUE(isUiFont(b->font()));
