@@ -69,6 +69,26 @@ bool JsonIn::parse(const QString& text, JsonIn* out, QString* error) {
     return true;
 }
 
+bool JsonIn::parseBytes(const QByteArray& byteText, JsonIn* out, QString* error) {
+    return parse(codepage::toUnicode(byteText), out, error);
+}
+
+bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error) {
+    *out = JsonArrayIn();
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUnicode(byteText).toUtf8(), &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
+        return false;
+    }
+    if (!doc.isArray()) {
+        if (error) *error = QStringLiteral("not a JSON array");
+        return false;
+    }
+    *out = JsonArrayIn(doc.array());
+    return true;
+}
+
 QString JsonIn::text(const QString& key) const { return JsonValueText(m_object.value(key)); }
 
 QByteArray JsonIn::bytes(const QString& key) const { return codepage::fromUnicode(text(key)); }

@@ -27,6 +27,9 @@ public:
     // Parses text as one JSON object. On failure answers false, leaves *out empty and
     // puts the reason into *error.
     static bool parse(const QString& text, JsonIn* out, QString* error = nullptr);
+    // The same for a byte text (an unpacked content): each byte read as its code-page
+    // character, as the messages are read.
+    static bool parseBytes(const QByteArray& byteText, JsonIn* out, QString* error = nullptr);
 
     bool has(const QString& key) const { return m_object.contains(key); }
     bool isEmpty() const { return m_object.isEmpty(); }
@@ -56,6 +59,10 @@ class JsonArrayIn {
 public:
     JsonArrayIn() = default;
     explicit JsonArrayIn(QJsonArray array) : m_array(std::move(array)) {}
+
+    // Parses a byte text (each byte read as its code-page character) as one JSON
+    // array. On failure answers false, leaves *out empty and puts the reason into *error.
+    static bool parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error = nullptr);
 
     qsizetype size() const { return m_array.size(); }
     bool isEmpty() const { return m_array.isEmpty(); }

@@ -10,6 +10,7 @@
 #include <QSslKey>
 
 #include <limits>
+#include <stdexcept>
 
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
@@ -398,7 +399,15 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
 void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
     const JsonIn message = slot(id).sslJsonin;
     if (m_handler) {
-        m_handler->handleReply(*this, id, key, message, text);
+        try {
+            m_handler->handleReply(*this, id, key, message, text);
+        } catch (const std::exception& e) {
+            // What the handler could not take (content that does not unpack, ...) ends
+            // this connection only.
+            abortSlot(id, QStringLiteral("reply %1 not handled (%2); connection ended")
+                              .arg(key, QString::fromUtf8(e.what())));
+            return;
+        }
     } else if (key == QLatin1String("acknowledge#2") && message.integer(QStringLiteral("status")) == 0) {
         ProcessHello(id);
     }

@@ -93,8 +93,11 @@ public:
 
     // The console's side of the callbacks (not owned; null: none).
     void setCallbacks(SessionCallbacks* callbacks);
-    // The reply dispatcher (not owned; null: only the hello is acted on).
+    // The reply dispatcher (not owned; null: only the hello is acted on). An exception
+    // that escapes the handler ends that message's connection, with its reason in the
+    // state list; the other slots go on.
     void setReplyHandler(ReplyHandler* handler);
+    ReplyHandler* replyHandler() const { return m_handler; }
 
     // Opens, or reopens, the connection to one server; true when a connection attempt
     // has been started. clCert and clKey are the client certificate and key files,
@@ -122,6 +125,8 @@ public:
     void ShutdownSlot(int id);
     // The accepted login restarts the keep-alive: disabled, then enabled.
     void RestartKeepAlive(int id);
+    // Adds address of slot id + "  »  " + text to ListBoxStates.
+    void addStateLine(int id, const QString& text);
 
     // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
     // more by the main window when it closes).
@@ -136,6 +141,75 @@ public:
     // The slot of one of this object's sockets; 0 for any other socket.
     int slotOfSocket(const QObject* socket) const;
     bool isConnected(int id) const;
+
+    // ---- Requests (session/requests) --------------------------------------------------
+    // Each request looks up the server's row of CDSServerInfo by its address (none:
+    // false, nothing sent), builds its members in a fixed order, ending in "session"
+    // (srvr_sess), "status", "type" and "username" (srvr_user, as the server gave it),
+    // and sends the packet on the row's slot (srvr_id). The answer is SendPacket's:
+    // false when that slot is not connected. "status" and "type" are the string "0" for
+    // "cameras", "serverInfo" read ("info" and the policy pages) and "users", the number
+    // 0 for every other request. A request never waits for its reply.
+    //
+    // Texts given as QString go on the wire through the code page, exactly as given:
+    // a name the server must read as UTF-8 is passed as server text (a byte text, e.g.
+    // srvr_user of the row, or a name through ToUtf8Text). Packed contents
+    // (PackContent) are QByteArray.
+    //
+    // The user commands without a name argument name the user of the current row of
+    // CDSUsersInfo ("on" = ToUtf8Text(username)); the caller positions that row.
+
+    // "cameras": the server's camera list (reply "cameras#1").
+    bool SendListOfCamsMsg(const QString& ip);
+    // "serverInfo" read: act "info", "complexity", "banLimits", "timeLimits",
+    // "usersLimits", "blackList", "whiteList" or "failedLogins" (reply "serverInfo#1").
+    bool SendServerInfoMsg(const QString& ip, const QString& act);
+    // "users": the server's users list (reply "users#1").
+    bool SendUsersInfoMsg(const QString& ip);
+    // "userInfo" with the actions "suspend", "activate", "createPin", "accessList".
+    bool SendUserSuspendMsg(const QString& ip);
+    bool SendUserActivateMsg(const QString& ip);
+    bool SendUserPinMsg(const QString& ip);
+    bool SendUserCamerasMsg(const QString& ip);
+    // "userInfo" "setAccessList": the user's rights on the server's cameras
+    // (MakeUserCamContent).
+    bool SendUserSetCamList(const QString& ip);
+    // "userInfo" "setPassword" for user (sent as "on" exactly as given), content the
+    // packed {"from": olPass, "to": nwPass}.
+    bool SendUserPassChangeMsg(const QString& ip, const QString& user, const QString& olPass,
+                               const QString& nwPass);
+    // "userDelete" and "disconnect" for the current user row.
+    bool SendUserDeleteMsg(const QString& ip);
+    bool SendUserDiscnctMsg(const QString& ip);
+    // "userAdd" with the packed user content; "userModify" with it and "on" = onus.
+    bool SendUserAddMsg(const QString& ip, const QByteArray& contStr);
+    bool SendUserEditMsg(const QString& ip, const QByteArray& contStr, const QString& onus);
+    // "report": action is the report name, contnt the filter text (packed here).
+    bool SendGetReportMsg(const QString& ip, const QString& action, const QString& contnt);
+    // "serverInfo" with a set action ("setComplexity", ..., "unblockList", "update")
+    // and its packed content; "address" = ip.
+    bool SendPrivacySetCommand(const QString& ip, const QString& act, const QByteArray& cont);
+    // "cameraInfo" (act "update": a camera's display name) for camera cam (shortName).
+    bool SendCameraSetCommand(const QString& ip, const QString& act, const QString& cam, const QByteArray& cont);
+    // "signout": ends this client's session on the server.
+    bool SendTerminateSessionMsg(const QString& ip);
+    // The camera editor's requests: "cameraAdd" (packed camera object), "cameraModify"
+    // (the object and "on" = the camera's shortName), "cameraDelete" ("on" = shortName
+    // of the current row of CDSCamsInfo).
+    bool SendCamAddMsg(const QString& ip, const QByteArray& contStr);
+    bool SendCamEditMsg(const QString& ip, const QByteArray& contStr, const QString& onus);
+    bool SendCamDeleteMsg(const QString& ip);
+
+    // The packed access list of the server's cameras:
+    // { "access": {"<shortName>": {"clips":u_clip,"ptz":u_move,"view":u_view},...} }
+    // CDSCamsInfo is left without a filter.
+    QByteArray MakeUserCamContent(const QString& ip);
+
+    // Role checks (no packet). Root: the server has a row and its srvr_user is exactly
+    // "root". Admin: the server has a row, CDSUsersInfo has the operator's own row on
+    // it (its username is srvr_user read as UTF-8), and that row's p_admn is true.
+    bool CheckUserIsRoot(const QString& ip);
+    bool CheckUserIsAdmin(const QString& ip);
 
     // Object-wide fields.
     int ReportGetStatus = 0;
@@ -170,7 +244,6 @@ private:
     void abortSlot(int id, const QString& reason);
     void freeSlotObjects(int id);
     void setTimerEnabled(int id, bool on);
-    void addStateLine(int id, const QString& text);
     int lowestFreeSlot() const;
 
     // CDSServerInfo access.

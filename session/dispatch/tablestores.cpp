@@ -1,0 +1,266 @@
+// The dispatcher's table stores: the servers' and cameras' rows written from the
+// replies, and the hand-over of lists and reports to the windows.
+
+#include <QDir>
+#include <QSaveFile>
+
+#include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/text/codepage.h"
+#include "foundation/text/textcodec.h"
+#include "session/dispatch/replydispatcher.h"
+
+namespace vsc::session {
+
+namespace {
+
+ClientDataSet& servers() { return dmvsc().CDSServerInfo; }
+ClientDataSet& cameras() { return dmvsc().CDSCamsInfo; }
+
+QByteArray unpackBytes(const QByteArray& packed) {
+    if (packed.isEmpty()) return {};
+    try {
+        return UnpackContent(packed);
+    } catch (const DecompressError& e) {
+        throw ReplyError(std::string("content does not unpack: ") + e.what());
+    }
+}
+
+JsonIn parseContent(const QByteArray& content, const char* what) {
+    JsonIn out;
+    QString error;
+    if (!JsonIn::parseBytes(content, &out, &error))
+        throw ReplyError(std::string(what) + " is not a JSON object: " + error.toStdString());
+    return out;
+}
+
+void set(ClientDataSet& t, const char* field, const QVariant& value) {
+    t.fieldByName(QString::fromLatin1(field)).setValue(value);
+}
+
+}  // namespace
+
+QByteArray UnpackedContent(const JsonIn& message) { return unpackBytes(message.bytes(QStringLiteral("content"))); }
+
+// ---- The accepted login ----------------------------------------------------------------------
+
+bool ReplyDispatcher::SaveSrvInfoToDataSet(const QString& ip, const JsonIn& inStr, const QString& pass,
+                                           const QString& port, int id) {
+    const QByteArray content = UnpackedContent(inStr);
+    const JsonIn cmpx = inStr.object(QStringLiteral("complexity"));
+    const JsonIn pw = inStr.object(QStringLiteral("password"));
+    const JsonIn att = inStr.object(QStringLiteral("attachment"));
+    const SessionSlot& s = m_session.slot(id);
+    const MainState& ms = mainState();
+
+    ClientDataSet& t = servers();
+    if (t.findKey({ip})) {
+        t.edit();
+    } else {
+        t.append();
+        set(t, "srvr_ip", ip);
+    }
+    set(t, "srvr_id", id);
+    set(t, "srvr_port", port.toInt());
+    set(t, "srvr_udnm", inStr.decoded(QStringLiteral("displayName")));
+    set(t, "srvr_user", inStr.text(QStringLiteral("username")));
+    set(t, "srvr_pass", pass);
+    set(t, "srvr_sess", inStr.text(QStringLiteral("session")));
+    set(t, "srvr_cntn", content);
+    set(t, "srvr_comp", ms.gmynm);
+    set(t, "srvr_clvr", ms.gappn);
+    set(t, "srvr_time", QString::number(s.dt));
+    set(t, "srvr_zone", static_cast<int>(s.lc));
+    set(t, "cmpx_enbl", cmpx.boolean(QStringLiteral("enabled")));
+    set(t, "cmpx_latn", cmpx.boolean(QStringLiteral("allowNonLatin")));
+    set(t, "cmpx_sufx", cmpx.boolean(QStringLiteral("checkSuffix")));
+    set(t, "cmpx_alfa", cmpx.boolean(QStringLiteral("useAlphabet")));
+    set(t, "cmpx_case", cmpx.boolean(QStringLiteral("useBothCases")));
+    set(t, "cmpx_numb", cmpx.boolean(QStringLiteral("useNumeral")));
+    set(t, "cmpx_sign", cmpx.boolean(QStringLiteral("useSigns")));
+    set(t, "cmpx_days", cmpx.integer(QStringLiteral("defaultExpireDays")));
+    set(t, "cmpx_minl", cmpx.integer(QStringLiteral("minLength")));
+    set(t, "cmpx_pinl", cmpx.integer(QStringLiteral("pinLength")));
+    set(t, "pass_crte", pw.text(QStringLiteral("creation")));
+    set(t, "pass_xpir", pw.text(QStringLiteral("expires")));
+    set(t, "pass_type", pw.text(QStringLiteral("type")));
+    set(t, "blck_adrs", att.integer(QStringLiteral("address")));
+    set(t, "blck_host", att.integer(QStringLiteral("hostname")));
+    set(t, "blck_maca", att.integer(QStringLiteral("mac")));
+    set(t, "blck_user", att.integer(QStringLiteral("user")));
+    t.post();
+
+    const QString srvrIp = t.fieldByName(QStringLiteral("srvr_ip")).asString();
+    const QString srvrUser = t.fieldByName(QStringLiteral("srvr_user")).asString();
+    const QByteArray srvrCntn = t.fieldByName(QStringLiteral("srvr_cntn")).asBytes();
+    if (m_console) m_console->AddServerToSidePanel(srvrIp, srvrUser, srvrCntn);
+    return true;
+}
+
+// ---- Server information and load ----------------------------------------------------------------
+
+bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content) {
+    const JsonIn info = parseContent(unpackBytes(content), "the server information");
+    if (!OwnAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")))) return false;
+    ClientDataSet& t = servers();
+    if (!t.findKey({ip})) return false;
+    t.edit();
+    set(t, "srvr_host", info.text(QStringLiteral("hostname")));
+    set(t, "srvr_name", info.decoded(QStringLiteral("displayName")));
+    set(t, "srvr_amvr", info.text(QStringLiteral("sarnelVersion")));
+    set(t, "srvr_ipex", info.text(QStringLiteral("ipext")));
+    set(t, "srvr_hten", info.boolean(QStringLiteral("httpEnabled")));
+    set(t, "srvr_htpt", info.integer(QStringLiteral("httpPort")));
+    t.post();
+    const QString name = t.fieldByName(QStringLiteral("srvr_name")).asString();
+    if (m_console) m_console->UpdateServerSidePanel(t.fieldByName(QStringLiteral("srvr_ip")).asString(), name);
+    return true;
+}
+
+void ReplyDispatcher::ShowServerInfo(const QString& ip, const JsonIn& rPkt) {
+    const QByteArray content = UnpackedContent(rPkt);
+    m_session.flgShowSrvInfo = false;
+    ServerInfoWindow* window = m_infoFactory ? m_infoFactory->CreateServerInfoWindow() : nullptr;
+    if (!window) return;
+    window->sIP = ip;
+    window->inJSON = content;
+    if (m_console) m_console->ShowServerInfo(window);
+}
+
+void ReplyDispatcher::ProcessStatusMsg(const QString& ip, const JsonIn& rPkt) {
+    ClientDataSet& t = servers();
+    if (!t.findKey({ip})) return;
+    const JsonIn cpu = rPkt.object(QStringLiteral("cpuinfo"));
+    const JsonIn mem = rPkt.object(QStringLiteral("meminfo"));
+    t.edit();
+    set(t, "host_core", cpu.integer(QStringLiteral("cores")));
+    set(t, "host_load", cpu.integer(QStringLiteral("load")));
+    set(t, "host_totl", mem.integer(QStringLiteral("total")));
+    set(t, "host_free", mem.integer(QStringLiteral("free")));
+    t.post();
+}
+
+// ---- Cameras ---------------------------------------------------------------------------------------
+
+bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inStr) {
+    const QByteArray content = UnpackedContent(inStr);
+    if (content.isEmpty() || content == "[]") return false;
+    JsonArrayIn list;
+    QString error;
+    if (!JsonArrayIn::parseBytes(content, &list, &error))
+        throw ReplyError("the camera list is not a JSON array: " + error.toStdString());
+    if (list.isEmpty()) return false;
+
+    ClientDataSet& c = cameras();
+    c.setFilter({{QStringLiteral("srvr_ip"), ip}});
+    while (!c.isEmpty()) {
+        c.first();
+        c.deleteRecord();
+    }
+    c.clearFilter();
+
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const JsonIn cam = list.object(i);
+        if (!cam.boolean(QStringLiteral("enabled")) || cam.integer(QStringLiteral("active")) == 0) continue;
+        const JsonIn w = cam.object(QStringLiteral("watchdog"));
+        const JsonIn z = cam.object(QStringLiteral("ptz"));
+        const JsonIn zn = z.object(QStringLiteral("network"));
+        const JsonIn zp = z.object(QStringLiteral("preset"));
+        const JsonIn zr = z.object(QStringLiteral("reverse"));
+        c.append();
+        set(c, "srvr_ip", ip);
+        set(c, "address", cam.text(QStringLiteral("address")));
+        set(c, "displayName", cam.decoded(QStringLiteral("displayName")));
+        set(c, "shortName", cam.text(QStringLiteral("shortName")));
+        set(c, "username", cam.text(QStringLiteral("username")));
+        set(c, "password", cam.text(QStringLiteral("password")));
+        set(c, "enabled", cam.boolean(QStringLiteral("enabled")));
+        set(c, "hidden", cam.boolean(QStringLiteral("hidden")));
+        set(c, "active", cam.integer(QStringLiteral("active")));
+        set(c, "cameraType", cam.integer(QStringLiteral("cameraType")));
+        set(c, "portHttp", cam.integer(QStringLiteral("portHttp")));
+        set(c, "portOnvif", cam.integer(QStringLiteral("portOnvif")));
+        set(c, "portRtsp", cam.integer(QStringLiteral("portRtsp")));
+        set(c, "urlCamNo", cam.text(QStringLiteral("urlCamNo")));
+        set(c, "urlPath", cam.text(QStringLiteral("urlPath")));
+        set(c, "w_autoreset", w.boolean(QStringLiteral("autoreset")));
+        set(c, "w_enabled", w.boolean(QStringLiteral("enabled")));
+        set(c, "w_autoresetTime", w.integer(QStringLiteral("autoresetTime")));
+        set(c, "w_retries", w.integer(QStringLiteral("retries")));
+        set(c, "w_timeout", w.integer(QStringLiteral("timeout")));
+        set(c, "z_adminOnly", z.boolean(QStringLiteral("adminOnly")));
+        set(c, "z_enabled", z.boolean(QStringLiteral("enabled")));
+        set(c, "z_ignoreMask", z.boolean(QStringLiteral("ignoreMask")));
+        set(c, "z_protocol", z.integer(QStringLiteral("protocol")));
+        set(c, "z_ptzType", z.integer(QStringLiteral("ptzType")));
+        set(c, "z_resume", z.integer(QStringLiteral("resume")));
+        set(c, "z_n_alternativeIp", zn.text(QStringLiteral("alternativeIp")));
+        set(c, "z_n_usePort", zn.boolean(QStringLiteral("usePort")));
+        set(c, "z_p_cycle", zp.boolean(QStringLiteral("cycle")));
+        set(c, "z_p_last", zp.text(QStringLiteral("last")));
+        set(c, "z_p_reverse", zp.boolean(QStringLiteral("reverse")));
+        set(c, "z_p_time", zp.integer(QStringLiteral("time")));
+        set(c, "z_r_horizontal", zr.boolean(QStringLiteral("horizontal")));
+        set(c, "z_r_vertical", zr.boolean(QStringLiteral("vertical")));
+        set(c, "z_r_zoom", zr.boolean(QStringLiteral("zoom")));
+        try {
+            c.post();
+        } catch (const KeyViolation&) {
+            // Two cameras of one server with the same short name (as stored): the first
+            // one stays.
+            c.cancel();
+            m_session.addStateLine(m_session.slotOfAddress(ip),
+                                   QStringLiteral("camera list: the short name \"%1\" comes twice; the first kept")
+                                       .arg(cam.text(QStringLiteral("shortName")).left(30)));
+        }
+    }
+    return true;
+}
+
+bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr) {
+    const QByteArray content = UnpackedContent(instr);
+    if (content.isEmpty()) return false;
+    const JsonIn access = parseContent(content, "the access list").object(QStringLiteral("access"));
+    ClientDataSet& c = cameras();
+    c.setFilter({{QStringLiteral("srvr_ip"), ip}});
+    for (c.first(); !c.eof(); c.next()) {
+        const JsonIn rights = access.object(c.fieldByName(QStringLiteral("shortName")).asString());
+        c.edit();
+        set(c, "u_clip", rights.boolean(QStringLiteral("clips")));
+        set(c, "u_view", rights.boolean(QStringLiteral("view")));
+        set(c, "u_move", rights.boolean(QStringLiteral("ptz")));
+        c.post();
+    }
+    // The table stays restricted to the server: the rights page shows these rows.
+    return true;
+}
+
+// ---- Users, reports ----------------------------------------------------------------------------------
+
+void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
+    const QByteArray content = UnpackedContent(rPkt);
+    if (!m_users) return;  // no users window: the list is dropped
+    m_users->sIP = ip;
+    m_users->inJSON = content;
+    m_users->AddUserList();
+}
+
+bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
+    const QByteArray text = unpackBytes(content);
+    if (m_session.ReportGetStatus != -1) return false;  // nothing awaited: dropped
+    const ProgramFolder& folder = mainState().folder;
+    bool written = false;
+    if (!folder.isNull()) {
+        QDir().mkpath(folder.reportDir());
+        QSaveFile file(folder.reportDir() + QStringLiteral("report.csv"));
+        const QByteArray bytes = text + "\r\n";
+        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+        if (!written) qWarning("report: cannot write %s", qPrintable(file.fileName()));
+    }
+    // The file is complete before the report window sees the count; a report that
+    // could not be written ends the wait without one.
+    m_session.ReportGetStatus = written ? Cnt : 0;
+    return written;
+}
+
+}  // namespace vsc::session
