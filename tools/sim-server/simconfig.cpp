@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -22,6 +23,42 @@ QJsonObject defaultCpuInfo() { return QJsonObject{{"cores", 8}, {"load", 12}}; }
 
 QJsonObject defaultMemInfo() { return QJsonObject{{"total", 16384}, {"free", 9216}}; }
 
+QJsonObject defaultBanLimits() { return QJsonObject{{"address", 10}, {"hostname", 10}, {"mac", 10}, {"user", 4}}; }
+
+QJsonObject defaultTimeLimits() {
+    return QJsonObject{{"address", 1440}, {"hostname", 1440}, {"mac", 1440}, {"user", 1440}};
+}
+
+QJsonObject defaultUsersLimits() {
+    auto limit = [](int minutes) { return QJsonObject{{"enabled", minutes != 0}, {"value", minutes}}; };
+    return QJsonObject{{"current", QJsonObject{{"cookie", limit(2880)},
+                                               {"expiration", limit(86400)},
+                                               {"idleTime", limit(240)},
+                                               {"signIns", limit(10080)}}}};
+}
+
+QJsonObject emptyLists() {
+    return QJsonObject{{"addresses", QJsonArray()}, {"hostnames", QJsonArray()}, {"macs", QJsonArray()},
+                       {"users", QJsonArray()}};
+}
+
+QJsonObject emptyFailedLogins() {
+    return QJsonObject{{"addresses", QJsonObject()}, {"hostnames", QJsonObject()}, {"macs", QJsonObject()},
+                       {"users", QJsonObject()}};
+}
+
+QJsonObject defaultServerInfo() {
+    return QJsonObject{{"uptime", 86400},
+                       {"status", 1},
+                       {"autoIp", "false"},
+                       {"ipext", "0.0.0.0"},
+                       {"listDir", "true"},
+                       {"secureOnly", "true"},
+                       {"limitClips", "false"},
+                       {"appVersion", "4.0.0"},
+                       {"drives", QJsonArray{QJsonObject{{"path", "/"}, {"total", 476940}, {"free", 102400}}}}};
+}
+
 QString defaultPemDir() { return QStringLiteral(VSC_SIM_PEM_DIR); }
 
 namespace {
@@ -41,8 +78,9 @@ bool readUser(const QJsonObject& o, SimUser* u, QString* error) {
     u->passwordType = o.value("passwordType").toString(u->passwordType);
     u->creation = o.value("creation").toString(u->creation);
     u->expires = o.value("expires").toString(u->expires);
-    static const QStringList known = {"username", "password", "displayName", "status",
-                                      "perms",    "passwordType", "creation", "expires"};
+    u->access = o.value("access").toObject();
+    static const QStringList known = {"username", "password",     "displayName", "status", "perms",
+                                      "passwordType", "creation", "expires",     "access"};
     for (auto it = o.begin(); it != o.end(); ++it)
         if (!known.contains(it.key())) u->extra.insert(it.key(), it.value());
     return true;
@@ -86,6 +124,8 @@ bool readFaults(const QJsonObject& o, SimFaults* f, QString* error) {
     f->helloText = o.value("helloText").toString().toUtf8();
     const QJsonObject status = o.value("statusFor").toObject();
     for (auto it = status.begin(); it != status.end(); ++it) f->statusFor.insert(it.key(), it.value().toInt());
+    const QJsonObject errors = o.value("errorFor").toObject();
+    for (auto it = errors.begin(); it != errors.end(); ++it) f->errorFor.insert(it.key(), it.value().toString());
     for (const QJsonValue& v : o.value("ignore").toArray()) f->ignore.append(v.toString());
     const QJsonObject delays = o.value("delayMs").toObject();
     for (auto it = delays.begin(); it != delays.end(); ++it) f->delayMs.insert(it.key(), it.value().toInt());
@@ -112,6 +152,7 @@ bool SimConfig::fromJson(const QByteArray& json, SimConfig* out, QString* error)
     QList<SimUser> users;
     if (!readUsers(root.value("users").toArray(), &users, error)) return false;
     const QJsonArray cameras = root.value("cameras").toArray();
+    const QJsonObject rootReports = root.value("reports").toObject();
     const QJsonArray servers = root.value("servers").toArray();
     if (servers.isEmpty()) return fail(error, QStringLiteral("config: no \"servers\""));
     for (const QJsonValue& v : servers) {
@@ -145,6 +186,22 @@ bool SimConfig::fromJson(const QByteArray& json, SimConfig* out, QString* error)
         s.attachment = o.contains("attachment") ? o.value("attachment").toObject() : defaultAttachment();
         s.cpuinfo = o.contains("cpuinfo") ? o.value("cpuinfo").toObject() : defaultCpuInfo();
         s.meminfo = o.contains("meminfo") ? o.value("meminfo").toObject() : defaultMemInfo();
+        auto objectOr = [&o](const char* key, const QJsonObject& fallback) {
+            return o.contains(key) ? o.value(key).toObject() : fallback;
+        };
+        s.banLimits = objectOr("banLimits", defaultBanLimits());
+        s.timeLimits = objectOr("timeLimits", defaultTimeLimits());
+        s.usersLimits = objectOr("usersLimits", defaultUsersLimits());
+        s.blackList = objectOr("blackList", emptyLists());
+        s.whiteList = objectOr("whiteList", emptyLists());
+        s.failedLogins = objectOr("failedLogins", emptyFailedLogins());
+        s.info = objectOr("info", defaultServerInfo());
+        const QJsonObject reports = o.contains("reports") ? o.value("reports").toObject() : rootReports;
+        for (auto it = reports.begin(); it != reports.end(); ++it) {
+            QStringList lines;
+            for (const QJsonValue& line : it.value().toArray()) lines << line.toString();
+            s.reports.insert(it.key(), lines);
+        }
         if (!readFaults(o.value("faults").toObject(), &s.faults, error)) return false;
         // "count": n servers alike on n consecutive addresses.
         const int count = o.value("count").toInt(1);

@@ -13,6 +13,14 @@
 
 namespace vsc::sim {
 
+// The policy and information defaults of a server.
+QJsonObject defaultBanLimits();
+QJsonObject defaultTimeLimits();
+QJsonObject defaultUsersLimits();
+QJsonObject emptyLists();      // the four empty arrays of a black or white list
+QJsonObject emptyFailedLogins();
+QJsonObject defaultServerInfo();  // uptime, drives, ... beside what the spec gives
+
 struct SimUser {
     QString username;
     QString password;
@@ -23,6 +31,9 @@ struct SimUser {
     QString creation = QStringLiteral("20240101-120000");
     QString expires = QStringLiteral("20991231-235959");
     QJsonObject extra;  // further members of the user's record, as given
+    // The user's rights per camera: {"<shortName>": {"clips":b,"ptz":b,"view":b}}.
+    // Empty: every camera viewable, clips and pan-tilt-zoom as the user's perms say.
+    QJsonObject access;
 };
 
 // One action the server takes on a connection (faults, scripted traffic).
@@ -39,7 +50,10 @@ struct SimFaults {
     int helloPieceDelayMs = 100;
     bool helloWithoutNul = false;        // the hello ends at its closing brace
     QByteArray helloText;                // sent instead of the hello when not empty
-    QHash<QString, int> statusFor;       // request key -> error status of its answer
+    // Request key -> error status of its answer. A key is "cmd#type" (every request of
+    // that kind) or "cmd#type/action" (only that action; it wins over the plain key).
+    QHash<QString, int> statusFor;
+    QHash<QString, QString> errorFor;    // request key -> "error" text of that answer
     QStringList ignore;                  // request keys never answered
     QHash<QString, int> delayMs;         // request key -> answer delay
     QList<SimAction> afterLogin;         // written together with the accepted login
@@ -63,6 +77,17 @@ struct SimServerSpec {
     QJsonObject attachment;
     QJsonObject cpuinfo;
     QJsonObject meminfo;
+    // The security policy, as the policy requests read and set it.
+    QJsonObject banLimits = defaultBanLimits();     // {"address","hostname","mac","user"}: attempts allowed
+    QJsonObject timeLimits = defaultTimeLimits();    // {"address","hostname","mac","user"}: minutes blocked
+    QJsonObject usersLimits = defaultUsersLimits();   // {"current":{"cookie":{"enabled","value"},...}}
+    QJsonObject blackList = emptyLists();     // {"addresses":[],"hostnames":[],"macs":[],"users":[]}
+    QJsonObject whiteList = emptyLists();
+    QJsonObject failedLogins = emptyFailedLogins();  // {"addresses":{"<name>":count},...}; refused logins add to it
+    QJsonObject info = defaultServerInfo();          // further members of the server information ("drives", "uptime", ...)
+    // Report name -> CSV lines, the first one the header (rows oldest first).
+    // "loginHistory" without lines reports the logins this server has seen.
+    QHash<QString, QStringList> reports;
     SimFaults faults;
 };
 

@@ -1,6 +1,7 @@
 #include "tools/sim-server/simhandlers.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -66,27 +67,24 @@ void addValue(JsonOut& o, const QString& key, const QJsonValue& v) {
     }
 }
 
+// A refused login counts against its address, host, adapter and user name.
+void countFailedLogin(SimServerSpec& spec, const VirtualServer::LoginRecord& r) {
+    const std::pair<const char*, QString> parts[] = {
+        {"addresses", r.address}, {"hostnames", r.hostname}, {"macs", r.mac}, {"users", r.username}};
+    for (const auto& [list, name] : parts) {
+        if (name.isEmpty()) continue;
+        QJsonObject counts = spec.failedLogins.value(QLatin1String(list)).toObject();
+        counts.insert(name, counts.value(name).toInt() + 1);
+        spec.failedLogins.insert(QLatin1String(list), counts);
+    }
+}
+
 QByteArray randomHex(int bytes) {
     QByteArray b(bytes, '\0');
     for (char& c : b) c = static_cast<char>(QRandomGenerator::system()->bounded(256));
     return b.toHex();
 }
 
-// The user's own record, as the users list shows it, with the stream password.
-QJsonObject userRecord(const SimUser& u) {
-    QJsonObject perms{{"admin", false}, {"clips", true}, {"lanOnly", false},
-                      {"ptz", true},    {"push", false}, {"rAudio", false}};
-    for (auto it = u.perms.begin(); it != u.perms.end(); ++it) perms.insert(it.key(), it.value());
-    QJsonObject r{{"username", u.username},
-                  {"displayName", u.displayName},
-                  {"password", u.password},
-                  {"status", u.status},
-                  {"enabled", u.status == QLatin1String("active")},
-                  {"home", QString()},
-                  {"perms", perms}};
-    for (auto it = u.extra.begin(); it != u.extra.end(); ++it) r.insert(it.key(), it.value());
-    return r;
-}
 
 void handleAuthenticate(SimConnection& c, const SimRequest& r) {
     const SimServerSpec& spec = c.server().spec();
@@ -98,7 +96,18 @@ void handleAuthenticate(SimConnection& c, const SimRequest& r) {
     const bool ok = index >= 0 && spec.users[index].status == QLatin1String("active") &&
                     r.raw(QStringLiteral("session")) ==
                         expectedDigest(c.nonce(), spec.users[index].username, spec.users[index].password);
+    const QString from = c.socket() ? c.socket()->peerAddress().toString() : QString();
+    const QString time = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    VirtualServer::LoginRecord attempt{time,
+                                      name,
+                                      from,
+                                      r.decoded(QStringLiteral("hostname")),
+                                      r.text(QStringLiteral("mac")),
+                                      r.decoded(QStringLiteral("clientVersion")),
+                                      ok};
+    c.server().recordLogin(attempt);
     if (!ok) {
+        countFailedLogin(c.server().spec(), attempt);
         // The same answer for an unknown user and a wrong password.
         JsonOut e = errorReply(QStringLiteral("authenticate"), 50, QStringLiteral("authentication failed"));
         e.add(QStringLiteral("attachment"), toJsonOut(spec.attachment));
@@ -108,6 +117,11 @@ void handleAuthenticate(SimConnection& c, const SimRequest& r) {
     const SimUser& u = spec.users[index];
     const QByteArray session = randomHex(16);
     c.setLogin(index, username, session);
+    c.setClientInfo(QJsonObject{{"from", from},
+                                {"hostname", attempt.hostname},
+                                {"mac", attempt.mac},
+                                {"time", time},
+                                {"version", attempt.client}});
     const QByteArray record = QJsonDocument(userRecord(u)).toJson(QJsonDocument::Compact);
     JsonOut password;
     password.add(QStringLiteral("creation"), u.creation)
@@ -148,6 +162,21 @@ void handleStatus(SimConnection& c, const SimRequest&) {
 }
 
 }  // namespace
+
+QJsonObject userRecord(const SimUser& u) {
+    QJsonObject perms{{"admin", false}, {"clips", true}, {"lanOnly", false},
+                      {"ptz", true},    {"push", false}, {"rAudio", false}};
+    for (auto it = u.perms.begin(); it != u.perms.end(); ++it) perms.insert(it.key(), it.value());
+    QJsonObject r{{"username", u.username},
+                  {"displayName", u.displayName},
+                  {"password", u.password},
+                  {"status", u.status},
+                  {"enabled", u.status == QLatin1String("active")},
+                  {"home", QString()},
+                  {"perms", perms}};
+    for (auto it = u.extra.begin(); it != u.extra.end(); ++it) r.insert(it.key(), it.value());
+    return r;
+}
 
 session::JsonOut serverObject(const QJsonObject& object) { return toJsonOut(object); }
 session::JsonArrayOut serverArray(const QJsonArray& array) { return toJsonArrayOut(array); }
@@ -194,8 +223,11 @@ void SimHandlerTable::handle(SimConnection& connection, const SimRequest& reques
 
 void SimHandlerTable::run(SimConnection& connection, const SimRequest& request) const {
     const SimFaults& faults = connection.server().spec().faults;
-    if (faults.statusFor.contains(request.key)) {
-        JsonOut e = errorReply(request.cmd(), faults.statusFor.value(request.key), QStringLiteral("simulated error"));
+    const QString withAction = request.key + QLatin1Char('/') + request.text(QStringLiteral("action"));
+    const QString faultKey = faults.statusFor.contains(withAction) ? withAction : request.key;
+    if (faults.statusFor.contains(faultKey)) {
+        JsonOut e = errorReply(request.cmd(), faults.statusFor.value(faultKey),
+                               faults.errorFor.value(faultKey, QStringLiteral("simulated error")));
         if (request.cmd() == QLatin1String("authenticate"))
             e.add(QStringLiteral("attachment"), toJsonOut(connection.server().spec().attachment));
         connection.reply(e);
@@ -218,6 +250,7 @@ SimHandlerTable SimHandlerTable::defaults() {
     SimHandlerTable t;
     t.add(QStringLiteral("authenticate#0"), handleAuthenticate, false);
     t.add(QStringLiteral("status#0"), handleStatus);
+    addAdministrationHandlers(t);
     return t;
 }
 

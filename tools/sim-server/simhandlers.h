@@ -4,7 +4,9 @@
 // connection (SimConnection::reply). Before a handler runs, the table applies the
 // server's faults (ignore, delay, statusFor) and, for handlers that need a login,
 // checks the request's "session" and "username" (status 51 when they do not match).
-// A key without a handler is answered with status 10.
+// A key without a handler is answered with status 10. The faults' statusFor answers
+// a request with any error status: by its key ("users#0") or by key and action
+// ("userInfo#0/suspend").
 //
 // Adding a request: handlers().add("cameras#0", handler) on the host, or a line in
 // SimHandlerTable::defaults().
@@ -18,6 +20,7 @@
 #include <functional>
 
 #include "session/transport/jsonwriter.h"
+#include "tools/sim-server/simconfig.h"
 
 namespace vsc::sim {
 
@@ -59,6 +62,15 @@ private:
     void run(SimConnection& connection, const SimRequest& request) const;
     QHash<QString, Entry> m_entries;
 };
+
+// The handlers of the administration requests (simadmin.cpp): camera list, server
+// information and policy, users and their actions, access lists, reports, sign-out,
+// and the camera commands.
+void addAdministrationHandlers(SimHandlerTable& table);
+
+// A user's record as the users list and the login content give it (username,
+// displayName, password, status, enabled, home, perms, and the further members).
+QJsonObject userRecord(const SimUser& user);
 
 // Plain JSON (Unicode texts) written the server's way: texts as UTF-8 bytes.
 session::JsonOut serverObject(const QJsonObject& object);

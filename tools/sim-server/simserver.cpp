@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "foundation/text/codepage.h"
+#include "foundation/text/textcodec.h"
 
 namespace vsc::sim {
 
@@ -38,14 +39,25 @@ SimConnection::SimConnection(VirtualServer* server, QSslSocket* socket, int numb
 }
 
 const SimUser* SimConnection::user() const {
-    const auto& users = m_server->spec().users;
-    return m_user >= 0 && m_user < users.size() ? &users[m_user] : nullptr;
+    if (m_user.isEmpty()) return nullptr;
+    for (const SimUser& u : m_server->spec().users)
+        if (u.username == m_user) return &u;
+    return nullptr;
 }
 
+SimUser* SimConnection::user() { return m_user.isEmpty() ? nullptr : m_server->findUser(m_user); }
+
 void SimConnection::setLogin(int userIndex, const QByteArray& username, const QByteArray& session) {
-    m_user = userIndex;
+    const auto& users = m_server->spec().users;
+    m_user = userIndex >= 0 && userIndex < users.size() ? users[userIndex].username : QString();
     m_username = username;
     m_session = session;
+}
+
+void SimConnection::logout() {
+    m_user.clear();
+    m_username.clear();
+    m_session.clear();
 }
 
 void SimConnection::sendRaw(const QByteArray& bytes) {
@@ -237,6 +249,45 @@ void VirtualServer::onPending() {
         emit connectionAccepted(c);
         c->sendHello();
     }
+}
+
+QList<SimConnection*> VirtualServer::connectionsOf(const QString& username) const {
+    QList<SimConnection*> out;
+    const QString name = NormalizePersian(username);
+    for (SimConnection* c : connections())
+        if (const SimUser* u = std::as_const(*c).user(); u && NormalizePersian(u->username) == name) out.append(c);
+    return out;
+}
+
+void VirtualServer::failWith(const QString& key, int status, const QString& error) {
+    if (status == 0) {
+        m_spec.faults.statusFor.remove(key);
+        m_spec.faults.errorFor.remove(key);
+        return;
+    }
+    m_spec.faults.statusFor.insert(key, status);
+    if (error.isEmpty()) m_spec.faults.errorFor.remove(key);
+    else m_spec.faults.errorFor.insert(key, error);
+}
+
+SimUser* VirtualServer::findUser(const QString& username) {
+    const QString name = NormalizePersian(username);
+    for (SimUser& u : m_spec.users)
+        if (NormalizePersian(u.username) == name) return &u;
+    return nullptr;
+}
+
+int VirtualServer::findCamera(const QString& shortName) const {
+    for (int i = 0; i < m_spec.cameras.size(); ++i)
+        if (m_spec.cameras[i].toObject().value("shortName").toString() == shortName) return i;
+    return -1;
+}
+
+void VirtualServer::camerasChanged() {
+    if (!m_http) return;
+    QStringList cameras;
+    for (const QJsonValue& c : m_spec.cameras) cameras << c.toObject().value("shortName").toString();
+    m_http->setCameras(cameras);
 }
 
 void VirtualServer::stop() {

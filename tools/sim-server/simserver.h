@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -51,13 +52,20 @@ public:
     int number() const { return m_number; }
     QSslSocket* socket() const { return m_socket; }
 
-    // The hello's nonce, and the login state.
+    // The hello's nonce, and the login state. The login names a user of the server's
+    // spec; a user deleted since ends the login.
     QByteArray nonce() const { return m_nonce; }
-    bool loggedIn() const { return m_user >= 0; }
+    bool loggedIn() const { return user() != nullptr; }
     const SimUser* user() const;
+    SimUser* user();
     QByteArray session() const { return m_session; }
     QByteArray username() const { return m_username; }  // as the client sent it (UTF-8)
     void setLogin(int userIndex, const QByteArray& username, const QByteArray& session);
+    void logout();
+    // What the login request told of the client: "hostname", "mac", "clientVersion",
+    // "from" (its address) and "time" (of the login).
+    QJsonObject clientInfo() const { return m_clientInfo; }
+    void setClientInfo(const QJsonObject& info) { m_clientInfo = info; }
 
     // Writes the reply's text through the code page, then one NUL.
     void reply(const session::JsonOut& message);
@@ -85,7 +93,8 @@ private:
     QByteArray m_nonce;
     QByteArray m_session;
     QByteArray m_username;
-    int m_user = -1;
+    QString m_user;  // the user's name in the spec; empty: not logged in
+    QJsonObject m_clientInfo;
 };
 
 class VirtualServer : public QObject {
@@ -108,6 +117,27 @@ public:
     const SimServerSpec& spec() const { return m_spec; }
     SimServerHost& host() const { return *m_host; }
     QList<SimConnection*> connections() const;
+    // The connections logged in as the user (names compared Persian-normalised).
+    QList<SimConnection*> connectionsOf(const QString& username) const;
+
+    // Answers every request of that key ("cmd#type" or "cmd#type/action") with this
+    // error status (and "error" text); status 0 takes the fault back.
+    void failWith(const QString& key, int status, const QString& error = QString());
+
+    // The users and cameras as they stand now (changed by the administration requests).
+    SimUser* findUser(const QString& username);
+    int findCamera(const QString& shortName) const;  // index in spec().cameras, or -1
+    // Tells the HTTP port the cameras' names after a change of the list.
+    void camerasChanged();
+
+    // Every login attempt, oldest first: the lines of the "loginHistory" report.
+    struct LoginRecord {
+        QString time;  // UTC, "YYYYMMDD-HHNNSS"
+        QString username, address, hostname, mac, client;
+        bool accepted = false;
+    };
+    const QList<LoginRecord>& logins() const { return m_logins; }
+    void recordLogin(const LoginRecord& record) { m_logins.append(record); }
 
     // Closes every connection and stops listening (a dead server).
     void stop();
@@ -124,6 +154,7 @@ private:
     QSslServer m_server;
     std::unique_ptr<SimHttpServer> m_http;
     QList<QPointer<SimConnection>> m_connections;
+    QList<LoginRecord> m_logins;
 };
 
 class SimServerHost : public QObject {
