@@ -91,3 +91,33 @@ TEST(SimServerProgramConfig, BadConfigurationIsAClearError) {
         EXPECT_TRUE(p.readAllStandardError().contains(c.message)) << c.json.toStdString();
     }
 }
+
+TEST(SimServerProgramConfig, AdministrationStateAndErrorStatusesAreRead) {
+    sim::SimConfig cfg;
+    QString error;
+    ASSERT_TRUE(sim::SimConfig::fromJson(R"({
+      "users": [{"username": "ops", "access": {"cam1": {"clips": false, "ptz": false, "view": true}}}],
+      "reports": {"userHistory": ["time,user", "20240101-100000,ops"]},
+      "servers": [
+        {"address": "127.0.0.1", "banLimits": {"address": 1, "hostname": 2, "mac": 3, "user": 4},
+         "info": {"uptime": 5},
+         "faults": {"statusFor": {"users#0": 300, "userInfo#0/suspend": 301},
+                    "errorFor": {"users#0": "no users here"}}},
+        {"address": "127.0.0.2", "reports": {}}
+      ]})",
+                                         &cfg, &error))
+        << error.toStdString();
+    ASSERT_EQ(cfg.servers.size(), 2);
+    const sim::SimServerSpec& a = cfg.servers[0];
+    EXPECT_EQ(a.users[0].access.value("cam1").toObject().value("view").toBool(), true);
+    EXPECT_TRUE(a.users[0].extra.isEmpty());
+    EXPECT_EQ(a.reports.value("userHistory"), (QStringList{"time,user", "20240101-100000,ops"}));
+    EXPECT_EQ(a.banLimits.value("user").toInt(), 4);
+    EXPECT_EQ(a.timeLimits, sim::defaultTimeLimits());
+    EXPECT_EQ(a.info.value("uptime").toInt(), 5);
+    EXPECT_EQ(a.faults.statusFor.value("users#0"), 300);
+    EXPECT_EQ(a.faults.statusFor.value("userInfo#0/suspend"), 301);
+    EXPECT_EQ(a.faults.errorFor.value("users#0"), "no users here");
+    EXPECT_TRUE(cfg.servers[1].reports.isEmpty());  // its own (empty) reports
+    EXPECT_EQ(cfg.servers[1].usersLimits, sim::defaultUsersLimits());
+}
