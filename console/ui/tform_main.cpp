@@ -16,6 +16,7 @@
 
 #include <cmath>
 
+#include "console/profile/passworddialoglogic.h"
 #include "console/startup/closesequence.h"
 #include "console/startup/startup.h"
 #include "console/ui/profilepart.h"
@@ -104,6 +105,7 @@ TForm_Main::TForm_Main(MainWindowOptions options)
 }
 
 TForm_Main::~TForm_Main() {
+    if (Form_Oics) console::setUserPassChangeSender({});
     killLeftoverPlayers(platform(), playerPrograms(m_options.folder));
     for (auto& p : m_parts) p->formDestroy(*this);
     delete m_hints;
@@ -298,6 +300,12 @@ void TForm_Main::FormShow() {
 
     Form_Oics = new session::TForm_Oics(this);
     Form_Oics->setCallbacks(this);
+    // The password dialog's server mode sends its change through the session.
+    console::setUserPassChangeSender([oics = QPointer<session::TForm_Oics>(Form_Oics)](
+                                         const QString& ip, const QString& user, const QString& current,
+                                         const QString& password) {
+        if (oics) oics->SendUserPassChangeMsg(ip, user, current, password);
+    });
     for (auto& p : m_parts) p->createSessionForms(*this);
     QWidget* login = createLogin();
     login->show();

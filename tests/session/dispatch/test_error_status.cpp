@@ -57,9 +57,14 @@ TEST_F(DispatchFixture, EveryErrorStatusShowsItsMessage) {
     startServers({server()});
     login();
     const QString zmsg = m_dir.filePath("log/__zmsg.log");
+    qsizetype shownAtSignout = -1;
+    console.hook = [&](const QString& call) {
+        if (call.startsWith("Signout")) shownAtSignout = messages.shown.size();
+    };
     int n = 0;
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.status);
+        shownAtSignout = -1;
         messages.clear();
         console.calls.clear();
         QFile::remove(zmsg);
@@ -76,6 +81,9 @@ TEST_F(DispatchFixture, EveryErrorStatusShowsItsMessage) {
             EXPECT_EQ(m.src, c.sourceIsIp ? kIp : kIp + "#" + QString::number(c.status));
         }
         EXPECT_EQ(console.calls, c.signout ? QStringList{"Signout " + kIp} : QStringList{});
+        if (c.signout) {
+            EXPECT_EQ(shownAtSignout, 0);  // removed from the side panel first
+        }
         // Only a status the table does not list is kept for inspection.
         EXPECT_EQ(QFile::exists(zmsg), c.code == 12157);
     }
