@@ -1,6 +1,7 @@
 #include "foundation/platform/fakeplatform.h"
 
 #include <QFile>
+#include <QTimer>
 
 #include "foundation/platform/processes.h"
 
@@ -259,6 +260,20 @@ bool FakePlatform::copyFontToFontsFolder(const QString& fontFile) {
 bool FakePlatform::openWithDesktopHandler(const QString& file) {
     opened.append(file);
     return true;
+}
+
+void FakePlatform::pingIPv4(const QString& address, const QByteArray& data, int timeoutMs, int ttl,
+                            std::function<void(const PingReply&)> done) {
+    pinged.append(QStringLiteral("%1 %2 %3 %4").arg(address).arg(ttl).arg(timeoutMs).arg(data.size()));
+    PingReply r;
+    if (pingReplies.contains(address)) {
+        r = pingReplies.value(address);
+    } else {
+        r.status = kPingTimedOut;
+        r.address = address;
+        r.error = PingStatusText(kPingTimedOut);
+    }
+    QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
 }
 
 }  // namespace vsc

@@ -63,7 +63,9 @@ public:
     bool taskbar = false;                 // GetTaskbarRect finds taskbarRect
     QRect taskbarRect;
     bool keyboardBothLayouts = true;      // switchKeyboardLayout locks when true
+    bool numLock = false;                 // numLockOn
     KeyStore keys;                        // in memory, with the defaults
+    QMap<QString, PingReply> pingReplies;  // pingIPv4 by address; others time out
 
     // --- Tables -------------------------------------------------------------------
     QList<Process> processes;
@@ -88,6 +90,7 @@ public:
     QStringList downloaded;              // urls asked for
     QStringList keyboardLayouts;         // layout ids asked for
     QStringList registeredFonts, copiedFonts, opened;
+    QStringList pinged;                  // "address ttl timeout bytes" of pingIPv4
 
     // --- Platform -----------------------------------------------------------------
     QString GetComputerNameText() override { return computerName; }
@@ -125,6 +128,7 @@ public:
     bool GetTaskbarRect(QRect& rect) override;
 
     bool switchKeyboardLayout(const QString& layoutId) override;
+    bool numLockOn() override { return numLock; }
     bool registerFont(const QString& fontFile) override;
     bool copyFontToFontsFolder(const QString& fontFile) override;
 
@@ -133,6 +137,10 @@ public:
 
     double GetTotalCpuUsage() override { return cpuUsage; }
     qint64 GetMemoryInUse() override { return memoryInUse; }
+
+    // Answers from pingReplies (by address; others time out), from the event loop.
+    void pingIPv4(const QString& address, const QByteArray& data, int timeoutMs, int ttl,
+                  std::function<void(const PingReply&)> done) override;
 
 private:
     void endProcess(Process& p);

@@ -1,5 +1,7 @@
 #include "foundation/platform/linuxplatform.h"
 
+#include "foundation/platform/icmpecho.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -368,6 +370,11 @@ bool LinuxPlatform::capsLockOn() {
     return d && d->capsLockOn();
 }
 
+bool LinuxPlatform::numLockOn() {
+    X11Display* d = display();
+    return d && d->numLockOn();
+}
+
 bool LinuxPlatform::registerFont(const QString& fontFile) {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     return QFontDatabase::addApplicationFont(fontFile) != -1;
@@ -418,6 +425,15 @@ double LinuxPlatform::GetTotalCpuUsage() { return m_cpu.GetTotalCpuUsage(); }
 qint64 LinuxPlatform::GetMemoryInUse() {
     const struct mallinfo2 mi = ::mallinfo2();
     return static_cast<qint64>(mi.uordblks + mi.hblkhd);
+}
+
+}  // namespace vsc
+
+namespace vsc {
+
+void LinuxPlatform::pingIPv4(const QString& address, const QByteArray& data, int timeoutMs, int ttl,
+                             std::function<void(const PingReply&)> done) {
+    IcmpEcho::start(&m_children, address, data, timeoutMs, ttl, std::move(done));
 }
 
 }  // namespace vsc

@@ -79,6 +79,7 @@ public:
 
     bool switchKeyboardLayout(const QString& layoutId) override;
     bool capsLockOn() override;
+    bool numLockOn() override;
     bool registerFont(const QString& fontFile) override;
     bool copyFontToFontsFolder(const QString& fontFile) override;
 
@@ -87,6 +88,9 @@ public:
 
     double GetTotalCpuUsage() override;
     qint64 GetMemoryInUse() override;
+
+    void pingIPv4(const QString& address, const QByteArray& data, int timeoutMs, int ttl,
+                  std::function<void(const PingReply&)> done) override;
 
     // --- Parts exposed for tests and tools ----------------------------------------
     // The command of a power action (flags as ExitWindowsWithPrivilege takes them).

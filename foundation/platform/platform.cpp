@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "foundation/platform/fakeplatform.h"
 
@@ -25,6 +26,27 @@ Platform& inertPlatform() {
 Platform& platform() { return g_platform ? *g_platform : inertPlatform(); }
 
 void setPlatform(Platform* instance) { g_platform = instance; }
+
+QString PingStatusText(int status) {
+    switch (status) {
+    case kPingSuccess: return QStringLiteral("Success");
+    case kPingDestNetUnreachable: return QStringLiteral("Destination net unreachable");
+    case kPingDestHostUnreachable: return QStringLiteral("Destination host unreachable");
+    case kPingDestProtUnreachable: return QStringLiteral("Destination protocol unreachable");
+    case kPingDestPortUnreachable: return QStringLiteral("Destination port unreachable");
+    case kPingTimedOut: return QStringLiteral("Request timed out");
+    case kPingTtlExpired: return QStringLiteral("TTL expired in transit");
+    default: return QStringLiteral("General failure");
+    }
+}
+
+void Platform::pingIPv4(const QString& address, const QByteArray&, int, int, std::function<void(const PingReply&)> done) {
+    PingReply r;
+    r.address = address;
+    r.status = kPingGeneralFailure;
+    r.error = QStringLiteral("ICMP echo is not available");
+    QTimer::singleShot(0, [done = std::move(done), r] { done(r); });
+}
 
 qint64 GetFileSizeOf(const QString& fileName) {
     if (fileName.isEmpty()) return -1;

@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vsc {
@@ -46,6 +47,31 @@ struct PlatformError : std::runtime_error {
 struct RegistryError : PlatformError {
     using PlatformError::PlatformError;
 };
+
+// The outcome of one ICMP echo request. status takes the numbers the console shows as
+// the reply status (those of the Windows IP_STATUS values).
+enum PingStatus : int {
+    kPingSuccess = 0,
+    kPingDestNetUnreachable = 11002,
+    kPingDestHostUnreachable = 11003,
+    kPingDestProtUnreachable = 11004,
+    kPingDestPortUnreachable = 11005,
+    kPingTimedOut = 11010,
+    kPingTtlExpired = 11013,
+    kPingGeneralFailure = 11050,
+};
+
+struct PingReply {
+    int status = kPingGeneralFailure;
+    QString address;  // the address that answered (the one asked when nothing did)
+    int size = 0;     // bytes of data in the reply
+    int timeMs = 0;   // round-trip time in milliseconds
+    QString error;    // the reason of a failure; empty on success
+    bool ok() const { return status == kPingSuccess; }
+};
+
+// A readable text of a ping status ("Request timed out", ...).
+QString PingStatusText(int status);
 
 class Platform {
 public:
@@ -158,6 +184,8 @@ public:
     virtual bool switchKeyboardLayout(const QString& layoutId) = 0;
     // True while Caps Lock is on (false when it cannot be read).
     virtual bool capsLockOn() { return false; }
+    // True while Num Lock is on (false when it cannot be read).
+    virtual bool numLockOn() { return false; }
     // Registers a font file with the application (needs a GUI application).
     virtual bool registerFont(const QString& fontFile) = 0;
     // Copies the font file into the user's font folder unless a file of that name is
@@ -177,6 +205,15 @@ public:
     virtual double GetTotalCpuUsage() = 0;
     // The bytes this program has allocated.
     virtual qint64 GetMemoryInUse() = 0;
+
+    // --- ICMP echo (the server list's ping console) --------------------------------
+    // Sends one echo request carrying data to an IPv4 address (dotted text) with the
+    // time-to-live ttl, and calls done exactly once: with the reply, with the ICMP
+    // error that came back, or with kPingTimedOut after timeoutMs. done runs from the
+    // event loop, never within this call. Linux: an unprivileged ICMP datagram socket
+    // where the system allows it (net.ipv4.ping_group_range), else a raw socket.
+    virtual void pingIPv4(const QString& address, const QByteArray& data, int timeoutMs, int ttl,
+                          std::function<void(const PingReply&)> done);
 };
 
 // The installed instance. Until one is installed, an inert FakePlatform answers

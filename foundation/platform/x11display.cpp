@@ -352,6 +352,19 @@ bool X11Display::capsLockOn() {
     return s && (s->lockedMods & XCB_MOD_MASK_LOCK) != 0;
 }
 
+bool X11Display::numLockOn() {
+    if (!isOpen()) return false;
+    if (!m_xkbReady) {
+        Reply<xcb_xkb_use_extension_reply_t> r(
+            xcb_xkb_use_extension_reply(m_conn, xcb_xkb_use_extension(m_conn, 1, 0), nullptr));
+        if (!r || !r->supported) return false;
+        m_xkbReady = true;
+    }
+    Reply<xcb_xkb_get_state_reply_t> s(
+        xcb_xkb_get_state_reply(m_conn, xcb_xkb_get_state(m_conn, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    return s && (s->lockedMods & XCB_MOD_MASK_2) != 0;
+}
+
 int X11Display::keyboardGroup() {
     if (!isOpen() || !m_xkbReady) {
         if (!isOpen()) return -1;

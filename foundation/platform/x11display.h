@@ -50,6 +50,7 @@ public:
     int keyboardGroup();
     // True while the Lock modifier (Caps Lock) is locked.
     bool capsLockOn();
+    bool numLockOn();  // the lock of modifier 2, which X servers give Num Lock
 
     // Sends every pending request to the server and waits until it has handled them.
     void sync();
