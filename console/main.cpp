@@ -6,6 +6,7 @@
 
 #include "console/startup/startup.h"
 #include "console/ui/profilepart.h"
+#include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv) {
                      qEnvironmentVariableIntValue("VSC_NO_SPLASH") != 1;
     options.quitAtLogin = settings.value(QString::fromLatin1(kQuitAtLogin), false).toBool();
     // The parts of the console plug in here (options.parts).
+    options.parts.push_back(std::make_unique<SidePanelPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -1,5 +1,6 @@
 #include "console/ui/busystate.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QtMath>

@@ -4,9 +4,14 @@
 // lock, ...) is a MainWindowPart handed to the main window before it is shown. Every
 // hook has an empty default; the main window calls them in the order of the parts.
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
+
+namespace vsc::session {
+class ServerInfoWindow;
+}
 
 namespace vsc::console {
 
@@ -37,6 +42,16 @@ public:
     // signed out (remove it from the side panel).
     virtual void ShutdownVideoProcessSrvr(TForm_Main&, const QString& /*sv*/) {}
     virtual void DispalySignout(TForm_Main&, const QString& /*ip*/) {}
+    // The reply dispatcher's calls into the main window (dispatchcallbacks.h): a login
+    // was accepted (cont: the operator's own user record), a camera list was stored,
+    // the server information was stored, the information window was made and filled,
+    // the login used a one-time password.
+    virtual void AddServerToSidePanel(TForm_Main&, const QString& /*ip*/, const QString& /*us*/,
+                                      const QByteArray& /*cont*/) {}
+    virtual void AddCameraToSidePanel(TForm_Main&, const QString& /*ip*/) {}
+    virtual void UpdateServerSidePanel(TForm_Main&, const QString& /*ip*/, const QString& /*name*/) {}
+    virtual void ShowServerInfo(TForm_Main&, session::ServerInfoWindow* /*window*/) {}
+    virtual void AllowChangePassOnly(TForm_Main&) {}
     // The main window is being destroyed (after the players were killed).
     virtual void formDestroy(TForm_Main&) {}
 

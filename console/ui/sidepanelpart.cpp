@@ -79,6 +79,16 @@ SideListBox::SideListBox(QWidget* parent) : SmoothListBox(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+void SideListBox::setPictureIndex(int row, int picture) {
+    setPicture(row, SidePicturePixmap(picture));
+    if (QListWidgetItem* it = item(row)) it->setData(PictureIndexRole, picture);
+}
+
+int SideListBox::pictureIndex(int row) const {
+    const QListWidgetItem* it = item(row);
+    return it && it->data(PictureIndexRole).isValid() ? it->data(PictureIndexRole).toInt() : -1;
+}
+
 QStringList SideListBox::mimeTypes() const {
     return {QString::fromLatin1(kCameraMimeType), QString::fromLatin1(kServerMimeType)};
 }
@@ -185,7 +195,9 @@ void SidePanelPart::buildSidePanel(TForm_Main& main) {
     }
     sidexpnd_ptzs->setExpanded(false);  // collapsed when the window opens
 
-    SidePage->installEventFilter(new ResizeWatcher(SidePage, [this] { layoutSide(); }));
+    auto* sideWatcher = new ResizeWatcher(SidePage, [this] { layoutSide(); });
+    SidePage->installEventFilter(sideWatcher);
+    m_watchers.append(sideWatcher);
     layoutSide();
 }
 
@@ -334,7 +346,9 @@ void SidePanelPart::buildToolbar(TForm_Main& main) {
         BtnMainMenu->move(main.BtnMin->x() - 30, 3);
         BtnMainMenu->raise();
     };
-    main.installEventFilter(new ResizeWatcher(&main, place));
+    auto* mainWatcher = new ResizeWatcher(&main, place);
+    main.installEventFilter(mainWatcher);
+    m_watchers.append(mainWatcher);
     place();
 }
 
@@ -374,7 +388,7 @@ void SidePanelPart::AddServerToSidePanel(const QString& ip, const QString& /*us*
     ListBoxServers->setButton(index, QStringLiteral("+"));
     ListBoxServers->setCurrentRow(index);
     const bool root = session() && session()->CheckUserIsRoot(ip);
-    ListBoxServers->setPicture(index, SidePicturePixmap(ServerPicture(login.admin, root)));
+    ListBoxServers->setPictureIndex(index, ServerPicture(login.admin, root));
     ListBoxServers->viewport()->update();
     syncServerAddresses();
     ListBoxServersItemClick(index);
@@ -387,7 +401,8 @@ void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     ListBoxCameras->clear();
     mainState().selectedServerIP = ip;
     for (const SideCamera& c : cameras) {
-        const int index = ListBoxCameras->addItem(c.shortName, c.info, SidePicturePixmap(c.picture));
+        const int index = ListBoxCameras->addItem(c.shortName, c.info);
+        ListBoxCameras->setPictureIndex(index, c.picture);
         if (QListWidgetItem* it = ListBoxCameras->item(index)) it->setData(Qt::FontRole, itemFont());
     }
 }
@@ -418,6 +433,20 @@ void SidePanelPart::DispalySignout(const QString& ip) {
 }
 
 void SidePanelPart::DispalySignout(TForm_Main&, const QString& ip) { DispalySignout(ip); }
+
+void SidePanelPart::AddServerToSidePanel(TForm_Main&, const QString& ip, const QString& us, const QByteArray& cont) {
+    AddServerToSidePanel(ip, us, cont);
+}
+
+void SidePanelPart::AddCameraToSidePanel(TForm_Main&, const QString& ip) { AddCameraToSidePanel(ip); }
+
+void SidePanelPart::UpdateServerSidePanel(TForm_Main&, const QString& ip, const QString& name) {
+    UpdateServerSidePanel(ip, name);
+}
+
+void SidePanelPart::ShowServerInfo(TForm_Main&, session::ServerInfoWindow* window) { ShowServerInfo(window); }
+
+void SidePanelPart::AllowChangePassOnly(TForm_Main&) { AllowChangePassOnly(); }
 
 int SidePanelPart::serverItem(const QString& ip) const { return ListBoxServers ? ListBoxServers->findCaption(ip) : -1; }
 
@@ -685,6 +714,8 @@ void SidePanelPart::stopTimers(TForm_Main&) {
 }
 
 void SidePanelPart::formDestroy(TForm_Main&) {
+    qDeleteAll(m_watchers);  // they call into this part
+    m_watchers.clear();
     if (TimerMemCpu) TimerMemCpu->stop();
     if (m_clock) m_clock->stop();
     if (m_list) m_list->TimerConnect().stop();

@@ -48,6 +48,10 @@ class SideListBox : public vsc::ui::SmoothListBox {
     Q_OBJECT
 public:
     explicit SideListBox(QWidget* parent = nullptr);
+    // The index (SidePicture) of an item's picture, kept beside the picture.
+    static constexpr int PictureIndexRole = Qt::UserRole + 201;
+    void setPictureIndex(int row, int picture);
+    int pictureIndex(int row) const;
     // The drag data of an item (its row); null: that item is not dragged.
     std::function<QMimeData*(int row)> dragData;
 
@@ -173,6 +177,12 @@ public:
     void formCreate(TForm_Main& main) override;
     void stopTimers(TForm_Main& main) override;
     void DispalySignout(TForm_Main& main, const QString& ip) override;
+    void AddServerToSidePanel(TForm_Main& main, const QString& ip, const QString& us,
+                              const QByteArray& cont) override;
+    void AddCameraToSidePanel(TForm_Main& main, const QString& ip) override;
+    void UpdateServerSidePanel(TForm_Main& main, const QString& ip, const QString& name) override;
+    void ShowServerInfo(TForm_Main& main, session::ServerInfoWindow* window) override;
+    void AllowChangePassOnly(TForm_Main& main) override;
     void formDestroy(TForm_Main& main) override;
     void loadPages(TForm_Main& main) override;
     void connectAll(TForm_Main& main) override;
@@ -195,6 +205,7 @@ private:
     std::unique_ptr<ConnectTimer> m_timer;  // until the server list takes it
     std::unique_ptr<ServerList> m_list;
     QTimer* m_clock = nullptr;
+    QList<QObject*> m_watchers;  // resize watchers on the main window and the side page
     int m_passTag = 0;  // BtnSrvPass's tag: 1 opens the password dialog in its PIN mode
     bool m_menuOpen = false;
 };

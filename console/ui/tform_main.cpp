@@ -38,6 +38,7 @@
 #include "foundation/ui/panels.h"
 #include "foundation/ui/secondarywindow.h"
 #include "foundation/ui/uifont.h"
+#include "session/dispatch/replydispatcher.h"
 #include "session/transport/tform_oics.h"
 
 namespace vsc::console {
@@ -300,6 +301,8 @@ void TForm_Main::FormShow() {
 
     Form_Oics = new session::TForm_Oics(this);
     Form_Oics->setCallbacks(this);
+    Dispatcher = std::make_unique<session::ReplyDispatcher>(*Form_Oics);
+    Dispatcher->setConsole(this);
     // The password dialog's server mode sends its change through the session.
     console::setUserPassChangeSender([oics = QPointer<session::TForm_Oics>(Form_Oics)](
                                          const QString& ip, const QString& user, const QString& current,
@@ -553,6 +556,26 @@ void TForm_Main::ShutdownVideoProcessSrvr(const QString& sv) {
 
 void TForm_Main::DispalySignout(const QString& ip) {
     for (auto& p : m_parts) p->DispalySignout(*this, ip);
+}
+
+void TForm_Main::AddServerToSidePanel(const QString& ip, const QString& us, const QByteArray& cont) {
+    for (auto& p : m_parts) p->AddServerToSidePanel(*this, ip, us, cont);
+}
+
+void TForm_Main::AddCameraToSidePanel(const QString& ip) {
+    for (auto& p : m_parts) p->AddCameraToSidePanel(*this, ip);
+}
+
+void TForm_Main::UpdateServerSidePanel(const QString& ip, const QString& name) {
+    for (auto& p : m_parts) p->UpdateServerSidePanel(*this, ip, name);
+}
+
+void TForm_Main::ShowServerInfo(session::ServerInfoWindow* window) {
+    for (auto& p : m_parts) p->ShowServerInfo(*this, window);
+}
+
+void TForm_Main::AllowChangePassOnly() {
+    for (auto& p : m_parts) p->AllowChangePassOnly(*this);
 }
 
 void TForm_Main::restartProgram() {

@@ -15,7 +15,7 @@
 
 #include "console/ui/mainwindowpart.h"
 #include "foundation/core/programfolder.h"
-#include "session/transport/sessioncallbacks.h"
+#include "session/dispatch/dispatchcallbacks.h"
 
 class QScreen;
 
@@ -32,6 +32,7 @@ class ToolPanel;
 }  // namespace vsc::ui
 
 namespace vsc::session {
+class ReplyDispatcher;
 class TForm_Oics;
 }
 
@@ -50,7 +51,7 @@ struct MainWindowOptions {
     std::vector<std::unique_ptr<MainWindowPart>> parts;
 };
 
-class TForm_Main : public QWidget, public session::SessionCallbacks {
+class TForm_Main : public QWidget, public session::ConsoleCallbacks {
     Q_OBJECT
 public:
     static constexpr int kDesignDpi = 120;
@@ -98,10 +99,17 @@ public:
     vsc::ui::TForm_Calendar* Form_Calendar = nullptr;
     QPointer<QWidget> Form_Lgin;  // the login window in use
     session::TForm_Oics* Form_Oics = nullptr;  // the session form, from the first show
+    // The session's reply dispatcher (its console is this window), from the first show.
+    std::unique_ptr<session::ReplyDispatcher> Dispatcher;
 
     // --- The session's callbacks (handed on to the parts) ----------------------------
     void ShutdownVideoProcessSrvr(const QString& sv) override;
     void DispalySignout(const QString& ip) override;
+    void AddServerToSidePanel(const QString& ip, const QString& us, const QByteArray& cont) override;
+    void AddCameraToSidePanel(const QString& ip) override;
+    void UpdateServerSidePanel(const QString& ip, const QString& name) override;
+    void ShowServerInfo(session::ServerInfoWindow* window) override;
+    void AllowChangePassOnly() override;
 
     // --- Events ----------------------------------------------------------------------
     void FormActivate();

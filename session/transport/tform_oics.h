@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <array>
+#include <memory>
 
 #include "session/transport/framesplitter.h"
 #include "session/transport/jsonreader.h"
@@ -40,6 +41,7 @@ namespace vsc::session {
 
 inline constexpr int kMaxSlots = 128;
 
+class ServerHttp;
 class TForm_Oics;
 
 // The TLS context of a slot ("sslCont_" + slot): client certificate, key and the
@@ -211,6 +213,14 @@ public:
     bool CheckUserIsRoot(const QString& ip);
     bool CheckUserIsAdmin(const QString& ip);
 
+    // ---- The servers' HTTP port (session/http) ----------------------------------------
+    // One pan-tilt-zoom step of camera cam of server srv (ServerHttp::SendCamPtzCommand):
+    // cmd 0 left, 1 right, 2 up, 3 down, 4 centre, 5 zoom in, 6 zoom out. Waits for
+    // the answer (at most the HTTP time-out); false when it failed.
+    bool SendCamPtzCommand(const QString& srv, const QString& cam, int cmd);
+    // The HTTP calls of this session (made on first use).
+    ServerHttp& Http();
+
     // Object-wide fields.
     int ReportGetStatus = 0;
     int logcount = 10000;
@@ -269,6 +279,7 @@ private:
     SessionCallbacks* m_callbacks = nullptr;
     SessionCallbacks m_noCallbacks;
     ReplyHandler* m_handler = nullptr;
+    std::shared_ptr<ServerHttp> m_http;
 };
 
 }  // namespace vsc::session

@@ -1,0 +1,268 @@
+// The side panel and the server list in the main window, against simulated servers in
+// this process: the connect-all run on its clock, the items, pictures and menus by the
+// operator's role, the end of a connection, exact captions, the pad, the editor, the
+// toolbar and the status figures.
+
+#include <QApplication>
+#include <QMimeData>
+#include <QTimer>
+
+#include "console/sidepanel/sidepanellogic.h"
+#include "console/ui/busystate.h"
+#include "console/ui/sidedrag.h"
+#include "console/ui/tform_ledt.h"
+#include "console/ui/tform_list.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/edits.h"
+#include "foundation/ui/grids.h"
+#include "foundation/ui/groups.h"
+#include "foundation/ui/pager.h"
+#include "foundation/ui/misc.h"
+#include "foundation/ui/panels.h"
+#include "tests/console/offscreenscreen.h"
+#include "tests/console/sidepanel/consolefixture.h"
+
+using namespace vsc;
+using namespace vsc::console;
+
+namespace {
+
+const vsc::test::OffscreenScreen g_screen(1600, 1000);
+
+using ConsoleTest = vsc::test::ConsoleFixture;
+
+bool onTop(const QWidget* w) { return w->windowFlags() & Qt::WindowStaysOnTopHint; }
+
+TEST_F(ConsoleTest, ConnectAllConnectsTheAutomaticRowAtThreeSecondsAndEndsAtNine) {
+    startServers({vsc::test::simServer("127.0.0.1", "سرور یک"), vsc::test::simServer("127.0.0.2", "سرور دو"),
+                  vsc::test::simServer("127.0.0.3", "سرور سه")});
+    addRow(0, "root", "pw", false);
+    addRow(1, "admin1", "a1-pass", true);
+    addRow(2, "viewer", "v1-pass", false);
+
+    part->BtnLoginAllClick();  // the toolbar's connect-all button
+    // Busy: on top, turning, the label shown, the side lists disabled.
+    EXPECT_TRUE(IsBusy(*main));
+    EXPECT_TRUE(onTop(main));
+    EXPECT_FALSE(part->ListBoxServers->isEnabled());
+    EXPECT_FALSE(part->ListBoxCameras->isEnabled());
+    EXPECT_FALSE(part->BtnLoginAll->isEnabled());
+    auto* label = main->findChild<QLabel*>("LabelWait");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf8("در حال بارگذاری . . ."));
+    EXPECT_TRUE(main->findChild<QWidget*>("ProgressC")->isVisible());
+    EXPECT_EQ(clock->interval(), 3000);
+    EXPECT_TRUE(mainState().cStablished.isEmpty());  // the first row is not automatic
+
+    clock->fire();  // 3 s: the second row
+    EXPECT_EQ(clock->now(), 3000);
+    EXPECT_EQ(mainState().cStablished, "127.0.0.2");
+    ASSERT_TRUE(waitForCameras("127.0.0.2"));
+    EXPECT_TRUE(IsBusy(*main));
+
+    clock->fire();  // 6 s: the third row, skipped
+    EXPECT_TRUE(part->serverList()->AutoCon);
+    clock->fire();  // 9 s: the end
+    EXPECT_EQ(clock->now(), 9000);
+    EXPECT_FALSE(part->serverList()->AutoCon);
+    EXPECT_FALSE(clock->isActive());
+    EXPECT_FALSE(IsBusy(*main));
+    EXPECT_FALSE(onTop(main));
+    EXPECT_TRUE(part->ListBoxServers->isEnabled());
+    EXPECT_TRUE(part->BtnLoginAll->isEnabled());
+    EXPECT_FALSE(main->findChild<QWidget*>("ProgressC")->isVisible());
+
+    EXPECT_TRUE(host.server(0)->connections().isEmpty());
+    EXPECT_EQ(host.server(1)->connections().size(), 1);
+    EXPECT_TRUE(host.server(2)->connections().isEmpty());
+    EXPECT_EQ(mainState().ListBoxServers, QStringList{"127.0.0.2"});
+}
+
+TEST_F(ConsoleTest, ItemsPicturesAndMenusFollowTheRoleAndTheConnectionsEnd) {
+    startServers({vsc::test::simServer("127.0.0.1", "سرور مرکزی"), vsc::test::simServer("127.0.0.2", "ساختمان دوم"),
+                  vsc::test::simServer("127.0.0.3", "انبار")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    ASSERT_TRUE(connectServer(1, "admin1", "a1-pass"));
+    ASSERT_TRUE(connectServer(2, "viewer", "v1-pass"));
+    // Items in the order of their logins, each selected as it came.
+    ASSERT_EQ(part->ListBoxServers->count(), 3);
+    EXPECT_EQ(part->ListBoxServers->caption(0), "127.0.0.1");
+    EXPECT_EQ(part->ListBoxServers->info(0), QString::fromUtf8("سرور مرکزی"));
+    EXPECT_EQ(part->ListBoxServers->selectedIndex(), 2);
+
+    struct Case {
+        const char* ip;
+        int picture;
+        bool rootGroup, adminGroup;
+    };
+    const Case cases[] = {{"127.0.0.1", kPicRoot, true, true},
+                          {"127.0.0.2", kPicAdmin, false, true},
+                          {"127.0.0.3", kPicUser, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ip);
+        const int index = part->serverItem(c.ip);
+        ASSERT_GE(index, 0);
+        part->ListBoxServers->setCurrentRow(index);
+        part->ListBoxServersItemClick(index);
+        EXPECT_EQ(mainState().selectedServerIP, c.ip);
+        EXPECT_EQ(part->ListBoxServers->pictureIndex(index), c.picture);
+        EXPECT_TRUE(part->BtnSrvInfo->isEnabled() && part->BtnSrvPass->isEnabled() && part->BtnDisconnect->isEnabled());
+        EXPECT_EQ(part->BtnSrvName->isEnabled(), c.rootGroup);
+        EXPECT_EQ(part->BtnSrvPolicy->isEnabled(), c.rootGroup);
+        EXPECT_EQ(part->BtnSrvUsers->isEnabled(), c.adminGroup);
+        EXPECT_EQ(part->BtnSrvCams->isEnabled(), c.adminGroup);
+        EXPECT_EQ(part->BtnSrvReports->isEnabled(), c.adminGroup);
+        EXPECT_EQ(part->BtnCamName->isEnabled(), c.adminGroup);
+        EXPECT_FALSE(part->BtnRecClips->isVisible());
+        // The enabled and active cameras, with their pictures and info lines.
+        ASSERT_EQ(part->ListBoxCameras->count(), 2);
+        EXPECT_EQ(part->ListBoxCameras->caption(0), "cam1");
+        EXPECT_EQ(part->ListBoxCameras->info(0), QString::fromUtf8("±درب ورودی"));
+        EXPECT_EQ(part->ListBoxCameras->pictureIndex(0), kPicPtzc);
+        EXPECT_EQ(part->ListBoxCameras->caption(1), "cam2");
+        EXPECT_EQ(part->ListBoxCameras->pictureIndex(1), kPicCams);
+    }
+
+    // The policy entries refuse a login other than "root".
+    run.messages.clear();
+    part->BtnSrvPolicyClick(false);
+    EXPECT_EQ(run.messages.codes(), QList<int>{12159});
+    EXPECT_FALSE(mainState().PrivacyShow);
+
+    // The pad: a pan-tilt-zoom camera opens and closes it in turn, another closes it;
+    // its buttons step the camera through the server's HTTP port.
+    const int root = part->serverItem("127.0.0.1");
+    part->ListBoxServers->setCurrentRow(root);
+    part->ListBoxServersItemClick(root);
+    EXPECT_FALSE(part->sidexpnd_ptzs->isExpanded());
+    for (int i = 0; i < 3; ++i) {
+        part->ListBoxCameras->setCurrentRow(0);
+        part->ListBoxCamerasItemClick(0);
+    }
+    EXPECT_TRUE(part->sidexpnd_ptzs->isExpanded());
+    EXPECT_EQ(mainState().selectedCamName, "cam1");
+    part->btnz_i->click();
+    part->btnz_l->click();
+    const QList<sim::SimPtzStep> steps = host.server(0)->http()->ptzSteps();
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0].camera, "cam1");
+    EXPECT_EQ(steps[0].pos, 5);
+    EXPECT_EQ(steps[1].pos, 0);
+    part->ListBoxCameras->setCurrentRow(1);
+    part->ListBoxCamerasItemClick(1);
+    EXPECT_FALSE(part->sidexpnd_ptzs->isExpanded());
+
+    // Dragging a camera carries its server and short name.
+    std::unique_ptr<QMimeData> drag(part->ListBoxCameras->dragData(0));
+    QString ip, cam;
+    ASSERT_TRUE(ReadCameraDrag(drag.get(), &ip, &cam));
+    EXPECT_EQ(ip, "127.0.0.1");
+    EXPECT_EQ(cam, "cam1");
+
+    // The end of a connection removes its item and empties the camera list.
+    host.server(2)->stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return part->serverItem("127.0.0.3") < 0; }, 10000));
+    EXPECT_EQ(part->ListBoxCameras->count(), 0);
+    EXPECT_EQ(mainState().ListBoxServers, QStringList({"127.0.0.1", "127.0.0.2"}));
+    EXPECT_TRUE(part->CheckServerIsConnected("127.0.0.1"));
+    EXPECT_FALSE(part->CheckServerIsConnected("127.0.0.3"));
+}
+
+TEST_F(ConsoleTest, ItemsAreFoundByTheirExactCaption) {
+    // Callbacks for servers without a row do the visible part only.
+    part->AddServerToSidePanel("10.0.0.12", "root", "{}");
+    part->AddServerToSidePanel("10.0.0.1", "root", "{}");
+    part->AddServerToSidePanel("10.0.0.5", "root", "not json");  // stops before the item
+    ASSERT_EQ(part->ListBoxServers->count(), 2);
+    EXPECT_EQ(part->ListBoxServers->pictureIndex(1), kPicUser);
+
+    part->UpdateServerSidePanel("10.0.0.1", "B");
+    EXPECT_EQ(part->ListBoxServers->info(0), "");
+    EXPECT_EQ(part->ListBoxServers->info(1), "B");
+    EXPECT_TRUE(part->CheckServerIsConnected("10.0.0.1"));
+    EXPECT_FALSE(part->CheckServerIsConnected("10.0.0."));
+    EXPECT_FALSE(part->CheckServerIsConnected("10.0.0.123"));
+
+    main->DispalySignout("10.0.0.1");  // the session's call, through the main window
+    ASSERT_EQ(part->ListBoxServers->count(), 1);
+    EXPECT_EQ(part->ListBoxServers->caption(0), "10.0.0.12");
+    main->DispalySignout("10.0.0.1");
+    EXPECT_EQ(part->ListBoxServers->count(), 1);
+    EXPECT_EQ(mainState().ListBoxServers, QStringList{"10.0.0.12"});
+}
+
+TEST_F(ConsoleTest, TheEditorStoresARowByItsRules) {
+    ClientDataSet& t = run.data->CDSSvList;
+    // Fills the editor as the operator would and saves it.
+    const auto edit = [&](const char* address, const char* password, bool automatic, bool save) {
+        QTimer::singleShot(0, [=] {
+            auto* e = qobject_cast<TForm_Ledt*>(QApplication::activeModalWidget());
+            if (!e) return;
+            e->EditAdrs->setFocus();
+            QTest::keyClicks(e->EditAdrs, QString::fromLatin1(address));
+            QTest::keyClicks(e->EditUser, "op");
+            QTest::keyClicks(e->EditPass, QString::fromLatin1(password));
+            e->ChkActv->setChecked(automatic);
+            if (save) e->BtnSave->click();
+            else e->closeButton()->click();
+        });
+    };
+    edit("10.2.0.7", "2468", true, true);
+    part->Form_List->BtnAddClick();
+    ASSERT_EQ(t.recordCount(), 1);
+    ASSERT_TRUE(t.findKey({QStringLiteral("10.2.0.7")}));
+    EXPECT_EQ(t.fieldByName("sv_port").asInteger(), 9096);
+    EXPECT_EQ(t.fieldByName("sv_user").asString(), "op");
+    EXPECT_EQ(t.fieldByName("sv_pass").asString(), "2468");
+    EXPECT_FALSE(t.fieldByName("sv_actv").asBoolean());  // digits only
+    EXPECT_EQ(run.messages.codes(), QList<int>{12212});
+
+    // Closed with an empty address: the new row goes.
+    edit("", "x", false, false);
+    part->Form_List->BtnAddClick();
+    EXPECT_EQ(t.recordCount(), 1);
+
+    // The grid shows the row; its password column shows "****".
+    const QAbstractItemModel* grid = part->Form_List->GridServers->model();
+    ASSERT_EQ(grid->rowCount(), 1);
+    EXPECT_EQ(grid->index(0, 1).data().toString(), "10.2.0.7");
+    EXPECT_EQ(grid->index(0, 4).data().toString(), "****");
+}
+
+TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
+    run.fake.memoryInUse = 1500000000;
+    run.fake.cpuUsage = 7.25;
+    part->startCpuMeter(*main);
+    EXPECT_TRUE(part->TimerMemCpu->isActive());
+    EXPECT_EQ(part->TimerMemCpu->interval(), 5000);
+    part->TimerMemCpuTimer();
+    EXPECT_EQ(main->statusPanel(6), "CPU: 7.25 %");
+    EXPECT_EQ(main->statusPanel(7), "RAM: 1430 Mb");
+    EXPECT_EQ(main->statusPanel(3), QDate::currentDate().toString("yyyy/MM/dd"));
+
+    part->BtnH264->click();
+    EXPECT_EQ(mainState().StreamTP, 1);
+    EXPECT_EQ(main->statusPanel(2), "H264");
+    part->BtnJpeg->click();
+    EXPECT_EQ(mainState().StreamTP, 0);
+    EXPECT_EQ(main->statusPanel(2), "JPEG");
+
+    // The panels' bars, by their names.
+    auto* caption = new QWidget(main->AdvPagerView);
+    caption->setObjectName("cp_vp_10101");
+    auto* bar = new QWidget(main->AdvPagerView);
+    bar->setObjectName("tp_vp_10101");
+    part->BtnVHeader->click();
+    EXPECT_TRUE(mainState().CaptionBtns);
+    EXPECT_FALSE(caption->isHidden());
+    EXPECT_TRUE(bar->isHidden());
+    part->BtnVHeader->click();
+    part->BtnVFooter->click();
+    EXPECT_TRUE(caption->isHidden());
+    EXPECT_FALSE(bar->isHidden());
+
+    part->stopTimers(*main);
+    EXPECT_FALSE(part->TimerMemCpu->isActive());
+}
+
+}  // namespace
