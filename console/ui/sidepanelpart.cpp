@@ -113,6 +113,7 @@ void SidePanelPart::formCreate(TForm_Main& main) {
     buildMenus(main);
     buildToolbar(main);
     buildStatusPanels(main);
+    main.setStatusPanel(2, mainState().StreamTP == 0 ? QStringLiteral("JPEG") : QStringLiteral("H264"));
     TimerMemCpu = new QTimer(this);
     TimerMemCpu->setObjectName(QStringLiteral("TimerMemCpu"));
     TimerMemCpu->setInterval(kMemCpuIntervalMs);
@@ -129,6 +130,7 @@ void SidePanelPart::buildSidePanel(TForm_Main& main) {
         auto* e = new SmoothExpanderPanel(SidePage);
         e->setObjectName(QString::fromLatin1(name));
         e->setCaptionText(caption);
+        e->setCaptionAlignment(Qt::AlignCenter);  // a centred title
         connect(e, &SmoothExpanderPanel::expandedChanged, this, [this] { layoutSide(); });
         return e;
     };
@@ -343,7 +345,8 @@ void SidePanelPart::buildToolbar(TForm_Main& main) {
             b->raise();
             x += b->width() + 2;
         }
-        BtnMainMenu->move(main.BtnMin->x() - 30, 3);
+        // Beside the window's own buttons (close at width - 27, minimise 42 to its left).
+        BtnMainMenu->move(main.width() - 27 - 42 - 30, 3);
         BtnMainMenu->raise();
     };
     auto* mainWatcher = new ResizeWatcher(&main, place);

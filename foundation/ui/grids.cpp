@@ -14,9 +14,14 @@ public:
         if (m_source) disconnect(m_source, nullptr, this, nullptr);
         m_source = source;
         if (source) {
+            // A reset of the table keeps the columns' widths (the view would give every
+            // section its default size again).
             auto reset = [this] {
+                QList<int> widths;
+                for (int i = 0; i < m_grid->columnCount(); ++i) widths.append(m_grid->columnWidth(i));
                 beginResetModel();
                 endResetModel();
+                for (int i = 0; i < widths.size(); ++i) m_grid->setColumnWidth(i, widths[i]);
             };
             connect(source, &QAbstractItemModel::modelReset, this, reset);
             connect(source, &QAbstractItemModel::layoutChanged, this, reset);

@@ -213,6 +213,11 @@ void SmoothPanel::setShadowOffset(int offset) {
     update();
 }
 
+void SmoothPanel::setCaptionAlignment(Qt::Alignment alignment) {
+    m_captionAlignment = alignment;
+    update();
+}
+
 int SmoothPanel::captionStripHeight() const {
     return m_caption.isEmpty() ? 0 : QFontMetrics(m_captionFont).height() + 8;
 }
@@ -240,7 +245,7 @@ void SmoothPanel::paintEvent(QPaintEvent*) {
         const QRectF strip(body.left(), body.top(), body.width(), captionStripHeight());
         p.setFont(m_captionFont);
         p.setPen(c.captionText);
-        p.drawText(strip.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeading, m_caption);
+        p.drawText(strip.adjusted(8, 0, -8, 0), int(m_captionAlignment), m_caption);
     }
 }
 

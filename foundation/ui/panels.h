@@ -138,6 +138,9 @@ public:
     void setCaptionFont(const QFont& font);
     int shadowOffset() const { return m_shadowOffset; }
     void setShadowOffset(int offset);
+    // Where the caption stands in its strip (default: vertically centred, at the left).
+    Qt::Alignment captionAlignment() const { return m_captionAlignment; }
+    void setCaptionAlignment(Qt::Alignment alignment);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -147,6 +150,7 @@ private:
     QString m_caption;
     QFont m_captionFont;
     int m_shadowOffset = 0;
+    Qt::Alignment m_captionAlignment = Qt::AlignVCenter | Qt::AlignLeading;
 };
 
 class SmoothExpanderPanel : public SmoothPanel {

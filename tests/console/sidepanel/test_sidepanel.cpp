@@ -227,6 +227,9 @@ TEST_F(ConsoleTest, TheEditorStoresARowByItsRules) {
     ASSERT_EQ(grid->rowCount(), 1);
     EXPECT_EQ(grid->index(0, 1).data().toString(), "10.2.0.7");
     EXPECT_EQ(grid->index(0, 4).data().toString(), "****");
+    // Rows coming and going keep the columns' widths.
+    EXPECT_EQ(part->Form_List->GridServers->columnWidth(1), 140);
+    EXPECT_EQ(part->Form_List->GridServers->columnWidth(0), 14);
 }
 
 TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
