@@ -38,6 +38,7 @@ TForm_List::TForm_List(ServerList& list, QWidget* parent)
     GridServers->setLayoutDirection(Qt::RightToLeft);
     GridServers->setDefaultRowHeight(32);
     GridServers->verticalHeader()->hide();
+    GridServers->horizontalHeader()->setMinimumSectionSize(10);  // the narrow row marker
     GridServers->addColumn(QString(), QString(), 14);  // the row marker
     GridServers->addColumn(QStringLiteral("sv_adrs"), QStringLiteral("آدرس"), 140)->setAlignment(Qt::AlignRight);
     GridServers->addColumn(QStringLiteral("sv_port"), QStringLiteral("درگاه"), 70)->setAlignment(Qt::AlignCenter);
