@@ -59,7 +59,6 @@ void PingConsole::nextRow() {
         lookedUp(host, literal.toString(), QString());
         return;
     }
-    m_lookupHost = host;
     m_lookupId = QHostInfo::lookupHost(host, this, [this, host](const QHostInfo& info) {
         if (m_lookupId != info.lookupId()) return;
         m_lookupId = -1;

@@ -66,7 +66,6 @@ private:
     int m_next = 0;
     bool m_running = false;
     int m_lookupId = -1;   // a pending host lookup
-    QString m_lookupHost;
     bool m_pinging = false;
 };
 
