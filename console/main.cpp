@@ -8,6 +8,7 @@
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
+#include "console/ui/wallpart.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/data/tdmvsc.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     options.quitAtLogin = settings.value(QString::fromLatin1(kQuitAtLogin), false).toBool();
     // The parts of the console plug in here (options.parts).
     options.parts.push_back(std::make_unique<SidePanelPart>());
+    options.parts.push_back(std::make_unique<WallPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -87,6 +87,10 @@ struct MainState {
     int VideoWait = 0;         // seconds to wait for a player window
     int dVideoTP = 0;          // renderer choice (kept, not used)
     int zFactor = 0;           // wheel-zoom step in percent
+
+    // The camera wall: the size of a cell as the last layout of any page computed it.
+    qint16 actWdth = 0;
+    qint16 actHght = 0;
 };
 
 // Interface globals: all start empty, zero or false; the main window's creation

@@ -220,6 +220,7 @@ bool FakePlatform::closeWindow(WindowId w) {
     windowOps.append(QStringLiteral("close %1").arg(hex(w)));
     Window* win = window(w);
     if (!win) return false;
+    if (ignoreClose.contains(w)) return true;
     const qint64 pid = win->pid;
     windows.removeIf([w](const Window& x) { return x.id == w; });
     if (Process* p = process(pid); p && p->running) p->running = false;

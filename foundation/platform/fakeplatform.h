@@ -71,6 +71,8 @@ public:
     QList<Process> processes;
     QList<Window> windows;
     std::function<void(const Process&)> onStart;
+    // Windows whose program does not take the close request (closeWindow leaves them).
+    QList<WindowId> ignoreClose;
 
     qint64 addProcess(const QString& program, const QStringList& args = {});
     WindowId addWindow(const QString& title, qint64 pid = 0);

@@ -1,0 +1,203 @@
+#include "console/players/playermanager.h"
+
+#include <QElapsedTimer>
+
+#include "foundation/core/sharedstate.h"
+
+namespace vsc::console {
+
+PlayerCommand VideoPlayerCommand(const ProgramFolder& folder, const QString& address) {
+    return {folder.filePath(QStringLiteral("Korvex")), {QStringLiteral("-i"), address}};
+}
+
+PlayerCommand JpegPlayerCommand(const ProgramFolder& folder, const QString& address, bool scaled, int fps) {
+    return {folder.filePath(QStringLiteral("Lumbra")),
+            {address, scaled ? QStringLiteral("-a") : QStringLiteral("-s"), QStringLiteral("-n"), QString::number(fps)}};
+}
+
+PlayerManager::PlayerManager(PlayerHost& host, ProgramFolder folder) : m_host(host), m_folder(std::move(folder)) {}
+
+int PlayerManager::maxTries() const { return mainState().VideoWait * 2; }
+
+qint64 PlayerManager::StartVideoPlayer(const QString& address, int tag, bool queued) {
+    return start(VideoPlayerCommand(m_folder, address), address, tag, queued);
+}
+
+qint64 PlayerManager::StartJpegPlayer(const QString& address, int tag, bool queued, bool scaled, int fps) {
+    return start(JpegPlayerCommand(m_folder, address, scaled, fps), address, tag, queued);
+}
+
+qint64 PlayerManager::start(const PlayerCommand& command, const QString& address, int tag, bool queued) {
+    // A panel holds one player.
+    if (m_players.contains(tag)) closePlayers({tag});
+    const qint64 pid = platform().startProcess(command.program, command.args);
+    if (pid <= 0) return 0;  // nothing to wait for
+    m_players.insert(tag, Player{pid, 0, address});
+    if (queued) QueuePlayer(address, tag, pid);
+    else EmbedPlayerWindow(address, tag, pid);
+    return pid;
+}
+
+bool PlayerManager::EmbedPlayerWindow(const QString& address, int tag, qint64 pid) {
+    for (int tries = 1;; ++tries) {
+        m_host.pause(kPollMs, true);
+        // Closed or replaced while we waited: nothing more to do.
+        if (m_players.value(tag).pid != pid) return false;
+        if (tries > maxTries()) {
+            endPlayer(tag, pid);
+            return false;
+        }
+        QueueEntry entry{QLatin1Char('N'), address, tag, pid, tries};
+        if (tryEmbed(entry)) return entry.state == QLatin1Char('Y');
+    }
+}
+
+void PlayerManager::QueuePlayer(const QString& address, int tag, qint64 pid) {
+    m_queue.append(QueueEntry{QLatin1Char('N'), address, tag, pid, 0});
+}
+
+void PlayerManager::ClearPlayerQueue() {
+    m_queue.removeIf([](const QueueEntry& e) { return e.state != QLatin1Char('N'); });
+}
+
+void PlayerManager::EmbedQueuedPlayers() {
+    const auto waiting = [this] {
+        for (const QueueEntry& e : m_queue)
+            if (e.state == QLatin1Char('N')) return true;
+        return false;
+    };
+    while (waiting()) {
+        m_host.pause(kPollMs, true);
+        // A nested run (events handled during the pause) may have changed the queue:
+        // work on each entry by its index and look again before writing it back.
+        for (int i = 0; i < m_queue.size(); ++i) {
+            QueueEntry entry = m_queue[i];
+            if (entry.state != QLatin1Char('N')) continue;
+            if (m_players.value(entry.tag).pid != entry.pid) {
+                entry.state = QLatin1Char('E');  // closed or replaced meanwhile
+            } else if (++entry.tries > maxTries()) {
+                endPlayer(entry.tag, entry.pid);
+                entry.state = QLatin1Char('E');
+            } else {
+                tryEmbed(entry);
+            }
+            if (i < m_queue.size() && m_queue[i].pid == entry.pid) m_queue[i] = entry;
+        }
+    }
+}
+
+bool PlayerManager::tryEmbed(QueueEntry& entry) {
+    const WindowId w = platform().FindWindowByTitlePart(entry.address, entry.pid);
+    if (w == 0) return false;
+    // Two players of one address have the same title: a window another panel holds
+    // already is not this player's.
+    for (auto it = m_players.cbegin(); it != m_players.cend(); ++it)
+        if (it.key() != entry.tag && it->window == w) return false;
+    entry.state = embed(entry.address, entry.tag, entry.pid, w) ? QLatin1Char('Y') : QLatin1Char('E');
+    return true;
+}
+
+bool PlayerManager::embed(const QString& address, int tag, qint64 pid, WindowId window) {
+    const WindowId parent = m_host.GetPanelHandle(tag);
+    if (parent == 0) {  // the panel is gone: the player has nowhere to play
+        endPlayer(tag, pid);
+        return false;
+    }
+    placeWindow(window, parent, m_host.GetPanelSize(tag));
+    m_players[tag].window = window;
+    m_host.RecordPlayerWindow(address, tag, window);
+    return true;
+}
+
+bool PlayerManager::placeWindow(WindowId window, WindowId parent, QSize size) {
+    Platform& os = platform();
+    const bool moved = os.setParentWindow(window, parent);
+    os.showWindow(window, true);
+    os.removeWindowFrame(window);
+    os.setWindowPosBottom(window, 0, 0, size.width(), size.height());
+    return moved;
+}
+
+void PlayerManager::endPlayer(int tag, qint64 pid) {
+    try {
+        platform().TerminateProcessById(pid);
+    } catch (const PlatformError&) {
+        // Refused by the system: the process is not ours to end.
+    }
+    const auto it = m_players.constFind(tag);
+    if (it == m_players.cend() || it->pid != pid) return;
+    const WindowId window = it->window;
+    m_players.erase(it);
+    m_host.playerGone(tag, window);
+}
+
+WindowId PlayerManager::liveWindow(int tag) {
+    const auto it = m_players.constFind(tag);
+    if (it == m_players.cend() || it->window == 0) return 0;
+    if (!platform().isProcessRunning(it->pid)) {
+        const WindowId window = it->window;
+        m_players.erase(it);
+        m_host.playerGone(tag, window);
+        return 0;
+    }
+    return it->window;
+}
+
+void PlayerManager::closePlayers(const QList<int>& tags) {
+    Platform& os = platform();
+    struct Closing {
+        qint64 pid;
+        WindowId window;
+    };
+    QList<Closing> closing;
+    for (const int tag : tags) {
+        const auto it = m_players.constFind(tag);
+        if (it == m_players.cend()) continue;
+        const Player p = *it;
+        m_players.erase(it);
+        for (QueueEntry& e : m_queue)
+            if (e.tag == tag && e.pid == p.pid && e.state == QLatin1Char('N')) e.state = QLatin1Char('E');
+        const bool running = os.isProcessRunning(p.pid);
+        if (running && p.window != 0 && os.isWindow(p.window)) {
+            os.closeWindow(p.window);
+            closing.append({p.pid, p.window});
+        } else if (running) {
+            // Not embedded yet: it has no window of ours to close.
+            try {
+                os.TerminateProcessById(p.pid);
+            } catch (const PlatformError&) {
+            }
+        }
+        m_host.playerGone(tag, p.window);
+    }
+    if (closing.isEmpty()) return;
+    // The players handle the request and destroy their windows; wait for them, but
+    // never longer than the close time-out.
+    const auto open = [&] {
+        closing.removeIf([&](const Closing& c) { return !os.isWindow(c.window) || !os.isProcessRunning(c.pid); });
+        return !closing.isEmpty();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (open() && timer.elapsed() < m_closeTimeoutMs) m_host.pause(20, false);
+    for (const Closing& c : closing) {
+        try {
+            os.TerminateProcessById(c.pid);
+        } catch (const PlatformError&) {
+        }
+    }
+}
+
+void PlayerManager::sweep() {
+    Platform& os = platform();
+    const QList<int> all = m_players.keys();
+    for (const int tag : all) {
+        const auto it = m_players.constFind(tag);
+        if (it == m_players.cend() || os.isProcessRunning(it->pid)) continue;
+        const WindowId window = it->window;
+        m_players.erase(it);
+        m_host.playerGone(tag, window);
+    }
+}
+
+}  // namespace vsc::console

@@ -1,0 +1,11 @@
+#pragma once
+// Shared pieces of the wall tests.
+
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+
+// Readable texts in the failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(" | ").toStdString() << ']'; }
