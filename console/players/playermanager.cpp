@@ -19,12 +19,14 @@ PlayerManager::PlayerManager(PlayerHost& host, ProgramFolder folder) : m_host(ho
 
 int PlayerManager::maxTries() const { return mainState().VideoWait * 2; }
 
+ProgramFolder PlayerManager::folder() const { return m_folder.isNull() ? mainState().folder : m_folder; }
+
 qint64 PlayerManager::StartVideoPlayer(const QString& address, int tag, bool queued) {
-    return start(VideoPlayerCommand(m_folder, address), address, tag, queued);
+    return start(VideoPlayerCommand(folder(), address), address, tag, queued);
 }
 
 qint64 PlayerManager::StartJpegPlayer(const QString& address, int tag, bool queued, bool scaled, int fps) {
-    return start(JpegPlayerCommand(m_folder, address, scaled, fps), address, tag, queued);
+    return start(JpegPlayerCommand(folder(), address, scaled, fps), address, tag, queued);
 }
 
 qint64 PlayerManager::start(const PlayerCommand& command, const QString& address, int tag, bool queued) {

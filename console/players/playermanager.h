@@ -73,7 +73,9 @@ public:
     static constexpr int kPollMs = 500;
     static constexpr int kDefaultCloseTimeoutMs = 3000;
 
-    PlayerManager(PlayerHost& host, ProgramFolder folder);
+    // The players are those of the folder (a null folder: the program folder of the
+    // shared state, as it is when a player starts).
+    explicit PlayerManager(PlayerHost& host, ProgramFolder folder = ProgramFolder());
 
     // Starts the player of a panel (a player still running in that panel is closed
     // first), then queues it or waits for its window and embeds it. Its process id
@@ -123,6 +125,7 @@ private:
     bool embed(const QString& address, int tag, qint64 pid, WindowId window);
     void endPlayer(int tag, qint64 pid);
     int maxTries() const;
+    ProgramFolder folder() const;
 
     PlayerHost& m_host;
     ProgramFolder m_folder;

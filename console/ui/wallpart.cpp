@@ -108,8 +108,7 @@ T* WallPart::named(const QString& name) const {
 void WallPart::formCreate(TForm_Main& main) {
     m_main = &main;
     m_tables = std::make_unique<WallTables>(dmvsc());
-    m_players = std::make_unique<PlayerManager>(*this, mainState().folder.isNull() ? ProgramFolder(main.exc_Path)
-                                                                                   : mainState().folder);
+    m_players = std::make_unique<PlayerManager>(*this);
     buildPageConfig();
     connect(main.AdvPagerView, &Pager::currentChanged, this, [this] { AdvPagerViewChange(); });
     // The main window's wheel: wheel events that no control takes reach the window.

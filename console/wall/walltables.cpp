@@ -237,6 +237,7 @@ void WallTables::RemoveEmptyPanels(int page) {
 // --- Files ----------------------------------------------------------------------------------
 
 void WallTables::LoadPageViewFiles(const QString& stem, const std::function<WindowId(int tag)>& liveWindow) {
+    if (stem.isEmpty()) return;  // no profile open
     try {
         if (QFile::exists(stem + QStringLiteral(".pnl"))) m_panels.loadFromFile(stem + QStringLiteral(".pnl"));
     } catch (const std::exception&) {
@@ -265,7 +266,7 @@ void WallTables::LoadPageViewFiles(const QString& stem, const std::function<Wind
 
 bool WallTables::loadPagesFile(const QString& stem) {
     const QString file = stem + QStringLiteral(".pgs");
-    if (!QFile::exists(file)) return false;
+    if (stem.isEmpty() || !QFile::exists(file)) return false;
     try {
         m_pages.loadFromFile(file);
         return true;

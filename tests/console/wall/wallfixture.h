@@ -1,0 +1,135 @@
+#pragma once
+// The main window with the wall's part in this process, on a program folder of its
+// own: servers, cameras and connections are rows of the shared tables, the players
+// those of the recording platform (each shows its window, titled with its address, as
+// it starts) unless a test installs the real platform.
+
+#include <QCoreApplication>
+#include <QMimeData>
+
+#include <memory>
+
+#include "console/ui/tform_main.h"
+#include "console/ui/wallcells.h"
+#include "console/ui/wallpart.h"
+#include "console/wall/wallgrid.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/component.h"
+#include "foundation/ui/lists.h"
+#include "foundation/ui/pager.h"
+#include "tests/console/mainwindowfixture.h"
+#include "tests/console/wall/walltestsupport.h"
+
+namespace vsc::test {
+
+struct WallRun : MainWindowRun {
+    console::WallPart* wall = nullptr;
+    ui::SmoothListBox sideList;  // the source of drops
+
+    WallRun() {
+        fake.onStart = [this](const FakePlatform::Process& p) {
+            // Korvex -i ADDRESS; Lumbra ADDRESS -a -n FPS.
+            fake.addWindow(p.program.endsWith("Korvex") ? p.args.last() : p.args.first(), p.pid);
+        };
+    }
+
+    // The main window with the wall (and the profile part it always has), shown, as
+    // after a login of a new profile: its first page exists, without cells.
+    console::TForm_Main& startWall(bool loadPages = true) {
+        seedDatabase();
+        data = std::make_unique<Tdmvsc>();
+        console::MainWindowOptions options;
+        options.folder = folder;
+        options.programFile = programFile;
+        options.splash = false;
+        options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
+        options.parts.push_back(std::make_unique<console::WallPart>());
+        main = std::make_unique<console::TForm_Main>(std::move(options));
+        main->resize(1280, 800);
+        main->show();
+        main->setWindowOpacity(1.0);
+        if (main->Form_Lgin) main->Form_Lgin->hide();  // as after a login
+        wall = main->part<console::WallPart>();
+        wall->pauseHook = [](int, bool) { QCoreApplication::processEvents(); };
+        MainState& s = mainState();
+        s.VideoWait = 10;
+        s.Videofps = 14;
+        s.ScaledBmp = true;
+        s.AddCamQ = true;
+        s.EmptyColor = 0x202020;
+        s.zFactor = 10;
+        if (loadPages) wall->LoadPages();
+        return *main;
+    }
+
+    // A connected server with its HTTP port, camera credentials and cameras.
+    void connectServer(const QString& ip, int httpPort, const QStringList& cameras, const QString& user = "operator",
+                       const QByteArray& camUser = "op", const QByteArray& camPass = "pw") {
+        ClientDataSet& servers = data->CDSServerInfo;
+        servers.append();
+        servers.fieldByName("srvr_ip").setValue(ip);
+        servers.fieldByName("srvr_user").setValue(user);
+        servers.fieldByName("srvr_name").setValue(QStringLiteral("Server ") + ip);
+        servers.fieldByName("srvr_htpt").setValue(httpPort);
+        servers.fieldByName("cams_user").setValue(camUser);
+        servers.fieldByName("cams_pass").setValue(camPass);
+        servers.post();
+        ClientDataSet& cams = data->CDSCamsInfo;
+        for (const QString& c : cameras) {
+            cams.append();
+            cams.fieldByName("srvr_ip").setValue(ip);
+            cams.fieldByName("shortName").setValue(c);
+            cams.fieldByName("displayName").setValue(QStringLiteral("Camera ") + c);
+            cams.fieldByName("enabled").setValue(true);
+            cams.fieldByName("active").setValue(1);
+            cams.post();
+        }
+        mainState().ListBoxServers << ip;
+    }
+
+    void setMatrix(int cells) {
+        for (ui::GlowButton* b : wall->btnCamW)
+            if (ui::tagOf(b) == cells) wall->btnCamW4Click(b);
+    }
+
+    int page() const { return wall->activePage(); }
+
+    void dropCamera(int tag, const QString& server, const QString& camera) {
+        QMimeData mime;
+        mime.setData(console::kCameraMime, (server + "\n" + camera).toUtf8());
+        wall->ImageBackDragDrop(tag, &sideList, &mime);
+    }
+    void dropServer(int tag, const QString& server) {
+        QMimeData mime;
+        mime.setData(console::kServerMime, server.toUtf8());
+        wall->ImageBackDragDrop(tag, &sideList, &mime);
+    }
+
+    console::PanelRow row(int tag) {
+        console::PanelRow r;
+        wall->tables().readPanel(console::PanelIdOfTag(tag), &r);
+        return r;
+    }
+    // The panels of the active page that play (cam_enbl), by number.
+    QList<int> playing() {
+        QList<int> out;
+        for (const console::PanelRow& r : wall->tables().panelsOfPage(page()))
+            if (r.enabled) out << r.tag % 100;
+        return out;
+    }
+    // The running players' programs and their first argument of interest.
+    QStringList runningPlayers() const {
+        QStringList out;
+        for (const FakePlatform::Process& p : fake.processes)
+            if (p.running) out << p.args.join(' ');
+        return out;
+    }
+    template <typename T>
+    T* find(const QString& name) const {
+        return main->findChild<T*>(name);
+    }
+};
+
+}  // namespace vsc::test
