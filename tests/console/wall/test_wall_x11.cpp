@@ -1,0 +1,329 @@
+// The camera wall on a real X display (Xvfb) with the real players, against simulated
+// servers in this process (control port through the console's session, HTTP port for
+// the streams): cameras and a whole server dropped on a page play embedded in their
+// cells, the end of a server's connection, the slider, a matrix change that keeps the
+// players, closing a page, and a profile that comes back after a restart. Every test
+// ends the players it started (those of its own program folder) and leaves none.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+#include "console/profile/profilestore.h"
+#include "foundation/platform/linuxplatform.h"
+#include "foundation/platform/x11display.h"
+#include "session/transport/clientkey.h"
+#include "session/transport/tform_oics.h"
+#include "tests/console/wall/wallfixture.h"
+#include "tests/console/wall/xgrab.h"
+#include "tests/support/testsupport.h"
+#include "tools/sim-server/simserver.h"
+#include "tools/simhttp/simhttpserver.h"
+
+using namespace vsc;
+using namespace vsc::console;
+
+namespace {
+
+const QRgb kDark = qRgb(0x20, 0x20, 0x20);  // an empty panel, and a player still waiting
+
+// The camera-stream credentials (the first user of each server) need encoding in an
+// address; the session logs in as another user.
+const QString kCamUser = QStringLiteral("op");
+const QString kCamPassword = QStringLiteral("p:ss@w/rd");
+const QString kLoginUser = QStringLiteral("operator");
+const QString kLoginPassword = QStringLiteral("secret7");
+
+bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
+
+class WallX11 : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (!m_os) return;
+        const QStringList programs = {run.folder.filePath("Korvex"), run.folder.filePath("Lumbra")};
+        run.main.reset();  // the main window ends this folder's players
+        for (const QString& p : programs) {
+            const QList<qint64> left = m_os->findProcessesByName(p);
+            EXPECT_TRUE(left.isEmpty()) << "players left running: " << left.size();
+            for (const qint64 pid : left) m_os->TerminateProcessById(pid);
+        }
+        run.data.reset();
+        setPlatform(nullptr);
+        m_os.reset();
+        m_host.stop();
+        resetSharedState();
+    }
+
+    static sim::SimServerSpec server(const QString& address, const QStringList& cameras) {
+        sim::SimServerSpec s;
+        s.address = address;
+        s.complexity = sim::defaultComplexity();
+        s.attachment = sim::defaultAttachment();
+        s.cpuinfo = sim::defaultCpuInfo();
+        s.meminfo = sim::defaultMemInfo();
+        sim::SimUser cam;
+        cam.username = kCamUser;
+        cam.password = kCamPassword;
+        sim::SimUser op;
+        op.username = kLoginUser;
+        op.password = kLoginPassword;
+        s.users = {cam, op};
+        for (const QString& c : cameras)
+            s.cameras.append(QJsonObject{{"shortName", c}, {"displayName", "Camera " + c}, {"enabled", true}, {"active", 1}});
+        return s;
+    }
+
+    // The program folder with the real players and certificates, the real platform,
+    // the simulated servers and the main window with the wall.
+    void start(const QList<sim::SimServerSpec>& servers) {
+        resetSharedState();
+        const QDir app(vsc::test::builtAppDir());
+        for (const QString& f : {QStringLiteral("Korvex"), QStringLiteral("Lumbra"), QStringLiteral("pem/server-ca.pem"),
+                                 QStringLiteral("pem/clients-cert.pem"), QStringLiteral("pem/certified-key.pem")}) {
+            QFile::remove(run.folder.filePath(f));
+            ASSERT_TRUE(QFile::copy(app.filePath(f), run.folder.filePath(f))) << f.toStdString();
+            QFile::setPermissions(run.folder.filePath(f), QFile(app.filePath(f)).permissions());
+        }
+        m_os = std::make_unique<LinuxPlatform>(run.folder, qgetenv("VSC_TEST_DISPLAY"));
+        setPlatform(m_os.get());
+        sim::SimConfig cfg;
+        cfg.servers = servers;
+        QString error;
+        ASSERT_TRUE(m_host.start(cfg, &error)) << error.toStdString();
+        for (int i = 0; i < servers.size(); ++i) {
+            m_host.server(i)->http()->setPictureSize(QSize(320, 240));
+            m_host.server(i)->http()->setFrameRate(10);
+        }
+        startMain();
+    }
+
+    void startMain() {
+        TForm_Main& main = run.startWall();
+        run.wall->pauseHook = nullptr;  // the real waits, events handled
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+        m_grabber.redirect(static_cast<quint32>(main.winId()));
+    }
+
+    // Logs the session in to server i and puts what the side panel would record for
+    // it into the tables: its HTTP port, the camera credentials, its cameras, its item.
+    void login(int i) {
+        sim::VirtualServer* s = m_host.server(i);
+        session::TForm_Oics* oics = run.main->Form_Oics;
+        bool done = false;
+        QObject::connect(oics, &session::TForm_Oics::replyReceived, oics,
+                         [&done](int, const QString& key, const QString&) { done = done || key == "authenticate#1"; });
+        const QString pem = run.folder.pemDir();
+        ASSERT_TRUE(oics->StartSSLSocket(s->address(), QString::number(s->port()), kLoginUser, kLoginPassword,
+                                         pem + "clients-cert.pem", pem + "certified-key.pem",
+                                         session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())));
+        ASSERT_TRUE(waitFor([&] { return done; }, 15000)) << "no login to " << s->address().toStdString();
+        ClientDataSet& servers = run.data->CDSServerInfo;
+        ASSERT_TRUE(servers.findKey({s->address()}));
+        servers.edit();
+        servers.fieldByName("srvr_htpt").setValue(int(s->httpPort()));
+        servers.fieldByName("cams_user").setValue(kCamUser.toUtf8());
+        servers.fieldByName("cams_pass").setValue(kCamPassword.toUtf8());
+        servers.post();
+        ClientDataSet& cams = run.data->CDSCamsInfo;
+        for (const auto& v : s->spec().cameras) {
+            const QJsonObject c = v.toObject();
+            if (cams.findKey({s->address(), c["shortName"].toString()})) continue;
+            cams.append();
+            cams.fieldByName("srvr_ip").setValue(s->address());
+            cams.fieldByName("shortName").setValue(c["shortName"].toString());
+            cams.fieldByName("displayName").setValue(c["displayName"].toString());
+            cams.fieldByName("enabled").setValue(true);
+            cams.fieldByName("active").setValue(1);
+            cams.post();
+        }
+        mainState().ListBoxServers << s->address();
+    }
+
+    // The picture of a cell's video panel as the screen would show it.
+    QImage cellImage(int tag) {
+        QWidget* panel = run.wall->videoPanel(tag);
+        if (!panel) return {};
+        const QRect area(panel->mapTo(run.main.get(), QPoint(0, 0)), panel->size());
+        return m_grabber.grab(static_cast<quint32>(run.main->winId()), area);
+    }
+    QImage pageImage() {
+        QWidget* frame = run.find<QWidget>(QStringLiteral("vp_%1").arg(run.page()));
+        const QRect area(frame->mapTo(run.main.get(), QPoint(0, 0)), frame->size());
+        return m_grabber.grab(static_cast<quint32>(run.main->winId()), area);
+    }
+    // The cell shows a stream: not the dark empty picture, and it changes.
+    void expectPlaying(int tag) {
+        const QImage a = cellImage(tag);
+        QTest::qWait(800);
+        const QImage b = cellImage(tag);
+        ASSERT_FALSE(a.isNull()) << tag;
+        EXPECT_LT(vsc::test::shareNear(b, kDark), 0.5) << "cell " << tag << " shows no picture";
+        EXPECT_NE(a, b) << "cell " << tag << " does not change";
+    }
+    // The player's window is a child of the cell's video panel and its player runs.
+    void expectEmbedded(int tag) {
+        const PanelRow r = run.row(tag);
+        ASSERT_NE(r.window, WindowId(0)) << tag;
+        EXPECT_EQ(m_x.parentOf(r.window), WindowId(run.wall->videoPanel(tag)->winId())) << tag;
+        EXPECT_TRUE(m_os->isProcessRunning(run.wall->players().player(tag).pid)) << tag;
+    }
+    // Waits until the players of the frames arrive in every playing cell.
+    void waitForPictures(const QList<int>& tags) {
+        waitFor([&] {
+            for (const int t : tags)
+                if (vsc::test::shareNear(cellImage(t), kDark) > 0.5) return false;
+            return true;
+        }, 15000);
+    }
+    int runningPlayers() const {
+        return int(m_os->findProcessesByName(run.folder.filePath("Korvex")).size() +
+                   m_os->findProcessesByName(run.folder.filePath("Lumbra")).size());
+    }
+
+    vsc::test::WallRun run;
+    std::unique_ptr<LinuxPlatform> m_os;
+    sim::SimServerHost m_host;
+    vsc::test::WindowGrabber m_grabber{qgetenv("VSC_TEST_DISPLAY")};
+    X11Display m_x{qgetenv("VSC_TEST_DISPLAY")};
+};
+
+TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
+    start({server("127.0.0.1", {"a1", "a2", "a3", "a4", "a5"}), server("127.0.0.2", {"b1", "b2", "b3"})});
+    login(0);
+    login(1);
+    run.setMatrix(9);
+
+    // One camera dropped on a cell plays in that cell.
+    run.dropCamera(10101, "127.0.0.1", "a1");
+    expectEmbedded(10101);
+    waitForPictures({10101});
+    expectPlaying(10101);
+    // The player was given the encoded credentials; the server saw them as they are.
+    const auto requests = m_host.server(0)->http()->requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().authorised);
+    EXPECT_TRUE(run.row(10101).address.startsWith("http://op:p%3Ass%40w%2Frd@127.0.0.1:"));
+
+    for (int n = 2; n <= 5; ++n) run.dropCamera(10100 + n, "127.0.0.1", QStringLiteral("a%1").arg(n));
+    // A server with three cameras fills panels 6, 7 and 8.
+    run.dropServer(10101, "127.0.0.2");
+    EXPECT_TRUE(run.messages.codes().isEmpty());
+    EXPECT_EQ(run.playing(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(run.row(10106).camera, "b1");
+    EXPECT_EQ(run.row(10108).camera, "b3");
+    for (int n = 1; n <= 8; ++n) expectEmbedded(10100 + n);
+    EXPECT_EQ(runningPlayers(), 8);
+    waitForPictures({10101, 10102, 10103, 10104, 10105, 10106, 10107, 10108});
+    for (const int t : {10106, 10108}) expectPlaying(t);
+
+    // The page as the operator sees it.
+    const QImage page = pageImage();
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page.save(vsc::test::artifactsDir() + "/wall-3x3-playing.png"));
+    EXPECT_GT(vsc::test::shareNear(cellImage(10109), kDark), 0.5);  // cell 9: empty
+
+    // The end of server 1's connection stops its five panels; the others play on.
+    const QList<qint64> serverOne = {run.wall->players().player(10101).pid, run.wall->players().player(10105).pid};
+    m_host.server(0)->connections().first()->close();
+    ASSERT_TRUE(waitFor([&] { return run.playing() == QList<int>({6, 7, 8}); }, 10000));
+    for (const qint64 pid : serverOne) EXPECT_TRUE(waitFor([&] { return !m_os->isProcessRunning(pid); }, 5000));
+    EXPECT_EQ(runningPlayers(), 3);
+    EXPECT_EQ(run.row(10101).window, WindowId(0));
+    expectPlaying(10107);
+}
+
+TEST_F(WallX11, TheSliderAMatrixChangeAndClosingThePageActOnTheRealPlayers) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
+    start({server("127.0.0.1", {"c1", "c2"})});
+    login(0);
+    run.setMatrix(4);
+    run.dropCamera(10101, "127.0.0.1", "c1");
+    mainState().StreamTP = 1;  // H.264 for the second
+    run.dropCamera(10104, "127.0.0.1", "c2");
+    expectEmbedded(10104);
+    EXPECT_TRUE(run.wall->players().player(10104).address.contains("/h264/c2/temp.h264"));
+    waitForPictures({10101, 10104});
+
+    // The slider stops the page, then starts it again.
+    run.wall->BtnPgStartClick();
+    EXPECT_FALSE(run.wall->BtnPgStart->isOn());
+    EXPECT_TRUE(waitFor([&] { return runningPlayers() == 0; }, 5000));
+    EXPECT_TRUE(run.playing().isEmpty());
+    run.wall->BtnPgStartClick();
+    EXPECT_TRUE(run.wall->BtnPgStart->isOn());
+    EXPECT_EQ(run.playing(), (QList<int>{1, 4}));
+    expectEmbedded(10101);
+    expectEmbedded(10104);
+    waitForPictures({10101, 10104});
+
+    // A larger matrix that keeps the players: the same players, now in the new cells.
+    const qint64 kept = run.wall->players().player(10104).pid;
+    run.messages.answer(kAnswerYes);  // 12207
+    run.messages.answer(kAnswerYes);  // 12176: keep them
+    run.setMatrix(9);
+    EXPECT_EQ(run.messages.codes(), (QList<int>{12207, 12176}));
+    EXPECT_EQ(run.wall->players().player(10104).pid, kept);
+    expectEmbedded(10101);
+    expectEmbedded(10104);
+    waitForPictures({10101, 10104});
+    expectPlaying(10104);
+    EXPECT_TRUE(pageImage().save(vsc::test::artifactsDir() + "/wall-matrix-kept.png"));
+
+    // Closing the page closes its players.
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    run.main->AdvPagerView->setActivePageIndex(0);
+    run.wall->BtnPageCloseClick();
+    EXPECT_EQ(run.main->AdvPagerView->pageCount(), 1);
+    EXPECT_TRUE(waitFor([&] { return runningPlayers() == 0; }, 5000));
+}
+
+TEST_F(WallX11, APlayingProfileComesBackAfterARestartAndItsFirstPageStartsAfterConnectAll) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
+    start({server("127.0.0.1", {"d1", "d2", "d3"})});
+    MainState& s = mainState();
+    s.lgnUSER = "operator";
+    s.logUSRi = run.folder.filePath("__profile");
+    login(0);
+    run.setMatrix(4);
+    run.dropCamera(10101, "127.0.0.1", "d1");
+    run.dropCamera(10102, "127.0.0.1", "d2");
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    run.setMatrix(6);
+    run.dropCamera(10203, "127.0.0.1", "d3");
+    EXPECT_EQ(runningPlayers(), 3);
+    ProfileStore store(*run.data);
+    ASSERT_TRUE(store.SaveUserConfig(kLoginPassword));
+
+    // The program ends (its players with it) and starts again on the same folder.
+    run.main.reset();
+    EXPECT_EQ(runningPlayers(), 0);
+    run.data.reset();
+    resetSharedState();
+    mainState().logUSRi = run.folder.filePath("__profile");
+    startMain();
+    ASSERT_EQ(run.main->AdvPagerView->pageCount(), 2);
+    EXPECT_EQ(run.main->AdvPagerView->page(1)->caption(), QString::fromUtf8("صفحه2"));
+    EXPECT_EQ(runningPlayers(), 0);  // nothing plays before the servers are connected
+    login(0);
+    run.wall->connectAllFinished();
+    EXPECT_EQ(run.playing(), (QList<int>{1, 2}));
+    expectEmbedded(10101);
+    expectEmbedded(10102);
+    EXPECT_EQ(runningPlayers(), 2);  // the second page waits for its slider
+    waitForPictures({10101, 10102});
+    expectPlaying(10102);
+}
+
+}  // namespace
