@@ -35,6 +35,7 @@
 #include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
+#include "session/transport/tform_oics.h"
 
 namespace vsc::console {
 
@@ -704,9 +705,8 @@ bool WallPart::CheckServerIsConnected(const QString& ip) {
 }
 
 bool WallPart::CheckUserIsRoot(const QString& ip) {
-    ClientDataSet& servers = dmvsc().CDSServerInfo;
-    return !ip.isEmpty() && servers.findKey({ip}) &&
-           servers.fieldByName(QStringLiteral("srvr_user")).asString() == QLatin1String("root");
+    const TForm_Main* main = TForm_Main::instance();
+    return main && main->Form_Oics && main->Form_Oics->CheckUserIsRoot(ip);
 }
 
 QString WallPart::CameraInfoText(const QString& ip, const QString& shortName) {

@@ -155,7 +155,7 @@ public:
     void SetBusyState(bool on);
     bool isBusy() const;
     static bool CheckServerIsConnected(const QString& ip);
-    // The session user of the server is "root" (may not play).
+    // The session user of the server is "root" (may not play): the session's test.
     static bool CheckUserIsRoot(const QString& ip);
     // "±" for a pan-tilt-zoom camera, then its display name; empty when unknown.
     static QString CameraInfoText(const QString& ip, const QString& shortName);
