@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <QtMath>
 
 #include "console/ui/tform_main.h"
@@ -63,10 +64,13 @@ void SetBusyState(TForm_Main& main, bool on) {
     auto* progress = named<CircularProgress>(main, "ProgressC");
     auto* label = named(main, "LabelWait");
 
-    const bool wasVisible = main.isVisible();
     if (bool(main.windowFlags() & Qt::WindowStaysOnTopHint) != on) {
-        main.setWindowFlag(Qt::WindowStaysOnTopHint, on);
-        if (wasVisible) main.show();  // changing the flags hides a window
+        // Through the native window itself: changing the widget's flags would give it a
+        // new native window and destroy the players' windows embedded in the old one.
+        const Qt::WindowFlags flags = on ? main.windowFlags() | Qt::WindowStaysOnTopHint
+                                         : main.windowFlags() & ~Qt::WindowStaysOnTopHint;
+        main.overrideWindowFlags(flags);
+        if (QWindow* window = main.windowHandle()) window->setFlags(flags);
     }
     if (on) {
         // The colours of the page-matrix button's look; active segments red.

@@ -417,8 +417,11 @@ void TForm_Main::FormResize(QWidget* sender) {
     try {
         if (sender && sender->isWindow() && sender->isMinimized() &&
             (sender->windowFlags() & Qt::WindowStaysOnTopHint)) {
-            sender->setWindowFlag(Qt::WindowStaysOnTopHint, false);
-            sender->showMinimized();
+            // Not through setWindowFlag: a new native window would destroy the players'
+            // windows embedded in the old one.
+            const Qt::WindowFlags flags = sender->windowFlags() & ~Qt::WindowStaysOnTopHint;
+            sender->overrideWindowFlags(flags);
+            if (QWindow* window = sender->windowHandle()) window->setFlags(flags);
         }
         if (sender == this) {
             const int cw = width();

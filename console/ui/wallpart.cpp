@@ -19,7 +19,11 @@
 #include <QWheelEvent>
 
 #include "console/profile/profilestore.h"
+#include "console/sidepanel/sidepanellogic.h"
+#include "console/ui/busystate.h"
 #include "console/ui/profilepart.h"
+#include "console/ui/sidedrag.h"
+#include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_curl.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/tform_zoom.h"
@@ -126,12 +130,18 @@ void WallPart::formDestroy(TForm_Main&) {
 }
 
 void WallPart::buildPageConfig() {
-    PageSideWall = new PagerPage(QString::fromUtf8("صفحات"));
-    PageSideWall->setObjectName(QStringLiteral("PageSideWall"));
-    PageSideWall->setLayoutDirection(Qt::RightToLeft);
-    PanelPageConfig = new Panel(PageSideWall);
+    // The side panel's page section holds the settings; without a side panel they get
+    // a page of their own on the side pager.
+    QWidget* section = m_main->findChild<SmoothExpanderPanel*>(QStringLiteral("sidexpnd_pags"));
+    if (!section) {
+        PageSideWall = new PagerPage(QString::fromUtf8("صفحات"));
+        PageSideWall->setObjectName(QStringLiteral("PageSideWall"));
+        PageSideWall->setLayoutDirection(Qt::RightToLeft);
+        section = PageSideWall;
+    }
+    PanelPageConfig = new Panel(section);
     PanelPageConfig->setObjectName(QStringLiteral("PanelPageConfig"));
-    auto* outer = new QVBoxLayout(PageSideWall);
+    auto* outer = new QVBoxLayout(section);
     outer->setContentsMargins(4, 4, 4, 4);
     outer->addWidget(PanelPageConfig);
     outer->addStretch(1);
@@ -216,7 +226,12 @@ void WallPart::buildPageConfig() {
     MenuSrvsCams->setObjectName(QStringLiteral("MenuSrvsCams"));
     MenuSrvsCams->setLayoutDirection(Qt::RightToLeft);
 
-    m_main->PagerSide->addPage(PageSideWall);
+    if (PageSideWall) {
+        m_main->PagerSide->addPage(PageSideWall);
+    } else {
+        section->setProperty("expandedHeight", PanelPageConfig->sizeHint().height() + 12);
+        section->setLayoutDirection(Qt::RightToLeft);
+    }
 }
 
 // --- Pages ----------------------------------------------------------------------------------------
@@ -689,13 +704,17 @@ void WallPart::LoadVideoConfig(int page) {
     SetBusyState(false);
 }
 
-void WallPart::connectAllFinished() {
-    LoadVideoConfig(0);
+void WallPart::FirstPageChosenAfterConnect() {
     Pager* pager = m_main->AdvPagerView;
     if (pager->pageCount() > 0 && pager->activePageIndex() == 0) {
         markPage(activePage(), true);
         AdvPagerViewChange();
     }
+}
+
+void WallPart::connectAllFinished() {
+    LoadVideoConfig(0);
+    FirstPageChosenAfterConnect();
 }
 
 // --- Players --------------------------------------------------------------------------------------
@@ -709,41 +728,19 @@ bool WallPart::CheckUserIsRoot(const QString& ip) {
     return main && main->Form_Oics && main->Form_Oics->CheckUserIsRoot(ip);
 }
 
-QString WallPart::CameraInfoText(const QString& ip, const QString& shortName) {
-    ClientDataSet& cams = dmvsc().CDSCamsInfo;
-    if (!cams.findKey({ip, shortName})) return QString();
-    const QString ptz = cams.fieldByName(QStringLiteral("z_enabled")).asBoolean() ? QString::fromUtf8("±") : QString();
-    return ptz + cams.fieldByName(QStringLiteral("displayName")).asString();
-}
-
 QStringList WallPart::ServerCameras(const QString& ip) {
-    ClientDataSet& cams = dmvsc().CDSCamsInfo;
-    cams.clearFilter();
+    QList<SideCamera> cameras;
+    console::ServerCameras(dmvsc(), ip, &cameras);
     QStringList out;
-    const int server = cams.fieldIndex(QStringLiteral("srvr_ip"));
-    const int name = cams.fieldIndex(QStringLiteral("shortName"));
-    const int enabled = cams.fieldIndex(QStringLiteral("enabled"));
-    const int active = cams.fieldIndex(QStringLiteral("active"));
-    cams.forEachRecord([&](const RecordView& r) {
-        if (r.field(server).asString() != ip) return;
-        if (r.field(enabled).asBoolean() && r.field(active).asInteger() != 0) out << r.field(name).asString();
-    });
+    for (const SideCamera& c : cameras) out << c.shortName;
     return out;
 }
 
 void WallPart::SetBusyState(bool on) {
-    if (BusyState* busy = m_main ? m_main->part<BusyState>() : nullptr) {
-        busy->SetBusyState(on);
-        return;
-    }
-    m_ownBusy = on;
-    if (PanelPageConfig) PanelPageConfig->setEnabled(!on);
+    if (m_main) console::SetBusyState(*m_main, on);
 }
 
-bool WallPart::isBusy() const {
-    if (const BusyState* busy = m_main ? m_main->part<BusyState>() : nullptr) return busy->isBusy();
-    return m_ownBusy;
-}
+bool WallPart::isBusy() const { return m_main && IsBusy(*m_main); }
 
 void WallPart::StartCameraInPanel(const QString& server, const QString& camera, const QString& address, int tag,
                                   int kind, bool queued) {
@@ -762,7 +759,7 @@ void WallPart::StartCameraInPanel(const QString& server, const QString& camera, 
     if (kind == kStreamJpeg) m_players->StartJpegPlayer(target, tag, queued, s.ScaledBmp, s.Videofps);
     else m_players->StartVideoPlayer(target, tag, queued);
     if (!m_tables->hasPanel(id)) return;
-    const QString title = titlePrefix(kind) + CameraInfoText(server, camera);
+    const QString title = titlePrefix(kind) + CameraInfoText(dmvsc(), server, camera);
     if (auto* caption = named<Panel>(kCaptionPrefix + id)) caption->setCaption(title);
     m_tables->storeStart(id, server, camera, target, kind, title);
     if (m_main) m_main->activateWindow();
@@ -829,22 +826,21 @@ void WallPart::ShutdownVideoProcessSrvr(TForm_Main&, const QString& sv) { Shutdo
 bool WallPart::ImageBackDragOver(QObject* source, const QMimeData* data) const {
     // Only the side lists of this window drag cameras and servers.
     if (!source || !componentIs(source, "TAdvSmoothListBox") || !data) return false;
-    return data->hasFormat(QString::fromLatin1(kCameraMime)) || data->hasFormat(QString::fromLatin1(kServerMime));
+    return data->hasFormat(QString::fromLatin1(kCameraMimeType)) || data->hasFormat(QString::fromLatin1(kServerMimeType));
 }
 
 void WallPart::ImageBackDragDrop(int tag, QObject* source, const QMimeData* data) {
     if (!ImageBackDragOver(source, data)) return;
     MainState& s = mainState();
-    const bool camera = data->hasFormat(QString::fromLatin1(kCameraMime));
+    QString server, name;
+    const bool camera = ReadCameraDrag(data, &server, &name);
     if (camera) {
-        const QStringList item = QString::fromUtf8(data->data(QString::fromLatin1(kCameraMime))).split(QLatin1Char('\n'));
-        if (item.size() < 2 || item[0].isEmpty() || item[1].isEmpty()) return;
-        s.selectedServerIP = item[0];
-        s.selectedCamName = item[1];
-    } else {
-        const QString server = QString::fromUtf8(data->data(QString::fromLatin1(kServerMime))).trimmed();
-        if (server.isEmpty()) return;
+        if (server.isEmpty() || name.isEmpty()) return;
         s.selectedServerIP = server;
+        s.selectedCamName = name;
+    } else {
+        if (!ReadServerDrag(data, &server) || server.trimmed().isEmpty()) return;
+        s.selectedServerIP = server.trimmed();
     }
     if (CheckUserIsRoot(s.selectedServerIP)) {
         messages().dbPrsDlg(12170);
@@ -896,7 +892,11 @@ void WallPart::dropServer(const QString& server) {
     for (const PanelRow& r : m_tables->panelsOfPage(page))
         if (!r.enabled) free << r.tag;
     MainState& s = mainState();
+    // The side camera list follows the cameras as they start when it shows this server.
+    SidePanelPart* side = m_main->part<SidePanelPart>();
+    SideListBox* list = side && s.selectedServerIP == server ? side->ListBoxCameras : nullptr;
     for (int k = 0; k < count && k < free.size(); ++k) {
+        if (list && list->count() > k && ItemKeyText(list->caption(k)) == cameras[k]) list->setCurrentRow(k);
         s.selectedCamName = cameras[k];
         StartCameraInPanel(server, cameras[k], QString(), free[k], s.StreamTP, true);
     }

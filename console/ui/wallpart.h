@@ -1,17 +1,14 @@
 #pragma once
 // The camera wall's part of the main window: the pages (tabs of AdvPagerView) and
-// their grids of cells, the page settings panel PanelPageConfig (on its own page of
-// the side pager), the players embedded in the cells, the drops from the side lists,
-// the cells' camera menu, the snapshots, the zoom window and the wheel zoom.
+// their grids of cells, the page settings panel PanelPageConfig (in the side panel's
+// page section "sidexpnd_pags", or on a page of its own of the side pager when there
+// is no side panel), the players embedded in the cells, the drops from the side
+// lists, the cells' camera menu, the snapshots, the zoom window and the wheel zoom.
 //
-// Reach it with TForm_Main::instance()->part<WallPart>(). What other parts call:
-//   LoadVideoConfig(0)          after a connect-all run (then connectAllFinished()
-//                               does that and marks the first page)
-//   StartCameraInPanel, ActStop, ShutdownVideoProcessPage, FitAllPlayers, ...
-//
-// Drops: the side lists drag "application/x-vsc-camera" (UTF-8 "<server>\n<camera>")
-// and "application/x-vsc-server" (UTF-8 "<server>"); the video panels and their logos
-// take them.
+// Reach it with TForm_Main::instance()->part<WallPart>(); the side panel and the
+// server list use its WallActions (LoadVideoConfig, FirstPageChosenAfterConnect,
+// FitAllPlayers). The side lists' drags (sidedrag.h) are dropped on the video panels
+// and their logos.
 
 #include <QObject>
 #include <QPointer>
@@ -23,6 +20,7 @@
 
 #include "console/players/playermanager.h"
 #include "console/ui/mainwindowpart.h"
+#include "console/ui/wallactions.h"
 #include "console/wall/walltables.h"
 #include "session/http/serverhttp.h"
 
@@ -47,22 +45,7 @@ class SmoothSlider;
 class TForm_Zoom;
 class VideoPanel;
 
-inline constexpr char kCameraMime[] = "application/x-vsc-camera";
-inline constexpr char kServerMime[] = "application/x-vsc-server";
-
-// The main window's busy state (the server list owns it): while on, the window stays
-// on top, the side lists and the page settings are disabled, and LabelWait shows.
-// A part that provides it derives from this; without one the wall keeps its own
-// flag and disables only its page settings.
-class BusyState {
-public:
-    virtual ~BusyState() = default;
-    virtual void SetBusyState(bool on) = 0;
-    // The busy flag (LabelWait visible; the server list disabled).
-    virtual bool isBusy() const = 0;
-};
-
-class WallPart : public QObject, public MainWindowPart, public PlayerHost {
+class WallPart : public QObject, public MainWindowPart, public WallActions, public PlayerHost {
     Q_OBJECT
 public:
     WallPart();
@@ -106,16 +89,18 @@ public:
     void FitPageTabs();
     // Fits the player of a cell to its video panel.
     void sidexpnd_pagsResize(QWidget* sender);
-    void FitAllPlayers();
+    void FitAllPlayers() override;
     void AdvPagerViewChange();
     void BtnPgStartClick();
     void SetPanelState(int page, bool on);
     void ShutdownVideoProcessPage(int page);
     void LoadPages();
     void LoadPageViewFiles(const QString& stem);
-    void LoadVideoConfig(int page);
-    // The end of a connect-all run: LoadVideoConfig(0), then, when the first page is
-    // the active one, it is marked as playing and the tab change runs.
+    void LoadVideoConfig(int page) override;
+    // After a connect-all run's LoadVideoConfig(0): when the first page is the active
+    // one, it is marked as playing and the tab change runs.
+    void FirstPageChosenAfterConnect() override;
+    // Both, as the end of a connect-all run does them.
     void connectAllFinished();
 
     // The tab of a page (null when there is none), the active page's serial (0 when
@@ -151,14 +136,13 @@ public:
     // The zoom window gives its player back to the cell (or, the cell gone, closes it).
     void returnZoomedPlayer(int tag, WindowId window);
 
-    // The busy state (through the part that provides it) and the connection test.
+    // The main window's busy state, and the connection test (the server's item is in
+    // the side list).
     void SetBusyState(bool on);
     bool isBusy() const;
     static bool CheckServerIsConnected(const QString& ip);
     // The session user of the server is "root" (may not play): the session's test.
     static bool CheckUserIsRoot(const QString& ip);
-    // "±" for a pan-tilt-zoom camera, then its display name; empty when unknown.
-    static QString CameraInfoText(const QString& ip, const QString& shortName);
     // The cameras the side list shows for a server, in its order.
     static QStringList ServerCameras(const QString& ip);
 
@@ -207,7 +191,6 @@ private:
     std::unique_ptr<PlayerManager> m_players;
     session::ServerHttp m_http;
     QTimer* m_sweep = nullptr;
-    bool m_ownBusy = false;
     int m_renamePage = 0;  // the page being renamed (0: none)
 };
 

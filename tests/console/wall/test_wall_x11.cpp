@@ -33,12 +33,10 @@ namespace {
 
 const QRgb kDark = qRgb(0x20, 0x20, 0x20);  // an empty panel, and a player still waiting
 
-// The camera-stream credentials (the first user of each server) need encoding in an
-// address; the session logs in as another user.
+// The camera-stream credentials (the first user of each server, the one the session
+// logs in as) need encoding in an address.
 const QString kCamUser = QStringLiteral("op");
 const QString kCamPassword = QStringLiteral("p:ss@w/rd");
-const QString kLoginUser = QStringLiteral("operator");
-const QString kLoginPassword = QStringLiteral("secret7");
 
 bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
@@ -70,10 +68,7 @@ protected:
         sim::SimUser cam;
         cam.username = kCamUser;
         cam.password = kCamPassword;
-        sim::SimUser op;
-        op.username = kLoginUser;
-        op.password = kLoginPassword;
-        s.users = {cam, op};
+        s.users = {cam};
         for (const QString& c : cameras)
             s.cameras.append(QJsonObject{{"shortName", c}, {"displayName", "Camera " + c}, {"enabled", true}, {"active", 1}});
         return s;
@@ -110,39 +105,21 @@ protected:
         m_grabber.redirect(static_cast<quint32>(main.winId()));
     }
 
-    // Logs the session in to server i and puts what the side panel would record for
-    // it into the tables: its HTTP port, the camera credentials, its cameras, its item.
+    // Logs the session in to server i as the user whose credentials are the camera
+    // streams' (the first user); the replies fill the tables and the side lists.
     void login(int i) {
         sim::VirtualServer* s = m_host.server(i);
-        session::TForm_Oics* oics = run.main->Form_Oics;
-        bool done = false;
-        QObject::connect(oics, &session::TForm_Oics::replyReceived, oics,
-                         [&done](int, const QString& key, const QString&) { done = done || key == "authenticate#1"; });
         const QString pem = run.folder.pemDir();
-        ASSERT_TRUE(oics->StartSSLSocket(s->address(), QString::number(s->port()), kLoginUser, kLoginPassword,
-                                         pem + "clients-cert.pem", pem + "certified-key.pem",
-                                         session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())));
-        ASSERT_TRUE(waitFor([&] { return done; }, 15000)) << "no login to " << s->address().toStdString();
-        ClientDataSet& servers = run.data->CDSServerInfo;
-        ASSERT_TRUE(servers.findKey({s->address()}));
-        servers.edit();
-        servers.fieldByName("srvr_htpt").setValue(int(s->httpPort()));
-        servers.fieldByName("cams_user").setValue(kCamUser.toUtf8());
-        servers.fieldByName("cams_pass").setValue(kCamPassword.toUtf8());
-        servers.post();
-        ClientDataSet& cams = run.data->CDSCamsInfo;
-        for (const auto& v : s->spec().cameras) {
-            const QJsonObject c = v.toObject();
-            if (cams.findKey({s->address(), c["shortName"].toString()})) continue;
-            cams.append();
-            cams.fieldByName("srvr_ip").setValue(s->address());
-            cams.fieldByName("shortName").setValue(c["shortName"].toString());
-            cams.fieldByName("displayName").setValue(c["displayName"].toString());
-            cams.fieldByName("enabled").setValue(true);
-            cams.fieldByName("active").setValue(1);
-            cams.post();
-        }
-        mainState().ListBoxServers << s->address();
+        ASSERT_TRUE(run.main->Form_Oics->StartSSLSocket(
+            s->address(), QString::number(s->port()), kCamUser, kCamPassword, pem + "clients-cert.pem",
+            pem + "certified-key.pem", session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())));
+        const int cameras = int(s->spec().cameras.size());
+        ASSERT_TRUE(waitFor([&] {
+            ClientDataSet& servers = run.data->CDSServerInfo;
+            return WallPart::CheckServerIsConnected(s->address()) && servers.findKey({s->address()}) &&
+                   servers.fieldByName("srvr_htpt").asInteger() == s->httpPort() &&
+                   WallPart::ServerCameras(s->address()).size() == cameras;
+        }, 15000)) << "no login to " << s->address().toStdString();
     }
 
     // The picture of a cell's video panel as the screen would show it.
@@ -181,6 +158,12 @@ protected:
             return true;
         }, 15000);
     }
+    // The dialogs shown (the session's toasts left out).
+    QList<int> dialogCodes() const {
+        QList<int> out;
+        for (const auto& d : run.messages.dialogs()) out << d.code;
+        return out;
+    }
     int runningPlayers() const {
         return int(m_os->findProcessesByName(run.folder.filePath("Korvex")).size() +
                    m_os->findProcessesByName(run.folder.filePath("Lumbra")).size());
@@ -215,7 +198,7 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     for (int n = 2; n <= 5; ++n) run.dropCamera(10100 + n, "127.0.0.1", QStringLiteral("a%1").arg(n));
     // A server with three cameras fills panels 6, 7 and 8.
     run.dropServer(10101, "127.0.0.2");
-    EXPECT_TRUE(run.messages.codes().isEmpty());
+    EXPECT_TRUE(dialogCodes().isEmpty());
     EXPECT_EQ(run.playing(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(run.row(10106).camera, "b1");
     EXPECT_EQ(run.row(10108).camera, "b3");
@@ -270,7 +253,7 @@ TEST_F(WallX11, TheSliderAMatrixChangeAndClosingThePageActOnTheRealPlayers) {
     run.messages.answer(kAnswerYes);  // 12207
     run.messages.answer(kAnswerYes);  // 12176: keep them
     run.setMatrix(9);
-    EXPECT_EQ(run.messages.codes(), (QList<int>{12207, 12176}));
+    EXPECT_EQ(dialogCodes(), (QList<int>{12207, 12176}));
     EXPECT_EQ(run.wall->players().player(10104).pid, kept);
     expectEmbedded(10101);
     expectEmbedded(10104);
@@ -304,7 +287,7 @@ TEST_F(WallX11, APlayingProfileComesBackAfterARestartAndItsFirstPageStartsAfterC
     run.dropCamera(10203, "127.0.0.1", "d3");
     EXPECT_EQ(runningPlayers(), 3);
     ProfileStore store(*run.data);
-    ASSERT_TRUE(store.SaveUserConfig(kLoginPassword));
+    ASSERT_TRUE(store.SaveUserConfig(kCamPassword));
 
     // The program ends (its players with it) and starts again on the same folder.
     run.main.reset();

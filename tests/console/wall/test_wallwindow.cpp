@@ -71,6 +71,8 @@ TEST_F(WallWindow, ANewProfileHasOneEmptyPageAndAPresetBuildsItsCells) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->parentWidget(), tab);
     EXPECT_FALSE(run.wall->PagePanelsBuilt(101));
+    // The page settings stand in the side panel's page section.
+    EXPECT_EQ(run.wall->PanelPageConfig->parentWidget()->objectName(), "sidexpnd_pags");
     EXPECT_EQ(run.data->CDSPages.recordCount(), 1);
     EXPECT_EQ(run.data->CDSPanls.recordCount(), 0);
 
@@ -208,7 +210,7 @@ TEST_F(WallWindow, DropsAreRefusedForRootSessionsOtherSourcesAndUnconnectedServe
     EXPECT_EQ(run.messages.codes(), (QList<int>{12170, 12170}));
     // Not from a side list: nothing.
     QMimeData data;
-    data.setData(kCameraMime, "192.0.2.11\ncam1");
+    data.setData(kCameraMimeType, "192.0.2.11\ncam1");
     QObject other;
     run.wall->ImageBackDragDrop(10101, &other, &data);
     run.wall->ImageBackDragDrop(10101, nullptr, &data);
@@ -229,8 +231,10 @@ TEST_F(WallWindow, AServerDropFillsTheFreePanelsAfterThePlayingOnes) {
     EXPECT_EQ(run.playing(), (QList<int>{1, 2, 3, 4, 5}));
     const int before = int(run.fake.started.size());
     int startedAtFirstPause = -1;
+    bool busy = false;
     run.wall->pauseHook = [&](int, bool) {
         if (startedAtFirstPause < 0) startedAtFirstPause = int(run.fake.started.size());
+        busy = run.wall->isBusy() && !run.wall->PanelPageConfig->isEnabled();
     };
     run.dropServer(10101, "192.0.2.20");
     EXPECT_EQ(run.playing(), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
@@ -241,6 +245,9 @@ TEST_F(WallWindow, AServerDropFillsTheFreePanelsAfterThePlayingOnes) {
     EXPECT_EQ(run.fake.started.size(), before + 3);
     // All three were started before their windows were collected.
     EXPECT_EQ(startedAtFirstPause, before + 3);
+    EXPECT_TRUE(busy);  // while they started
+    EXPECT_FALSE(run.wall->isBusy());
+    EXPECT_TRUE(run.wall->PanelPageConfig->isEnabled());
     EXPECT_EQ(mainState().selectedCamName, "b3");
     EXPECT_TRUE(run.messages.codes().isEmpty());
 }

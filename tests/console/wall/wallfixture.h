@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "console/ui/sidedrag.h"
+#include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallcells.h"
 #include "console/ui/wallpart.h"
@@ -45,6 +47,7 @@ struct WallRun : MainWindowRun {
         options.programFile = programFile;
         options.splash = false;
         options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
+        options.parts.push_back(std::make_unique<console::SidePanelPart>());
         options.parts.push_back(std::make_unique<console::WallPart>());
         main = std::make_unique<console::TForm_Main>(std::move(options));
         main->resize(1280, 800);
@@ -97,14 +100,12 @@ struct WallRun : MainWindowRun {
     int page() const { return wall->activePage(); }
 
     void dropCamera(int tag, const QString& server, const QString& camera) {
-        QMimeData mime;
-        mime.setData(console::kCameraMime, (server + "\n" + camera).toUtf8());
-        wall->ImageBackDragDrop(tag, &sideList, &mime);
+        std::unique_ptr<QMimeData> mime(console::MakeCameraDrag(server, camera));
+        wall->ImageBackDragDrop(tag, &sideList, mime.get());
     }
     void dropServer(int tag, const QString& server) {
-        QMimeData mime;
-        mime.setData(console::kServerMime, server.toUtf8());
-        wall->ImageBackDragDrop(tag, &sideList, &mime);
+        std::unique_ptr<QMimeData> mime(console::MakeServerDrag(server));
+        wall->ImageBackDragDrop(tag, &sideList, mime.get());
     }
 
     console::PanelRow row(int tag) {
