@@ -171,42 +171,6 @@ QStringList UserConfig::readOrder() {
             QStringLiteral("shwCpu")};
 }
 
-QString JsonQuote(const QString& text) {
-    QString out;
-    out.reserve(text.size() + 2);
-    out.append(QLatin1Char('"'));
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        switch (u) {
-        case u'\r':
-        case u'\n':
-            break;
-        case u'"':
-            out.append(QLatin1String("\\\""));
-            break;
-        case u'\\':
-            out.append(QLatin1String("\\\\"));
-            break;
-        case u'\t':
-            out.append(QLatin1String("\\t"));
-            break;
-        case u'\b':
-            out.append(QLatin1String("\\b"));
-            break;
-        case u'\f':
-            out.append(QLatin1String("\\f"));
-            break;
-        default:
-            if (u < 0x20)
-                out.append(QStringLiteral("\\u%1").arg(static_cast<int>(u), 4, 16, QLatin1Char('0')));
-            else
-                out.append(c);
-        }
-    }
-    out.append(QLatin1Char('"'));
-    return out;
-}
-
 QString UserConfig::Write(const MainState& state, const UiGlobals& ui, const QRect& window) {
     // The getters only read: the fields are not changed through these references.
     const Fields f{const_cast<MainState&>(state), const_cast<UiGlobals&>(ui), &window, {}};

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "foundation/core/sharedstate.h"
+#include "session/transport/jsonwriter.h"
 
 namespace vsc::console {
 
@@ -42,8 +43,9 @@ public:
     static ReadResult Read(const QString& text, MainState& state, UiGlobals& ui);
 };
 
-// A JSON string as the settings writer forms it: between double quotes, CR and LF
-// dropped, '"', '\' and the other control characters escaped, everything else as is.
-QString JsonQuote(const QString& text);
+// The settings file quotes its strings as the protocol's JSON writer does: between
+// double quotes, CR and LF dropped, '"', '\' and the other control characters
+// escaped, everything else as is.
+using session::JsonQuote;
 
 }  // namespace vsc::console
