@@ -1,7 +1,7 @@
 #include "console/profile/profilecipher.h"
+#include "foundation/core/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <botan/block_cipher.h>
 #include <botan/hash.h>
@@ -81,16 +81,6 @@ std::optional<QByteArray> readWhole(const QString& path) {
     return bytes;
 }
 
-bool writeWhole(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 }  // namespace
 
 QByteArray ProfileFileKey(const QByteArray& salt, const QString& keyText) {
@@ -143,7 +133,7 @@ std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString&
 }
 
 bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText) {
-    return writeWhole(path, EncryptProfileBytes(plain, keyText));
+    return SaveFileAtomically(path, EncryptProfileBytes(plain, keyText));
 }
 
 TForm_Crpt::TForm_Crpt()
@@ -161,7 +151,7 @@ bool TForm_Crpt::CryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const Q
     if (Cif != kSerpent || Hsh != kTiger) return false;
     const std::optional<QByteArray> plain = readWhole(iFile);
     if (!plain) return false;
-    return writeWhole(OFile, EncryptProfileBytes(*plain, Pass));
+    return SaveFileAtomically(OFile, EncryptProfileBytes(*plain, Pass));
 }
 
 bool TForm_Crpt::DryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const QString& OFile,
@@ -169,7 +159,7 @@ bool TForm_Crpt::DryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const Q
     if (Cif != kSerpent || Hsh != kTiger) return false;
     const std::optional<QByteArray> plain = DecryptProfileFile(iFile, Pass);
     if (!plain) return false;
-    return writeWhole(OFile, *plain);
+    return SaveFileAtomically(OFile, *plain);
 }
 
 }  // namespace vsc::console

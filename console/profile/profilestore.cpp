@@ -1,9 +1,9 @@
 #include "console/profile/profilestore.h"
+#include "foundation/core/savefile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <optional>
@@ -55,16 +55,6 @@ QString textFileText(const QByteArray& bytes) {
     return codepage::toUnicode(bytes);
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 bool saveTable(ClientDataSet& table, const QString& path) {
     try {
         table.saveToFile(path);
@@ -109,7 +99,7 @@ QString ProfileStore::lastLoginLine() const {
 }
 
 bool ProfileStore::writeLastLoginLine() const {
-    return writeFile(LastLoginFile(mainState().folder), textFileLine(lastLoginLine()));
+    return SaveFileAtomically(LastLoginFile(mainState().folder), textFileLine(lastLoginLine()));
 }
 
 bool ProfileStore::LoadUserConfig(const QString& hPass) {

@@ -1,9 +1,9 @@
 #include "console/startup/startup.h"
+#include "foundation/core/savefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "foundation/platform/platform.h"
 #include "foundation/text/codepage.h"
@@ -72,13 +72,12 @@ bool isDesktopShell(const QString& shellValue) {
 }
 
 bool saveMessageList(const QString& file, const QStringList& lines) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray bytes;
     for (const QString& line : lines) {
-        out.write(codepage::fromUnicode(line));
-        out.write("\r\n");
+        bytes.append(codepage::fromUnicode(line));
+        bytes.append("\r\n");
     }
-    return out.commit();
+    return SaveFileAtomically(file, bytes);
 }
 
 QStringList playerPrograms(const ProgramFolder& folder) {

@@ -1,7 +1,7 @@
 #include "foundation/data/clientdataset.h"
+#include "foundation/core/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cstring>
@@ -949,12 +949,9 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes) {
 }
 
 void ClientDataSet::saveToFile(const QString& path) {
-    const QByteArray bytes = saveToBytes();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw DataSetFileError(QStringLiteral("table %1: cannot write %2: %3").arg(d->name, path, file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw DataSetFileError(QStringLiteral("table %1: cannot write %2: %3").arg(d->name, path, file.errorString()));
+    QString error;
+    if (!SaveFileAtomically(path, saveToBytes(), &error))
+        throw DataSetFileError(QStringLiteral("table %1: cannot write %2: %3").arg(d->name, path, error));
 }
 
 void ClientDataSet::loadFromFile(const QString& path) {

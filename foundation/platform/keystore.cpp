@@ -1,7 +1,7 @@
 #include "foundation/platform/keystore.h"
+#include "foundation/core/savefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
@@ -243,14 +243,7 @@ bool KeyStore::fromText(const QString& text, QString* error) {
 bool KeyStore::save() {
     if (!m_usable) return false;
     if (m_file.isEmpty()) return true;
-    QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    const QByteArray bytes = toText().toUtf8();
-    if (f.write(bytes) != bytes.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return SaveFileAtomically(m_file, toText().toUtf8());
 }
 
 namespace registryops {

@@ -1,8 +1,8 @@
 #include "session/dispatch/replydispatcher.h"
+#include "foundation/core/savefile.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QSaveFile>
 
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/sharedstate.h"
@@ -341,10 +341,9 @@ void ReplyDispatcher::WriteZmsg(const QString& text) {
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return;
     QDir().mkpath(folder.logDir());
-    QSaveFile file(folder.logDir() + QStringLiteral("__zmsg.log"));
-    const QByteArray bytes = codepage::fromUnicode(MaskSecrets(text));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        qWarning("reply log: cannot write %s", qPrintable(file.fileName()));
+    const QString file = folder.logDir() + QStringLiteral("__zmsg.log");
+    if (!SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text))))
+        qWarning("reply log: cannot write %s", qPrintable(file));
 }
 
 }  // namespace vsc::session

@@ -2,9 +2,9 @@
 // replies, and the hand-over of lists and reports to the windows.
 
 #include <QDir>
-#include <QSaveFile>
 
 #include "foundation/core/sharedstate.h"
+#include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
@@ -252,10 +252,9 @@ bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
     bool written = false;
     if (!folder.isNull()) {
         QDir().mkpath(folder.reportDir());
-        QSaveFile file(folder.reportDir() + QStringLiteral("report.csv"));
-        const QByteArray bytes = text + "\r\n";
-        written = file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
-        if (!written) qWarning("report: cannot write %s", qPrintable(file.fileName()));
+        const QString file = folder.reportDir() + QStringLiteral("report.csv");
+        written = SaveFileAtomically(file, text + "\r\n");
+        if (!written) qWarning("report: cannot write %s", qPrintable(file));
     }
     // The file is complete before the report window sees the count; a report that
     // could not be written ends the wait without one.

@@ -1,11 +1,11 @@
 #include "session/transport/tform_oics.h"
+#include "foundation/core/savefile.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSslCertificate>
 #include <QSslKey>
 
@@ -502,14 +502,14 @@ void TForm_Oics::TimerLogTimer() {
     if (folder.isNull()) return;  // nowhere to write yet: the lines wait for the next flush
     const int n = logcount + 1;
     QDir().mkpath(folder.logDir());
-    QSaveFile file(folder.logDir() + QStringLiteral("log%1.log").arg(n));
+    const QString file = folder.logDir() + QStringLiteral("log%1.log").arg(n);
     QByteArray bytes;
     for (const QString& line : std::as_const(MemoLog)) {
         bytes.append(codepage::fromUnicode(line));
         bytes.append("\r\n");
     }
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        qWarning("traffic log: cannot write %s", qPrintable(file.fileName()));
+    if (!SaveFileAtomically(file, bytes)) {
+        qWarning("traffic log: cannot write %s", qPrintable(file));
         return;  // kept for the next flush
     }
     logcount = n;
