@@ -1,6 +1,7 @@
 #include "console/players/playermanager.h"
 
 #include <QElapsedTimer>
+#include <cstdio>
 
 #include "foundation/core/sharedstate.h"
 
@@ -72,24 +73,45 @@ void PlayerManager::EmbedQueuedPlayers() {
         m_host.pause(kPollMs, true);
         // A nested run (events handled during the pause) may have changed the queue:
         // work on each entry by its index and look again before writing it back.
+        QList<int> looking;
         for (int i = 0; i < m_queue.size(); ++i) {
-            QueueEntry entry = m_queue[i];
+            QueueEntry& entry = m_queue[i];
             if (entry.state != QLatin1Char('N')) continue;
             if (m_players.value(entry.tag).pid != entry.pid) {
                 entry.state = QLatin1Char('E');  // closed or replaced meanwhile
             } else if (++entry.tries > maxTries()) {
-                endPlayer(entry.tag, entry.pid);
+                const int tag = entry.tag;
+                const qint64 pid = entry.pid;
                 entry.state = QLatin1Char('E');
+                endPlayer(tag, pid);
             } else {
-                tryEmbed(entry);
+                looking << i;
             }
+        }
+        if (looking.isEmpty()) continue;
+        // Every waiting player's window is looked for in one go.
+        QStringList texts;
+        QList<qint64> pids;
+        for (const int i : looking) {
+            texts << m_queue[i].address;
+            pids << m_queue[i].pid;
+        }
+        const QList<WindowId> found = platform().FindWindowsByTitleParts(texts, pids);
+        for (int k = 0; k < looking.size(); ++k) {
+            const int i = looking[k];
+            if (i >= m_queue.size() || m_queue[i].pid != pids[k] || m_queue[i].state != QLatin1Char('N')) continue;
+            QueueEntry entry = m_queue[i];
+            offer(entry, found.value(k, 0));
             if (i < m_queue.size() && m_queue[i].pid == entry.pid) m_queue[i] = entry;
         }
     }
 }
 
 bool PlayerManager::tryEmbed(QueueEntry& entry) {
-    const WindowId w = platform().FindWindowByTitlePart(entry.address, entry.pid);
+    return offer(entry, platform().FindWindowByTitlePart(entry.address, entry.pid));
+}
+
+bool PlayerManager::offer(QueueEntry& entry, WindowId w) {
     if (w == 0) return false;
     // Two players of one address have the same title: a window another panel holds
     // already is not this player's.

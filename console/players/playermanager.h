@@ -122,6 +122,8 @@ private:
     qint64 start(const PlayerCommand& command, const QString& address, int tag, bool queued);
     // Looks for the entry's window once; embeds it when found.
     bool tryEmbed(QueueEntry& entry);
+    // Embeds the window found for the entry (0: none found); false when none was.
+    bool offer(QueueEntry& entry, WindowId window);
     bool embed(const QString& address, int tag, qint64 pid, WindowId window);
     void endPlayer(int tag, qint64 pid);
     int maxTries() const;

@@ -313,6 +313,11 @@ WindowId LinuxPlatform::FindWindowByTitlePart(const QString& text, qint64 pid) {
     return d ? d->findWindowByTitlePart(text, pid) : 0;
 }
 
+QList<WindowId> LinuxPlatform::FindWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids) {
+    X11Display* d = display();
+    return d ? d->findWindowsByTitleParts(texts, pids) : QList<WindowId>(texts.size(), 0);
+}
+
 bool LinuxPlatform::setParentWindow(WindowId window, WindowId parent) {
     X11Display* d = display();
     return d && d->setParent(window, parent);

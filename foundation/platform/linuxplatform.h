@@ -67,6 +67,7 @@ public:
     bool isProcessRunning(qint64 pid) override;
 
     WindowId FindWindowByTitlePart(const QString& text, qint64 pid = 0) override;
+    QList<WindowId> FindWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids) override;
     bool setParentWindow(WindowId window, WindowId parent) override;
     bool showWindow(WindowId window, bool show) override;
     bool removeWindowFrame(WindowId window) override;

@@ -27,6 +27,12 @@ Platform& platform() { return g_platform ? *g_platform : inertPlatform(); }
 
 void setPlatform(Platform* instance) { g_platform = instance; }
 
+QList<WindowId> Platform::FindWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids) {
+    QList<WindowId> out;
+    for (qsizetype i = 0; i < texts.size(); ++i) out.append(FindWindowByTitlePart(texts[i], pids.value(i, 0)));
+    return out;
+}
+
 QString PingStatusText(int status) {
     switch (status) {
     case kPingSuccess: return QStringLiteral("Success");

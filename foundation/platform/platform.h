@@ -154,6 +154,10 @@ public:
     // matches, windows of process pid (when pid is not 0) that are viewable are
     // preferred. 0 when none.
     virtual WindowId FindWindowByTitlePart(const QString& text, qint64 pid = 0) = 0;
+    // FindWindowByTitlePart for each text with the pid of the same index (0 when
+    // pids is shorter): the windows, 0 for a text without a match. Looks at the
+    // windows once for all texts.
+    virtual QList<WindowId> FindWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids);
     // Moves window into parent at (0, 0).
     virtual bool setParentWindow(WindowId window, WindowId parent) = 0;
     // Maps (shows) or unmaps (hides) the window.

@@ -178,6 +178,120 @@ WindowId X11Display::findWindowByTitlePart(const QString& text, qint64 pid) {
     return best;
 }
 
+QList<WindowId> X11Display::findWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids) {
+    QList<WindowId> out(texts.size(), 0);
+    if (!isOpen() || texts.isEmpty()) return out;
+    drain();
+    const xcb_atom_t utf8 = atom("UTF8_STRING");
+    const xcb_atom_t netName = atom("_NET_WM_NAME");
+    const xcb_atom_t netPid = atom("_NET_WM_PID");
+    // The titles of many windows: every request sent, then the replies read.
+    const auto titlesOf = [&](const std::vector<xcb_window_t>& windows) {
+        std::vector<std::pair<xcb_get_property_cookie_t, xcb_get_property_cookie_t>> cookies;
+        cookies.reserve(windows.size());
+        for (const xcb_window_t w : windows)
+            cookies.emplace_back(xcb_get_property(m_conn, 0, w, netName, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024),
+                                 xcb_get_property(m_conn, 0, w, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024));
+        std::vector<QString> titles(windows.size());
+        for (size_t i = 0; i < windows.size(); ++i) {
+            Reply<xcb_get_property_reply_t> a(xcb_get_property_reply(m_conn, cookies[i].first, nullptr));
+            Reply<xcb_get_property_reply_t> b(xcb_get_property_reply(m_conn, cookies[i].second, nullptr));
+            for (const auto* r : {a.get(), b.get()}) {
+                if (!r || r->format != 8) continue;
+                const int len = xcb_get_property_value_length(r);
+                if (len <= 0) continue;
+                const char* data = static_cast<const char*>(xcb_get_property_value(r));
+                titles[i] = (r->type == utf8 ? QString::fromUtf8(data, len) : QString::fromLatin1(data, len)).left(kMaxTitle);
+                break;
+            }
+        }
+        return titles;
+    };
+
+    Reply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(m_conn, xcb_query_tree(m_conn, m_root), nullptr));
+    if (!tree) return out;
+    const xcb_window_t* kids = xcb_query_tree_children(tree.get());
+    const int n = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_window_t> top;  // topmost first
+    for (int i = n - 1; i >= 0; --i) top.push_back(kids[i]);
+    const std::vector<QString> topTitles = titlesOf(top);
+    // A root child without a title may be a window manager's frame: its children count.
+    std::vector<xcb_query_tree_cookie_t> frames;
+    for (size_t i = 0; i < top.size(); ++i)
+        if (topTitles[i].isEmpty()) frames.push_back(xcb_query_tree(m_conn, top[i]));
+    std::vector<xcb_window_t> order;
+    std::vector<QString> titles;
+    std::vector<xcb_window_t> framed;
+    size_t f = 0;
+    std::vector<std::pair<size_t, size_t>> frameRanges;  // (index in order, count) filled below
+    for (size_t i = 0; i < top.size(); ++i) {
+        if (!topTitles[i].isEmpty()) {
+            order.push_back(top[i]);
+            titles.push_back(topTitles[i]);
+            continue;
+        }
+        Reply<xcb_query_tree_reply_t> sub(xcb_query_tree_reply(m_conn, frames[f++], nullptr));
+        if (!sub) continue;
+        const xcb_window_t* sk = xcb_query_tree_children(sub.get());
+        const size_t start = order.size();
+        for (int j = xcb_query_tree_children_length(sub.get()) - 1; j >= 0; --j) {
+            order.push_back(sk[j]);
+            titles.emplace_back();
+            framed.push_back(sk[j]);
+        }
+        frameRanges.emplace_back(start, order.size() - start);
+    }
+    if (!framed.empty()) {
+        const std::vector<QString> inner = titlesOf(framed);
+        size_t k = 0;
+        for (const auto& [start, count] : frameRanges)
+            for (size_t j = 0; j < count; ++j) titles[start + j] = inner[k++];
+    }
+
+    // The candidates of every text, then their state and process, asked for together.
+    std::vector<std::vector<size_t>> matches(size_t(texts.size()));
+    std::vector<char> wanted(order.size(), 0);
+    for (qsizetype t = 0; t < texts.size(); ++t) {
+        const QString part = texts[t].left(kTitlePart);
+        if (part.isEmpty()) continue;
+        for (size_t i = 0; i < order.size(); ++i)
+            if (titles[i].contains(part)) {
+                matches[size_t(t)].push_back(i);
+                wanted[i] = 1;
+            }
+    }
+    std::vector<xcb_get_window_attributes_cookie_t> attrCookies(order.size());
+    std::vector<xcb_get_property_cookie_t> pidCookies(order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!wanted[i]) continue;
+        attrCookies[i] = xcb_get_window_attributes(m_conn, order[i]);
+        pidCookies[i] = xcb_get_property(m_conn, 0, order[i], netPid, XCB_ATOM_CARDINAL, 0, 1);
+    }
+    std::vector<char> isViewable(order.size(), 0);
+    std::vector<qint64> ownerPid(order.size(), 0);
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (!wanted[i]) continue;
+        Reply<xcb_get_window_attributes_reply_t> a(xcb_get_window_attributes_reply(m_conn, attrCookies[i], nullptr));
+        isViewable[i] = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+        Reply<xcb_get_property_reply_t> p(xcb_get_property_reply(m_conn, pidCookies[i], nullptr));
+        if (p && p->format == 32 && xcb_get_property_value_length(p.get()) >= 4)
+            ownerPid[i] = *static_cast<const quint32*>(xcb_get_property_value(p.get()));
+    }
+    for (qsizetype t = 0; t < texts.size(); ++t) {
+        const qint64 pid = pids.value(t, 0);
+        int bestScore = -1;
+        for (const size_t i : matches[size_t(t)]) {
+            const int score = (isViewable[i] ? 1 : 0) + (pid > 0 && ownerPid[i] == pid ? 2 : 0);
+            if (score > bestScore) {
+                out[t] = order[i];
+                bestScore = score;
+            }
+        }
+    }
+    drain();
+    return out;
+}
+
 bool X11Display::setParent(WindowId window, WindowId parent) {
     if (!isOpen() || window == 0 || parent == 0) return false;
     return checked(m_conn, xcb_reparent_window_checked(m_conn, static_cast<quint32>(window),

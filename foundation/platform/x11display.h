@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QRect>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <map>
@@ -29,6 +31,9 @@ public:
     bool isOpen() const;
 
     WindowId findWindowByTitlePart(const QString& text, qint64 pid);
+    // The same for several texts (and the pid of the same index) with one walk of the
+    // windows, every reply of a step asked for at once.
+    QList<WindowId> findWindowsByTitleParts(const QStringList& texts, const QList<qint64>& pids);
     bool setParent(WindowId window, WindowId parent);
     bool show(WindowId window, bool visible);
     bool removeFrame(WindowId window);
