@@ -149,6 +149,8 @@ protected:
         ASSERT_NE(r.window, WindowId(0)) << tag;
         EXPECT_EQ(m_x.parentOf(r.window), WindowId(run.wall->videoPanel(tag)->winId())) << tag;
         EXPECT_TRUE(m_os->isProcessRunning(run.wall->players().player(tag).pid)) << tag;
+        // The pointer goes through the player to the cell (wheel zoom, menu, drops).
+        EXPECT_EQ(m_grabber.inputRectangles(static_cast<quint32>(r.window)), 0) << tag;
     }
     // Waits until the players of the frames arrive in every playing cell.
     void waitForPictures(const QList<int>& tags) {

@@ -1,6 +1,7 @@
 #include "tests/console/wall/xgrab.h"
 
 #include <xcb/composite.h>
+#include <xcb/shape.h>
 
 #include <cstdlib>
 
@@ -49,6 +50,16 @@ QImage WindowGrabber::grab(quint32 topLevel, const QRect& area) {
     }
     xcb_flush(m_conn);
     return out;
+}
+
+int WindowGrabber::inputRectangles(quint32 window) {
+    if (!m_conn) return -1;
+    auto* r = xcb_shape_get_rectangles_reply(m_conn, xcb_shape_get_rectangles(m_conn, window, XCB_SHAPE_SK_INPUT),
+                                             nullptr);
+    if (!r) return -1;
+    const int n = r->rectangles_len;
+    std::free(r);
+    return n;
 }
 
 double shareNear(const QImage& image, QRgb colour, int tolerance) {

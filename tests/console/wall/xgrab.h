@@ -23,6 +23,9 @@ public:
     void redirect(quint32 topLevel);
     // The area of the window (in its own coordinates).
     QImage grab(quint32 topLevel, const QRect& area);
+    // The number of rectangles of the window's input region (0: the pointer goes
+    // through it); -1 when it cannot be read.
+    int inputRectangles(quint32 window);
 
 private:
     xcb_connection_t* m_conn = nullptr;

@@ -36,6 +36,9 @@ QString maskedAddress(const QString& address) {
 PlayerWindow::PlayerWindow(const QString& address, FitMode mode)
     : m_caption(maskedAddress(address)), m_mode(mode) {
     setTitle(address);
+    // The pointer goes through to the window the player is embedded in (the console's
+    // cell takes the wheel, the right click and the drops).
+    setFlag(Qt::WindowTransparentForInput);
     resize(640, 480);
 }
 
