@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <cstdio>
 
+#include "console/wall/streamaddress.h"
 #include "foundation/core/sharedstate.h"
 
 namespace vsc::console {
@@ -47,7 +48,7 @@ bool PlayerManager::EmbedPlayerWindow(const QString& address, int tag, qint64 pi
         // Closed or replaced while we waited: nothing more to do.
         if (m_players.value(tag).pid != pid) return false;
         if (tries > maxTries()) {
-            endPlayer(tag, pid);
+            noWindow(address, tag, pid);
             return false;
         }
         QueueEntry entry{QLatin1Char('N'), address, tag, pid, tries};
@@ -80,10 +81,9 @@ void PlayerManager::EmbedQueuedPlayers() {
             if (m_players.value(entry.tag).pid != entry.pid) {
                 entry.state = QLatin1Char('E');  // closed or replaced meanwhile
             } else if (++entry.tries > maxTries()) {
-                const int tag = entry.tag;
-                const qint64 pid = entry.pid;
+                const QueueEntry ended = entry;
                 entry.state = QLatin1Char('E');
-                endPlayer(tag, pid);
+                noWindow(ended.address, ended.tag, ended.pid);
             } else {
                 looking << i;
             }
@@ -140,6 +140,12 @@ bool PlayerManager::placeWindow(WindowId window, WindowId parent, QSize size) {
     os.removeWindowFrame(window);
     os.setWindowPosBottom(window, 0, 0, size.width(), size.height());
     return moved;
+}
+
+void PlayerManager::noWindow(const QString& address, int tag, qint64 pid) {
+    qWarning("vsc: the player of panel %d showed no window in time; ended (%s)", tag,
+             qUtf8Printable(LoggableUrl(address)));
+    endPlayer(tag, pid);
 }
 
 void PlayerManager::endPlayer(int tag, qint64 pid) {

@@ -126,6 +126,8 @@ private:
     bool offer(QueueEntry& entry, WindowId window);
     bool embed(const QString& address, int tag, qint64 pid, WindowId window);
     void endPlayer(int tag, qint64 pid);
+    // A player whose window did not appear in time: noted (password masked) and ended.
+    void noWindow(const QString& address, int tag, qint64 pid);
     int maxTries() const;
     ProgramFolder folder() const;
 

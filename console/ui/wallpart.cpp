@@ -502,7 +502,7 @@ CellFrame* WallPart::createCell(QWidget* pageFrame, int page, int n, const QRect
     setTag(logo, tag);
     logo->setStretch(false);
     logo->setAlignment(Qt::AlignCenter);
-    logo->setPicture(wallLogo());
+    logo->setPicture(m_main->ImageLogo->picture().isNull() ? wallLogo() : m_main->ImageLogo->picture());
     logo->setAcceptDrops(true);
     logo->installEventFilter(this);
     video->logo = logo;

@@ -83,9 +83,20 @@ TEST_F(Players, OneWindowIsFoundByItsTitleAndEmbedded) {
     EXPECT_EQ(players.liveWindow(10101), w);
 }
 
+QStringList g_logged;
+void recordMessage(QtMsgType, const QMessageLogContext&, const QString& text) { g_logged << text; }
+
 TEST_F(Players, AWindowThatNeverComesEndsThePlayer) {
     // VideoWait 10: looked for 20 times; ended after the 21st pause.
-    const qint64 pid = players.StartJpegPlayer("http://h/image/c?time=", 10101, false, true, 14);
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(recordMessage);
+    const qint64 pid = players.StartJpegPlayer("http://op:secret@h/image/c?time=", 10101, false, true, 14);
+    qInstallMessageHandler(previous);
+    // The note names the panel and the address, its password masked.
+    ASSERT_EQ(g_logged.size(), 1);
+    EXPECT_TRUE(g_logged[0].contains("10101"));
+    EXPECT_TRUE(g_logged[0].contains("http://op:***@h/image/c?time="));
+    EXPECT_FALSE(g_logged[0].contains("secret"));
     EXPECT_EQ(host.pauses, 21);
     EXPECT_EQ(os.killed, (QList<qint64>{pid}));
     EXPECT_FALSE(players.hasPlayer(10101));

@@ -213,6 +213,8 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     const QImage page = pageImage();
     ASSERT_FALSE(page.isNull());
     EXPECT_TRUE(page.save(vsc::test::artifactsDir() + "/wall-3x3-playing.png"));
+    EXPECT_TRUE(m_grabber.grab(static_cast<quint32>(run.main->winId()), run.main->rect())
+                    .save(vsc::test::artifactsDir() + "/wall-main-window.png"));
     EXPECT_GT(vsc::test::shareNear(cellImage(10109), kDark), 0.5);  // cell 9: empty
 
     // The end of server 1's connection stops its five panels; the others play on.
