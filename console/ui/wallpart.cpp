@@ -304,7 +304,7 @@ void WallPart::BtnPageAddClick() {
     auto* fill = new QVBoxLayout(tab);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(frame);
-    tab->setGeometry(QRect(QPoint(pager->tabSize().width(), 0), pageArea()));
+    tab->setGeometry(QRect(QPoint(0, 0), pageArea()));  // as the pager places its pages
 }
 
 void WallPart::BtnPageCloseClick() {
@@ -451,7 +451,7 @@ void WallPart::BuildPagePanels(int page, bool fresh) {
         QWidget* old = named<QWidget>(kFramePrefix + id);
         if (old && kept != 0) delete old;  // its player is in the holder
         else freeCell(old);
-        CellFrame* cell = createCell(frame, page, n, grid.cell(n), hadRow);
+        CellFrame* cell = createCell(frame, page, n, grid.cell(n));
         s.actWdth = static_cast<qint16>(grid.cellWidth());
         s.actHght = static_cast<qint16>(grid.cellHeight());
         m_tables->ensurePanel(id, page);
@@ -471,7 +471,7 @@ void WallPart::BuildPagePanels(int page, bool fresh) {
     }
 }
 
-CellFrame* WallPart::createCell(QWidget* pageFrame, int page, int n, const QRect& bounds, bool) {
+CellFrame* WallPart::createCell(QWidget* pageFrame, int page, int n, const QRect& bounds) {
     const MainState& s = mainState();
     const QString id = PanelIdOf(page, n);
     const int tag = CellTagOf(page, n);

@@ -175,7 +175,7 @@ protected:
 
 private:
     void buildPageConfig();
-    CellFrame* createCell(QWidget* pageFrame, int page, int n, const QRect& bounds, bool keepCaption);
+    CellFrame* createCell(QWidget* pageFrame, int page, int n, const QRect& bounds);
     QWidget* pageFrame(int page) const;
     QSize pageArea() const;
     void freeCell(QWidget* frame);
