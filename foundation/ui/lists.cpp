@@ -74,15 +74,18 @@ public:
         p->setFont(f);
         p->setPen(selected ? QColor(Qt::black) : option.palette.color(QPalette::Text));
         const QRect capRect = info.isEmpty() ? body : QRect(body.left(), body.top(), body.width(), body.height() / 2);
+        // Texts longer than the room left are elided, never clipped at their start.
         p->drawText(capRect, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
-                    index.data(Qt::DisplayRole).toString());
+                    p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
+                                                capRect.width()));
         if (!info.isEmpty()) {
             QFont fi = option.font;
             fi.setPointSizeF(qMax(6.0, fi.pointSizeF() - 1));
             p->setFont(fi);
             p->setPen(QColor(0x55, 0x55, 0x55));
             p->drawText(QRect(body.left(), capRect.bottom() + 1, body.width(), body.bottom() - capRect.bottom()),
-                        int(h | Qt::AlignAbsolute | Qt::AlignVCenter), info);
+                        int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(info, Qt::ElideRight, body.width()));
         }
         p->restore();
     }
