@@ -761,23 +761,7 @@ void ClientDataSet::post() {
     const Row* posted = *d->cur;
     // A row the filter hides gives way to the next visible one.
     if (!rowVisible(posted)) {
-        auto it = std::next(d->cur);
-        while (it != rows.end() && !rowVisible(*it)) ++it;
-        if (it != rows.end()) {
-            d->cur = it;
-            d->eof = false;
-        } else {
-            d->cur = rows.end();
-            while (it != rows.begin()) {
-                --it;
-                if (rowVisible(*it)) {
-                    d->cur = it;
-                    break;
-                }
-            }
-            d->eof = true;
-        }
-        d->bof = (d->cur == rows.end());
+        d->settleFrom(std::next(d->cur), [this](const Row* r) { return rowVisible(r); });
         emit rowsChanged();
         emit currentChanged();
         return;
@@ -805,22 +789,7 @@ void ClientDataSet::deleteRecord() {
     Row* gone = *d->cur;
     auto it = rows.erase(d->cur);
     delete gone;
-    while (it != rows.end() && !rowVisible(*it)) ++it;
-    if (it != rows.end()) {
-        d->cur = it;
-        d->eof = d->bof = false;
-    } else {
-        d->cur = rows.end();
-        while (it != rows.begin()) {
-            --it;
-            if (rowVisible(*it)) {
-                d->cur = it;
-                break;
-            }
-        }
-        d->eof = true;
-        d->bof = (d->cur == rows.end());
-    }
+    d->settleFrom(it, [this](const Row* r) { return rowVisible(r); });
     emit rowsChanged();
     emit currentChanged();
 }

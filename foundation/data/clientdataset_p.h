@@ -119,6 +119,27 @@ struct ClientDataSet::Impl {
     detail::RowSet& rows() { return store.rows; }
     const detail::RowSet& rows() const { return store.rows; }
     bool filtered() const { return bool(filter) || !equalities.empty(); }
+    // After a row left the visible set: the first visible row from `it` on becomes
+    // current; when there is none, the last visible row before it, with eof set.
+    template <class Visible>
+    void settleFrom(detail::RowSet::iterator it, Visible visible) {
+        while (it != rows().end() && !visible(*it)) ++it;
+        if (it != rows().end()) {
+            cur = it;
+            eof = bof = false;
+            return;
+        }
+        cur = rows().end();
+        while (it != rows().begin()) {
+            --it;
+            if (visible(*it)) {
+                cur = it;
+                break;
+            }
+        }
+        eof = true;
+        bof = (cur == rows().end());
+    }
     void indexNames() {
         byName.clear();
         exactName.clear();
