@@ -33,6 +33,20 @@ Image* makeIcon(QWidget* parent, const QString& name, MessageIcon icon, const QR
     return img;
 }
 
+// "#" + code at the top left; Tag 100 keeps its own small bold font.
+Label* makeCodeLabel(QWidget* parent, int width) {
+    auto* label = new Label(parent);
+    label->setObjectName(QStringLiteral("LabelECD"));
+    setTag(label, 100);
+    QFont ecd(QStringLiteral("Tahoma"));
+    ecd.setPointSize(8);
+    ecd.setBold(true);
+    label->setFont(ecd);
+    label->setGeometry(8, 6, width, 18);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    return label;
+}
+
 QScreen* screenOf(const QWidget* w) {
     QScreen* s = w ? w->screen() : nullptr;
     return s ? s : QGuiApplication::primaryScreen();
@@ -70,15 +84,7 @@ TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), paren
     setModal(true);
     ToolPanel* p = panel();
 
-    LabelECD = new Label(p);
-    LabelECD->setObjectName(QStringLiteral("LabelECD"));
-    setTag(LabelECD, 100);
-    QFont ecd(QStringLiteral("Tahoma"));
-    ecd.setPointSize(8);
-    ecd.setBold(true);
-    LabelECD->setFont(ecd);
-    LabelECD->setGeometry(8, 6, 120, 18);
-    LabelECD->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    LabelECD = makeCodeLabel(p, 120);
 
     const QRect iconAt(224, 30, 32, 32);
     Image1 = makeIcon(p, QStringLiteral("Image1"), MessageIcon::Warning, iconAt);
@@ -188,15 +194,7 @@ TForm_Msgs::TForm_Msgs(QWidget* parent)
     setAttribute(Qt::WA_ShowWithoutActivating);
     ToolPanel* p = panel();
 
-    LabelECD = new Label(p);
-    LabelECD->setObjectName(QStringLiteral("LabelECD"));
-    setTag(LabelECD, 100);
-    QFont ecd(QStringLiteral("Tahoma"));
-    ecd.setPointSize(8);
-    ecd.setBold(true);
-    LabelECD->setFont(ecd);
-    LabelECD->setGeometry(8, 6, 110, 18);
-    LabelECD->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute | Qt::AlignVCenter);
+    LabelECD = makeCodeLabel(p, 110);
 
     const QRect iconAt(128, 3, 24, 24);
     Image_i1 = makeIcon(p, QStringLiteral("Image_i1"), MessageIcon::Information, iconAt);
