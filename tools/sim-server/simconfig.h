@@ -19,7 +19,7 @@ QJsonObject defaultTimeLimits();
 QJsonObject defaultUsersLimits();
 QJsonObject emptyLists();      // the four empty arrays of a black or white list
 QJsonObject emptyFailedLogins();
-QJsonObject defaultServerInfo();  // uptime, drives, ... beside what the spec gives
+QJsonObject defaultServerInfo();  // uptime, drives, ... beside what the configuration gives
 
 struct SimUser {
     QString username;

@@ -93,7 +93,7 @@ private:
     QByteArray m_nonce;
     QByteArray m_session;
     QByteArray m_username;
-    QString m_user;  // the user's name in the spec; empty: not logged in
+    QString m_user;  // the user's name in the configuration; empty: not logged in
     QJsonObject m_clientInfo;
 };
 
@@ -108,8 +108,8 @@ public:
     quint16 port() const { return m_server.serverPort(); }
     // The address replies report.
     QString reportedAddress() const;
-    // The server's HTTP port (null when the spec switches it off); its cameras are the
-    // spec's, its stream credentials those of the spec's first user.
+    // The server's HTTP port (null when the configuration switches it off); its cameras are
+    // the configured ones, its stream credentials those of the first configured user.
     SimHttpServer* http() const { return m_http.get(); }
     quint16 httpPort() const { return m_http ? m_http->port() : 0; }
 
