@@ -417,7 +417,7 @@ bool X11Display::taskbarRect(QRect& rect) {
     return false;
 }
 
-bool X11Display::lockKeyboardGroup(const QString& layoutId) {
+bool X11Display::useXkb() {
     if (!isOpen()) return false;
     if (!m_xkbReady) {
         Reply<xcb_xkb_use_extension_reply_t> r(
@@ -425,6 +425,11 @@ bool X11Display::lockKeyboardGroup(const QString& layoutId) {
         if (!r || !r->supported) return false;
         m_xkbReady = true;
     }
+    return true;
+}
+
+bool X11Display::lockKeyboardGroup(const QString& layoutId) {
+    if (!useXkb()) return false;
     const uint32_t which = XCB_XKB_NAME_DETAIL_SYMBOLS | XCB_XKB_NAME_DETAIL_GROUP_NAMES;
     Reply<xcb_xkb_get_names_reply_t> names(
         xcb_xkb_get_names_reply(m_conn, xcb_xkb_get_names(m_conn, XCB_XKB_ID_USE_CORE_KBD, which), nullptr));
@@ -454,39 +459,21 @@ bool X11Display::lockKeyboardGroup(const QString& layoutId) {
 }
 
 bool X11Display::capsLockOn() {
-    if (!isOpen()) return false;
-    if (!m_xkbReady) {
-        Reply<xcb_xkb_use_extension_reply_t> r(
-            xcb_xkb_use_extension_reply(m_conn, xcb_xkb_use_extension(m_conn, 1, 0), nullptr));
-        if (!r || !r->supported) return false;
-        m_xkbReady = true;
-    }
+    if (!useXkb()) return false;
     Reply<xcb_xkb_get_state_reply_t> s(
         xcb_xkb_get_state_reply(m_conn, xcb_xkb_get_state(m_conn, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     return s && (s->lockedMods & XCB_MOD_MASK_LOCK) != 0;
 }
 
 bool X11Display::numLockOn() {
-    if (!isOpen()) return false;
-    if (!m_xkbReady) {
-        Reply<xcb_xkb_use_extension_reply_t> r(
-            xcb_xkb_use_extension_reply(m_conn, xcb_xkb_use_extension(m_conn, 1, 0), nullptr));
-        if (!r || !r->supported) return false;
-        m_xkbReady = true;
-    }
+    if (!useXkb()) return false;
     Reply<xcb_xkb_get_state_reply_t> s(
         xcb_xkb_get_state_reply(m_conn, xcb_xkb_get_state(m_conn, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     return s && (s->lockedMods & XCB_MOD_MASK_2) != 0;
 }
 
 int X11Display::keyboardGroup() {
-    if (!isOpen() || !m_xkbReady) {
-        if (!isOpen()) return -1;
-        Reply<xcb_xkb_use_extension_reply_t> r(
-            xcb_xkb_use_extension_reply(m_conn, xcb_xkb_use_extension(m_conn, 1, 0), nullptr));
-        if (!r || !r->supported) return -1;
-        m_xkbReady = true;
-    }
+    if (!useXkb()) return -1;
     Reply<xcb_xkb_get_state_reply_t> s(
         xcb_xkb_get_state_reply(m_conn, xcb_xkb_get_state(m_conn, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     return s ? s->lockedGroup : -1;

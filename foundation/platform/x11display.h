@@ -64,6 +64,8 @@ private:
     quint32 atom(const char* name);
     void drain();
     QString readTitle(quint32 window);
+    // Opens the keyboard extension once; false without a display or the extension.
+    bool useXkb();
 
     xcb_connection_t* m_conn = nullptr;
     quint32 m_root = 0;
