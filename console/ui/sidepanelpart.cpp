@@ -671,7 +671,9 @@ void SidePanelPart::ActLogsClick() {
 }
 
 void SidePanelPart::ActLogHistClick() {
-    if (ConsoleWindows* windows = m_main ? m_main->part<ConsoleWindows>() : nullptr) windows->ShowMessageHistory();
+    if (!m_main) return;
+    for (ConsoleWindows* windows : m_main->parts<ConsoleWindows>())
+        if (windows->ShowMessageHistory()) return;
 }
 
 // --- Toolbar switches and status ----------------------------------------------------------------

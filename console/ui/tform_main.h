@@ -70,6 +70,14 @@ public:
             if (auto* t = dynamic_cast<T*>(p.get())) return t;
         return nullptr;
     }
+    // Every part of type T, in their order.
+    template <typename T>
+    std::vector<T*> parts() const {
+        std::vector<T*> found;
+        for (const auto& p : m_parts)
+            if (auto* t = dynamic_cast<T*>(p.get())) found.push_back(t);
+        return found;
+    }
 
     // --- Fields (the shared ones are vsc::mainState()) ----------------------------
     int pTry = 1;
