@@ -5,6 +5,7 @@
 
 #include <botan/block_cipher.h>
 #include <botan/hash.h>
+#include <botan/mem_ops.h>
 #include <botan/secmem.h>
 #include <botan/system_rng.h>
 
@@ -52,16 +53,19 @@ QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, const QByteA
     unsigned char* dst = bytesOf(out);
     const qsizetype whole = in.size() / kBlock * kBlock;
     uint8_t block[kBlock];
-    for (qsizetype at = 0; at < whole; at += kBlock) {
-        if (encrypt) {
+    if (encrypt) {
+        for (qsizetype at = 0; at < whole; at += kBlock) {
             for (int i = 0; i < kBlock; ++i) block[i] = src[at + i] ^ v[i];
             cipher.encrypt(block, dst + at);
             std::memcpy(v, dst + at, kBlock);
-        } else {
-            cipher.decrypt(src + at, block);
-            for (int i = 0; i < kBlock; ++i) dst[at + i] = block[i] ^ v[i];
-            std::memcpy(v, src + at, kBlock);
         }
+    } else if (whole > 0) {
+        // Decryption does not chain: every whole block in one call (the cipher's
+        // parallel path), then each XORed with the ciphertext block before it.
+        cipher.decrypt_n(src, dst, static_cast<size_t>(whole / kBlock));
+        Botan::xor_buf(dst, v, kBlock);
+        Botan::xor_buf(dst + kBlock, src, static_cast<size_t>(whole - kBlock));
+        std::memcpy(v, src + whole - kBlock, kBlock);
     }
     const qsizetype rest = in.size() - whole;
     if (rest > 0) {

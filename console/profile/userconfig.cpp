@@ -5,6 +5,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -125,8 +126,11 @@ bool readable(const Value& v, UserConfig::Kind kind) {
     case UserConfig::Kind::Integer: {
         if (!v.isDouble()) return false;
         const double d = v.toDouble();
-        return d == static_cast<double>(static_cast<qint64>(d)) && d >= std::numeric_limits<qint32>::min() &&
-               d <= std::numeric_limits<qint32>::max();
+        // Range and finiteness first: converting a value such as 1e300 or NaN to an
+        // integer is undefined.
+        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
+            return false;
+        return d == std::trunc(d);
     }
     case UserConfig::Kind::Text:
         return v.isString();

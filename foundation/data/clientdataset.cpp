@@ -927,6 +927,11 @@ void ClientDataSet::loadFromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, file.errorString()));
+    // Refused before reading: a huge file must not be read into memory at all.
+    if (file.size() > detail::kMaxFileBytes)
+        throw DataSetFileError(QStringLiteral("table %1: %2 is larger than a table file may be (%3 bytes)")
+                                   .arg(d->name, path)
+                                   .arg(file.size()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, file.errorString()));

@@ -92,6 +92,12 @@ void decodeTable(const QByteArray& bytes, LoadedTable& out);
 // Limits shared by addField() and the file reader.
 inline constexpr int kMaxTextWidth = 32767;
 inline constexpr int kMaxFields = 4096;
+// What a table file may hold: far beyond any table the console keeps (the largest are
+// camera lists of a few thousand rows), small enough that loading one cannot exhaust
+// memory (a stored value takes a few bytes on disk and tens in memory).
+inline constexpr qint64 kMaxFileBytes = 64LL * 1024 * 1024;
+inline constexpr quint32 kMaxRows = 1000000;
+inline constexpr quint64 kMaxCells = 4000000;
 bool validKind(int kind);
 bool isTextKind(FieldKind kind);
 

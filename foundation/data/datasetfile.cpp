@@ -184,6 +184,8 @@ QByteArray encodeTable(const QList<FieldDef>& defs, const std::vector<int>& keys
 }
 
 void decodeTable(const QByteArray& bytes, LoadedTable& out) {
+    if (bytes.size() > detail::kMaxFileBytes)
+        throw DataSetFileError(QStringLiteral("the file is larger than a table file may be (%1 bytes)").arg(bytes.size()));
     if (bytes.size() < qsizetype(sizeof kMagic) || std::memcmp(bytes.constData(), kMagic, sizeof kMagic) != 0)
         Reader::fail("not a table file");
     Reader header(bytes.constData() + sizeof kMagic, bytes.size() - qsizetype(sizeof kMagic));
@@ -226,6 +228,10 @@ void decodeTable(const QByteArray& bytes, LoadedTable& out) {
         out.keys.push_back(int(k));
     }
     const quint32 rowCount = in.count(qsizetype(fieldCount));
+    if (rowCount > kMaxRows || quint64(rowCount) * fieldCount > kMaxCells)
+        throw DataSetFileError(QStringLiteral("the file holds %1 rows of %2 fields, more than a table may hold")
+                                   .arg(rowCount)
+                                   .arg(fieldCount));
     out.rows.reserve(rowCount);
     for (quint32 r = 0; r < rowCount; ++r) {
         auto* row = new Row;

@@ -84,10 +84,16 @@ void KeyStore::setDefaults() {
 }
 
 QString KeyStore::normalise(const QString& key) {
-    QString k = key.trimmed();
-    while (k.startsWith('\\')) k.remove(0, 1);
-    while (k.endsWith('\\')) k.chop(1);
-    return k;
+    // Spaces and separators at either end, in any mix, until nothing changes: a path
+    // reads back as it was saved.
+    QString k = key;
+    for (;;) {
+        const QString before = k;
+        k = k.trimmed();
+        while (k.startsWith('\\')) k.remove(0, 1);
+        while (k.endsWith('\\')) k.chop(1);
+        if (k == before) return k;
+    }
 }
 
 KeyStore::Key* KeyStore::findKey(const QString& root, const QString& key) {

@@ -29,6 +29,12 @@ void FrameSplitter::clear() {
 }
 
 FrameSplitter::Result FrameSplitter::take(qsizetype end, qsizetype skip, QByteArray* frame) {
+    // Every way out of the splitter passes here: the cap holds for the first message
+    // too, however it ended.
+    if (end - m_head > m_cap) {
+        m_tooLong = true;
+        return Result::TooLong;
+    }
     *frame = m_buffer.mid(m_head, end - m_head);
     m_head = end + skip;
     m_nulScan = 0;
@@ -100,13 +106,7 @@ FrameSplitter::Result FrameSplitter::next(QByteArray* frame) {
             return take(size, 0, frame);
         }
     }
-    if (nulPos >= 0) {
-        if (nulPos - m_head > m_cap) {
-            m_tooLong = true;
-            return Result::TooLong;
-        }
-        return take(nulPos, 1, frame);
-    }
+    if (nulPos >= 0) return take(nulPos, 1, frame);
     m_nulScan = size - m_head;
     if (m_nulScan > m_cap) {
         m_tooLong = true;

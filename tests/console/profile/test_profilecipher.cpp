@@ -113,6 +113,25 @@ TEST(ProfileCipher, ChainsWholeBlocksAndXorsTheTail) {
     EXPECT_EQ(two.mid(16), serpentBlock(key, x));
 }
 
+TEST(ProfileCipher, DecryptionOfManyBlocksAtOnceMatchesTheChain) {
+    // Lengths around the cipher's eight-block batches, with and without a tail: the
+    // decryption of whole runs must give what the block-by-block chain encrypted.
+    const QByteArray key = hex("000102030405060708090A0B0C0D0E0F1011121314151617");
+    const QByteArray iv = hex("F0E1D2C3B4A59687788796A5B4C3D2E1");
+    for (const int n : {16, 17, 31, 32, 127, 128, 129, 143, 144, 256, 1000, 4096, 65543}) {
+        QByteArray plain(n, Qt::Uninitialized);
+        for (int i = 0; i < n; ++i) plain[i] = static_cast<char>((i * 131 + 7) & 0xFF);
+        const QByteArray c = SerpentCbc(key, iv, plain, true);
+        // Each block against a single-block decryption of the chain.
+        for (int at = 0; at + 16 <= n; at += 16 * 37) {
+            const QByteArray prev = at == 0 ? iv : c.mid(at - 16, 16);
+            const QByteArray one = SerpentCbc(key, prev, c.mid(at, 16), false);
+            EXPECT_EQ(one, plain.mid(at, 16)) << n << " at " << at;
+        }
+        EXPECT_EQ(SerpentCbc(key, iv, c, false), plain) << n;
+    }
+}
+
 TEST(ProfileCipher, FileLayoutIsSaltVectorCipherText) {
     const QByteArray salt = hex("0011223344556677");
     const QByteArray iv = hex("8899AABBCCDDEEFF0123456789ABCDEF");

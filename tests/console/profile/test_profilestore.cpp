@@ -125,6 +125,35 @@ TEST(UserConfigKeys, ReadingStopsAtTheFirstUnreadableKey) {
     EXPECT_EQ(s.MsgTime, 4);
 }
 
+TEST(UserConfigKeys, ANumberOutsideTheIntegerRangeIsUnreadable) {
+    // The first key read is clIniV: a number it cannot hold stops the read there,
+    // however large (converting 1e300 to an integer first would be undefined).
+    struct Case {
+        const char* text;
+        bool readable;
+        int value;
+    };
+    const Case cases[] = {
+        {"1e300", false, 0},       {"-1e300", false, 0},         {"2147483648", false, 0},
+        {"-2147483649", false, 0}, {"1.5", false, 0},            {"2147483647", true, 2147483647},
+        {"-2147483648", true, -2147483647 - 1}, {"12", true, 12},
+    };
+    for (const Case& c : cases) {
+        resetSharedState();
+        MainState& s = mainState();
+        s.clientIniVer = 99;
+        const UserConfig::ReadResult r =
+            UserConfig::Read(QStringLiteral("{\"clIniV\":%1}").arg(QLatin1String(c.text)), s, uiGlobals());
+        EXPECT_TRUE(r.parsed) << c.text;
+        if (c.readable) {
+            EXPECT_EQ(s.clientIniVer, c.value) << c.text;
+        } else {
+            EXPECT_FALSE(r.complete) << c.text;
+            EXPECT_EQ(s.clientIniVer, 99) << c.text;
+        }
+    }
+}
+
 using ProfileStoreTest = test::ProfileFolder;
 
 TEST_F(ProfileStoreTest, SaveAndLoadRestoreEverySettingAndTheServerList) {

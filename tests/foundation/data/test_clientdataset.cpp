@@ -476,3 +476,52 @@ TEST(ClientDataSetFile, DamagedInputIsAnErrorAndLeavesTheTableAsItWas) {
     EXPECT_THROW(t.saveToFile(dir.filePath("no/such/folder/t.pnl")), DataSetFileError);
     EXPECT_EQ(t.saveToBytes(), before);
 }
+
+TEST(ClientDataSetFile, FilesPastTheSizeAndRowLimitsAreRefusedAndTheTableKeepsItsRows) {
+    // A table of one unkeyed integer field and `rows` null rows: one byte a row on disk.
+    const auto nullRows = [](quint32 rows, quint32 fields) {
+        ClientDataSet shape("Shape");
+        for (quint32 f = 0; f < fields; ++f) shape.addField(QStringLiteral("f%1").arg(f), FieldKind::Integer);
+        shape.createDataSet();
+        QByteArray bytes = shape.saveToBytes();  // zero rows: the count is the last four bytes
+        bytes.chop(4);
+        QByteArray count(4, Qt::Uninitialized);
+        qToLittleEndian<quint32>(rows, count.data());
+        bytes += count;
+        bytes += QByteArray(qsizetype(rows) * fields, '\0');
+        return reseal(bytes);
+    };
+    ClientDataSet t("T");
+    t.addField("x", FieldKind::Integer);
+    t.createDataSet();
+    t.append();
+    t.fieldByName("x").setValue(5);
+    t.post();
+    const QByteArray before = t.saveToBytes();
+
+    EXPECT_NO_THROW(ClientDataSet("Ok").loadFromBytes(nullRows(1000, 1)));
+    const QList<QPair<const char*, QByteArray>> inputs = {
+        {"too many rows", nullRows(1000001, 1)},
+        {"too many cells", nullRows(500000, 9)},
+    };
+    for (const auto& [what, bytes] : inputs) {
+        EXPECT_THROW(t.loadFromBytes(bytes), DataSetFileError) << what;
+        EXPECT_EQ(t.saveToBytes(), before) << what;
+    }
+
+    // A file past the size limit is refused before it is read (a sparse file here).
+    QTemporaryDir dir;
+    const QString path = dir.filePath("huge.pnl");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(65LL * 1024 * 1024));
+    }
+    try {
+        t.loadFromFile(path);
+        ADD_FAILURE() << "a huge file was loaded";
+    } catch (const DataSetFileError& e) {
+        EXPECT_TRUE(e.message().contains("larger")) << e.message().toStdString();
+    }
+    EXPECT_EQ(t.saveToBytes(), before);
+}

@@ -67,6 +67,23 @@ TEST_F(KeyStoreTest, KeysAndNamesIgnoreLetterCaseAndOuterBackslashes) {
     EXPECT_TRUE(store.keyExists("hkey_current_user", "Control Panel\\Desktop"));
 }
 
+TEST_F(KeyStoreTest, AKeyPathReadsTheSameAfterASaveAndReload) {
+    // Spaces and separators mixed at the ends: the path read is the one written back.
+    const char* texts[] = {
+        "[HKEY_CURRENT_USER\\ Desktop]\n\"A\"=dword:00000001\n",
+        "[HKEY_CURRENT_USER\\ \\ Desktop \\ ]\n\"A\"=dword:00000001\n",
+    };
+    for (const char* t : texts) {
+        KeyStore first;
+        ASSERT_TRUE(first.fromText(QString::fromUtf8(t))) << t;
+        const QString saved = first.toText();
+        KeyStore second;
+        ASSERT_TRUE(second.fromText(saved)) << t;
+        EXPECT_EQ(second.toText(), saved) << t;
+        EXPECT_TRUE(second.keyExists(kHKCU, "Desktop")) << t;
+    }
+}
+
 TEST_F(KeyStoreTest, MissingKeyShowsMessage12186AndNothingIsWritten) {
     KeyStore store(file());
     ASSERT_TRUE(store.removeKey(kHKLM, kWinlogonKey));

@@ -192,6 +192,14 @@ TEST(FrameSplitter, CapsTheMessageLength) {
     // The cap is seen before the NUL arrives, whatever the pieces.
     EXPECT_EQ(split({QByteArray(60, 'x'), QByteArray(60, 'x')}, cap, false).last, FrameSplitter::Result::TooLong);
     EXPECT_EQ(split({"{" + QByteArray(cap + 5, ' ')}, cap, true).last, FrameSplitter::Result::TooLong);
+    // The first message arriving whole in one read is capped too, whichever way it ends:
+    // at its closing brace, at a NUL after the brace, or as bytes that are no object.
+    const QByteArray bigHello = "{\"a\":\"" + QByteArray(cap, 'x') + "\"}";
+    for (const QByteArray& first : {bigHello, bigHello + QByteArray(1, '\0'), QByteArray(cap + 1, 'g')}) {
+        const SplitRun r = split({first}, cap, true);
+        EXPECT_TRUE(r.frames.isEmpty()) << first.size();
+        EXPECT_EQ(r.last, FrameSplitter::Result::TooLong) << first.size();
+    }
 }
 
 // ---- Masking the traffic log ------------------------------------------------------

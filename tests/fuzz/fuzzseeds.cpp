@@ -1,0 +1,127 @@
+// Writes the seed corpus of the fuzz targets with the product's own writers:
+//   fuzz_seeds DIR    (DIR/<target>/<seed>)
+// The seeds are kept in the tree (tests/fuzz/corpus); run this again when a format
+// changes.
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+#include "console/profile/profilecipher.h"
+#include "console/profile/userconfig.h"
+#include "foundation/core/programfolder.h"
+#include "foundation/core/programsettings.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/platform/keystore.h"
+#include "foundation/platform/platform.h"
+#include "foundation/text/codepage.h"
+#include "foundation/text/textcodec.h"
+
+using namespace vsc;
+
+namespace {
+
+QString g_root;
+
+void put(const char* target, const char* name, const QByteArray& bytes) {
+    QDir().mkpath(g_root + "/" + target);
+    QFile f(g_root + "/" + target + "/" + name);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size()) {
+        std::fprintf(stderr, "cannot write %s/%s\n", target, name);
+        std::exit(1);
+    }
+}
+
+QByteArray withByte(char first, const QByteArray& rest) { return QByteArray(1, first) + rest; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: fuzz_seeds DIR\n");
+        return 2;
+    }
+    g_root = QString::fromLocal8Bit(argv[1]);
+
+    const QByteArray userRecord = R"({"username":"ali","password":"secret","perms":{"admin":true}})";
+    const QByteArray persian = ToUtf8Text(QString::fromUtf16(u"\u0633\u0631\u0648\u0631 \u0645\u0631\u06A9\u0632\u06CC"));
+    const QByteArray packedUser = PackContent(userRecord);
+    const QByteArray packedPersian = PackContent(persian);
+    put("unpack", "user", packedUser);
+    put("unpack", "persian", packedPersian);
+    put("unpack", "empty", PackContent(QByteArray()));
+    put("unpack", "long", PackContent(QByteArray(5000, 'a')));
+
+    const QByteArray login = R"({"cmd":"login","type":1,"session":"0f3a","status":0,"content":")" +
+                             packedUser + R"("})";
+    const QByteArray info = R"({"cmd":"info","type":2,"address":"127.0.0.1","content":")" + packedPersian + R"("})";
+    const QByteArray hello = R"({"cmd":"acknowledge","nonce":"a}b{\"c","o":{"x":[1,{}]},"type":2})";
+    put("mask", "login", login);
+    put("mask", "info", info);
+    put("mask", "password", R"({"cmd":"user","type":5,"oldpass":"x","newpass":"y","pin":"1234"})");
+    const QByteArray nul(1, '\0');
+    put("frames", "hello-then-replies", withByte('\x05', hello + login + nul + info + nul + nul));
+    put("frames", "hello-nul", withByte('\x3f', hello + nul + R"({"cmd":"keepalive","type":0})" + nul));
+    put("frames", "capped", withByte('\x41', hello + nul + QByteArray(100, 'x') + nul));
+    put("frames", "numbers", withByte('\x10', R"({"a":1e300,"b":-1e300,"c":"123","d":true,"e":[{"f":1.5}]})" + nul));
+
+    Tdmvsc dm;
+    ClientDataSet& list = dm.CDSSvList;
+    for (int i = 1; i <= 3; ++i) {
+        list.append();
+        list.fieldByName("sv_adrs").setValue(QStringLiteral("127.0.0.%1").arg(i));
+        list.fieldByName("sv_port").setValue(9096);
+        list.fieldByName("sv_user").setValue(QString::fromUtf16(u"\u0639\u0644\u06CC"));
+        list.fieldByName("sv_pass").setValue(QByteArray("demo-pass"));
+        list.fieldByName("sv_actv").setValue(i != 2);
+        list.fieldByName("sv_name").setValue(QString::fromUtf8(persian));
+        list.post();
+    }
+    const QByteArray listBytes = list.saveToBytes();
+    put("table", "server-list", listBytes);
+    ClientDataSet& panels = dm.CDSPanls;
+    panels.append();
+    panels.fieldByName("panel_id").setValue(QByteArray("vp_101"));
+    panels.fieldByName("srv_addr").setValue(QByteArray("127.0.0.1"));
+    panels.fieldByName("cam_name").setValue(QStringLiteral("cam1"));
+    panels.fieldByName("cam_type").setValue(1);
+    panels.fieldByName("cam_enbl").setValue(true);
+    panels.post();
+    put("table", "panels", panels.saveToBytes());
+    put("table", "empty-pages", dm.CDSPages.saveToBytes());
+
+    const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
+    put("profile", "server-list", withByte('\x01', console::EncryptProfileBytes(listBytes, key)));
+    put("profile", "short", withByte('\x01', console::EncryptProfileBytes("{}", key)));
+    resetSharedState();
+    uiGlobals().UiLangCode = QStringLiteral("per");
+    put("profile", "settings", withByte('\x00', console::UserConfig::Write(mainState(), uiGlobals(), QRect(10, 20, 800, 600)).toUtf8()));
+
+    put("calendar", "greg", withByte('\x0e', withByte('\x01', "20261212-221530")));
+    put("calendar", "pers", withByte('\x0e', withByte('\x00', "1405/09/21-22:15:30")));
+    put("calendar", "year-end", withByte('\x00', withByte('\x00', "1403/12/30-23:59:59")));
+
+    KeyStore store;
+    store.setString(KeyStore::kLocalMachine, kWinlogonKey, QStringLiteral("Shell"), QStringLiteral("/opt/vsc/vsc"));
+    put("keystore", "defaults", KeyStore().toText().toUtf8());
+    put("keystore", "shell", store.toText().toUtf8());
+
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    {
+        ProgramSettings settings(folder);
+        settings.setValue(QString::fromLatin1(ProgramSettings::kSplash), false);
+        settings.setValue(QStringLiteral("startup/quitAtLogin"), true);
+        settings.setValue(QString::fromLatin1(ProgramSettings::kDefaultPassPhrase), QStringLiteral("x y=z;\"q\""));
+        settings.sync();
+    }
+    QFile conf(dir.filePath(QStringLiteral("vsc.conf")));
+    if (conf.open(QIODevice::ReadOnly)) put("conf", "settings", conf.readAll());
+    std::printf("seeds written to %s\n", argv[1]);
+    return 0;
+}
