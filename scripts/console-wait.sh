@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/run (and its test): runs the console and waits for every copy of
 # it, the copies it restarts itself into included (the first start with a fresh
 # database restarts twice).
