@@ -8,13 +8,28 @@
 
 namespace vsc::console {
 
+namespace {
+// The masked address for the command line; the password for the environment.
+QString handOver(const QString& address, QStringList* environment) {
+    QString password;
+    bool hasPassword = false;
+    const QString masked = MaskUrlPassword(address, &password, &hasPassword);
+    if (hasPassword) environment->append(QString::fromLatin1(kPlayerPasswordVariable) + QLatin1Char('=') + password);
+    return masked;
+}
+}  // namespace
+
 PlayerCommand VideoPlayerCommand(const ProgramFolder& folder, const QString& address) {
-    return {folder.filePath(QStringLiteral("Korvex")), {QStringLiteral("-i"), address}};
+    PlayerCommand c{folder.filePath(QStringLiteral("Korvex")), {}, {}};
+    c.args = QStringList{QStringLiteral("-i"), handOver(address, &c.environment)};
+    return c;
 }
 
 PlayerCommand JpegPlayerCommand(const ProgramFolder& folder, const QString& address, bool scaled, int fps) {
-    return {folder.filePath(QStringLiteral("Lumbra")),
-            {address, scaled ? QStringLiteral("-a") : QStringLiteral("-s"), QStringLiteral("-n"), QString::number(fps)}};
+    PlayerCommand c{folder.filePath(QStringLiteral("Lumbra")), {}, {}};
+    c.args = QStringList{handOver(address, &c.environment), scaled ? QStringLiteral("-a") : QStringLiteral("-s"),
+                         QStringLiteral("-n"), QString::number(fps)};
+    return c;
 }
 
 PlayerManager::PlayerManager(PlayerHost& host, ProgramFolder folder) : m_host(host), m_folder(std::move(folder)) {}
@@ -34,7 +49,7 @@ qint64 PlayerManager::StartJpegPlayer(const QString& address, int tag, bool queu
 qint64 PlayerManager::start(const PlayerCommand& command, const QString& address, int tag, bool queued) {
     // A panel holds one player.
     if (m_players.contains(tag)) closePlayers({tag});
-    const qint64 pid = platform().startProcess(command.program, command.args);
+    const qint64 pid = platform().startProcess(command.program, command.args, command.environment);
     if (pid <= 0) return 0;  // nothing to wait for
     m_players.insert(tag, Player{pid, 0, address});
     if (queued) QueuePlayer(address, tag, pid);
@@ -93,7 +108,7 @@ void PlayerManager::EmbedQueuedPlayers() {
         QStringList texts;
         QList<qint64> pids;
         for (const int i : looking) {
-            texts << m_queue[i].address;
+            texts << LoggableUrl(m_queue[i].address);  // the title the player shows
             pids << m_queue[i].pid;
         }
         const QList<WindowId> found = platform().FindWindowsByTitleParts(texts, pids);
@@ -108,7 +123,7 @@ void PlayerManager::EmbedQueuedPlayers() {
 }
 
 bool PlayerManager::tryEmbed(QueueEntry& entry) {
-    return offer(entry, platform().FindWindowByTitlePart(entry.address, entry.pid));
+    return offer(entry, platform().FindWindowByTitlePart(LoggableUrl(entry.address), entry.pid));
 }
 
 bool PlayerManager::offer(QueueEntry& entry, WindowId w) {
@@ -136,9 +151,10 @@ bool PlayerManager::embed(const QString& address, int tag, qint64 pid, WindowId 
 bool PlayerManager::placeWindow(WindowId window, WindowId parent, QSize size) {
     Platform& os = platform();
     const bool moved = os.setParentWindow(window, parent);
-    os.showWindow(window, true);
     os.removeWindowFrame(window);
     os.setWindowPosBottom(window, 0, 0, size.width(), size.height());
+    // Mapped only inside its parent: a player's window never shows on its own.
+    if (moved) os.showWindow(window, true);
     return moved;
 }
 

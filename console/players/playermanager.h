@@ -6,6 +6,13 @@
 //   Korvex -i ADDRESS                 video streams and typed addresses
 //   Lumbra ADDRESS -a|-s -n FPS       JPEG image streams (-a keeps the aspect)
 //
+// ADDRESS carries its password masked ("***", as LoggableUrl writes it): command lines
+// and window titles are readable by every local user. The password itself reaches the
+// player in its environment (kPlayerPasswordVariable, readable only by its owner),
+// and the player puts it back in place of "***". The player's window is titled with
+// the masked address and is not mapped by the player: the console maps it once it is
+// inside its cell, so it never shows as a window of its own.
+//
 // A player's window is looked for every 500 ms, up to VideoWait x 2 times (the
 // profile's vidGrb); a player whose window does not appear is ended by its process
 // id. A group of players (a page, a server's cameras) is started first and collected
@@ -27,9 +34,13 @@
 
 namespace vsc::console {
 
+// The environment variable that hands a player the password of its address.
+inline constexpr const char* kPlayerPasswordVariable = "VSC_STREAM_PASSWORD";
+
 struct PlayerCommand {
     QString program;
-    QStringList args;
+    QStringList args;         // the address in them is masked
+    QStringList environment;  // "NAME=VALUE": the password, when the address has one
 };
 // "Korvex" of the program folder with " -i " + address.
 PlayerCommand VideoPlayerCommand(const ProgramFolder& folder, const QString& address);
@@ -115,7 +126,7 @@ public:
     void setCloseTimeout(int ms) { m_closeTimeoutMs = ms; }
 
     // Moves a player's window into a window and fills it (the embedding steps): true
-    // when the window was moved.
+    // when the window was moved. It is mapped last, once it is inside `parent`.
     bool placeWindow(WindowId window, WindowId parent, QSize size);
 
 private:

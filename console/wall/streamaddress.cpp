@@ -63,7 +63,11 @@ QString AddStreamCredentials(const QString& address) { return credentialsInserte
 
 QString AddJpegStreamCredentials(const QString& address) { return credentialsInserted(address); }
 
-QString LoggableUrl(const QString& address) {
+QString LoggableUrl(const QString& address) { return MaskUrlPassword(address, nullptr, nullptr); }
+
+QString MaskUrlPassword(const QString& address, QString* password, bool* hasPassword) {
+    if (password) password->clear();
+    if (hasPassword) *hasPassword = false;
     const qsizetype scheme = address.indexOf(QLatin1String("://"));
     if (scheme < 0) return address;
     const qsizetype from = scheme + 3;
@@ -73,6 +77,8 @@ QString LoggableUrl(const QString& address) {
     if (at < from) return address;
     const qsizetype colon = address.indexOf(QLatin1Char(':'), from);
     if (colon < 0 || colon > at) return address;  // a user without a password
+    if (password) *password = address.mid(colon + 1, at - colon - 1);
+    if (hasPassword) *hasPassword = true;
     return address.left(colon + 1) + QStringLiteral("***") + address.mid(at);
 }
 

@@ -31,5 +31,8 @@ QString AddJpegStreamCredentials(const QString& address);
 // The address with the password of its user part replaced by "***" (for logs and
 // anything shown).
 QString LoggableUrl(const QString& address);
+// LoggableUrl, and the password it replaced as it stands in the address (percent-
+// encoded); `hasPassword` false (and "") when the address has no password part.
+QString MaskUrlPassword(const QString& address, QString* password, bool* hasPassword);
 
 }  // namespace vsc::console

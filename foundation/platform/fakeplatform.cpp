@@ -120,9 +120,11 @@ bool FakePlatform::DownloadUrl(const QString& url, const QString& fileName, QByt
     return !bytes.isEmpty();
 }
 
-qint64 FakePlatform::startProcess(const QString& program, const QStringList& args) {
+qint64 FakePlatform::startProcess(const QString& program, const QStringList& args,
+                                  const QStringList& environment) {
     started.append(commandText(program, args));
     const qint64 pid = addProcess(program, args);
+    process(pid)->environment = environment;
     if (onStart) onStart(*process(pid));
     return pid;
 }

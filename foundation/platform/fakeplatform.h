@@ -30,6 +30,7 @@ public:
         qint64 pid = 0;
         QString program;  // as started (a path or a file name)
         QStringList args;
+        QStringList environment;  // added by startProcess ("NAME=VALUE")
         bool running = true;
     };
     struct Window {
@@ -111,7 +112,8 @@ public:
 
     bool DownloadUrl(const QString& url, const QString& fileName, QByteArray& stream) override;
 
-    qint64 startProcess(const QString& program, const QStringList& args) override;
+    qint64 startProcess(const QString& program, const QStringList& args,
+                        const QStringList& environment = {}) override;
     bool startDetached(const QString& program, const QStringList& args) override;
     QList<qint64> findProcessesByName(const QString& name) override;
     bool KillProcessesByName(const QString& name) override;

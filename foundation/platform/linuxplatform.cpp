@@ -251,10 +251,19 @@ bool LinuxPlatform::DownloadUrl(const QString& url, const QString& fileName, QBy
 
 // --- Processes ---------------------------------------------------------------------------
 
-qint64 LinuxPlatform::startProcess(const QString& program, const QStringList& args) {
+qint64 LinuxPlatform::startProcess(const QString& program, const QStringList& args,
+                                   const QStringList& environment) {
     auto* p = new QProcess(&m_children);
     p->setProgram(program);
     p->setArguments(args);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& e : environment) {
+            const qsizetype eq = e.indexOf(QLatin1Char('='));
+            if (eq > 0) env.insert(e.left(eq), e.mid(eq + 1));
+        }
+        p->setProcessEnvironment(env);
+    }
     p->setStandardInputFile(QProcess::nullDevice());
     p->setStandardOutputFile(QProcess::nullDevice());
     p->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -59,7 +59,8 @@ public:
 
     bool DownloadUrl(const QString& url, const QString& fileName, QByteArray& stream) override;
 
-    qint64 startProcess(const QString& program, const QStringList& args) override;
+    qint64 startProcess(const QString& program, const QStringList& args,
+                        const QStringList& environment = {}) override;
     bool startDetached(const QString& program, const QStringList& args) override;
     QList<qint64> findProcessesByName(const QString& name) override;
     bool KillProcessesByName(const QString& name) override;

@@ -131,8 +131,10 @@ public:
     // Starts program with an argument list (no shell) in the current folder; the
     // process ends when this program ends (strictly: when the thread that started it
     // ends, so start players from the user-interface thread). Its pid, or 0 when it
-    // did not start.
-    virtual qint64 startProcess(const QString& program, const QStringList& args) = 0;
+    // did not start. `environment` ("NAME=VALUE" entries) is added to the process's
+    // environment, which only its owner can read: the way to hand it a secret.
+    virtual qint64 startProcess(const QString& program, const QStringList& args,
+                                const QStringList& environment = {}) = 0;
     // Starts program independently of this one (it outlives this program): the
     // restart of the program, desktop handlers. True when it started.
     virtual bool startDetached(const QString& program, const QStringList& args) = 0;

@@ -219,7 +219,15 @@ bool VirtualServer::listen(const QString& pemDir, QString* error) {
         QStringList cameras;
         for (const QJsonValue& c : m_spec.cameras) cameras << c.toObject().value("shortName").toString();
         m_http->setCameras(cameras);
-        if (!m_spec.users.isEmpty()) m_http->setCredentials(m_spec.users[0].username, m_spec.users[0].password);
+        // The camera credentials a login hands out are the user's own name and password
+        // (its record's "username" and "password"): those of every active user play.
+        m_http->setCredentialCheck([this](const QByteArray& user, const QByteArray& password) {
+            for (const SimUser& u : m_spec.users)
+                if (u.status == QLatin1String("active") && u.username.toUtf8() == user &&
+                    u.password.toUtf8() == password)
+                    return true;
+            return false;
+        });
         if (!m_http->listen(QHostAddress(m_spec.address), m_spec.httpPort)) {
             *error = QStringLiteral("cannot listen for HTTP on %1:%2").arg(m_spec.address).arg(m_spec.httpPort);
             m_server.close();

@@ -325,7 +325,10 @@ SimHttpServer::Reply SimHttpServer::handle(const QByteArray& method, const QByte
         if (decoded) {
             const QByteArray& pair = decoded.decoded;
             const qsizetype colon = pair.indexOf(':');
-            log.authorised = colon >= 0 && pair.left(colon) == m_user && pair.mid(colon + 1) == m_password;
+            if (colon >= 0) {
+                const QByteArray user = pair.left(colon), password = pair.mid(colon + 1);
+                log.authorised = m_check ? m_check(user, password) : user == m_user && password == m_password;
+            }
         }
     }
 

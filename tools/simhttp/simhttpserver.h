@@ -20,6 +20,7 @@
 #include <QSize>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "tools/simhttp/simpicture.h"
@@ -66,6 +67,11 @@ public:
     QStringList cameras() const { return m_cameras; }
     // Camera-stream credentials checked by basic authentication (compared as UTF-8).
     void setCredentials(const QString& user, const QString& password);
+    // Instead of one pair: every pair the check accepts (user and password as sent,
+    // UTF-8), asked at each request. A simulated server accepts the camera credentials
+    // it hands out at login, which differ per user.
+    using CredentialCheck = std::function<bool(const QByteArray& user, const QByteArray& password)>;
+    void setCredentialCheck(CredentialCheck check) { m_check = std::move(check); }
     // The clip list: the decoded path that asks for it (without the leading '/') and
     // the body answered.
     void setClipList(const QByteArray& body);
@@ -111,6 +117,7 @@ private:
     QStringList m_cameras;
     QByteArray m_user;
     QByteArray m_password;
+    CredentialCheck m_check;
     QByteArray m_clipList;
     QString m_clipListPath;
     QSize m_pictureSize{640, 480};

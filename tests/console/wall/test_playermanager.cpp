@@ -56,14 +56,52 @@ protected:
     PlayerManager players{host, ProgramFolder("/opt/vsc")};
 };
 
-TEST_F(Players, CommandLinesAreExact) {
+TEST_F(Players, CommandLinesAreExactWithThePasswordMaskedAndHandedOverInTheEnvironment) {
     const PlayerCommand video = VideoPlayerCommand(ProgramFolder("/opt/vsc"), "http://u:p@h:1/h264/c/temp.h264");
     EXPECT_EQ(video.program, "/opt/vsc/Korvex");
-    EXPECT_EQ(video.args, (QStringList{"-i", "http://u:p@h:1/h264/c/temp.h264"}));
+    EXPECT_EQ(video.args, (QStringList{"-i", "http://u:***@h:1/h264/c/temp.h264"}));
+    EXPECT_EQ(video.environment, (QStringList{"VSC_STREAM_PASSWORD=p"}));
     const PlayerCommand scaled = JpegPlayerCommand(ProgramFolder("/opt/vsc"), "http://h/image/c?time=", true, 14);
     EXPECT_EQ(scaled.program, "/opt/vsc/Lumbra");
     EXPECT_EQ(scaled.args, (QStringList{"http://h/image/c?time=", "-a", "-n", "14"}));
+    EXPECT_TRUE(scaled.environment.isEmpty());  // no password to hand over
     EXPECT_EQ(JpegPlayerCommand(ProgramFolder("/opt/vsc"), "x", false, 14).args, (QStringList{"x", "-s", "-n", "14"}));
+
+    // Encoded passwords go over as they stand in the address; an empty one still goes.
+    const struct {
+        const char* address;
+        const char* shown;
+        const char* variable;  // nullptr: none
+    } cases[] = {
+        {"http://op:p%3Ass%40w%2Frd@h:1/image/c?time=", "http://op:***@h:1/image/c?time=",
+         "VSC_STREAM_PASSWORD=p%3Ass%40w%2Frd"},
+        {"http://:@h:1/image/c/w=320", "http://:***@h:1/image/c/w=320", "VSC_STREAM_PASSWORD="},
+        {"rtsp://admin:s3cret@10.0.0.9/live?a=b@c", "rtsp://admin:***@10.0.0.9/live?a=b@c", "VSC_STREAM_PASSWORD=s3cret"},
+        {"rtsp://user@10.0.0.9/live", "rtsp://user@10.0.0.9/live", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        const PlayerCommand j = JpegPlayerCommand(ProgramFolder("/opt/vsc"), c.address, true, 14);
+        EXPECT_EQ(j.args.first(), c.shown);
+        EXPECT_EQ(j.environment, c.variable ? QStringList{c.variable} : QStringList{});
+        const PlayerCommand v = VideoPlayerCommand(ProgramFolder("/opt/vsc"), c.address);
+        EXPECT_EQ(v.args.last(), c.shown);
+        EXPECT_EQ(v.environment, j.environment);
+    }
+}
+
+TEST_F(Players, APlayerGetsItsPasswordOnlyInItsEnvironmentAndIsFoundByTheMaskedAddress) {
+    // The player titles its window with the address of its command line.
+    os.onStart = [this](const FakePlatform::Process& p) { os.addWindow(p.args.last(), p.pid); };
+    const QString address = "http://op:s3cret@h:1/h264/c/temp.h264";
+    ASSERT_GT(players.StartVideoPlayer(address, 10101, false), 0);
+    EXPECT_EQ(os.started, (QStringList{"/opt/vsc/Korvex -i http://op:***@h:1/h264/c/temp.h264"}));
+    EXPECT_EQ(os.processes.last().environment, (QStringList{"VSC_STREAM_PASSWORD=s3cret"}));
+    const WindowId w = players.liveWindow(10101);
+    ASSERT_NE(w, WindowId(0));
+    EXPECT_EQ(os.window(w)->title, "http://op:***@h:1/h264/c/temp.h264");
+    // The panel row keeps the address the player plays.
+    EXPECT_EQ(callsStarting("record"), (QStringList{QStringLiteral("record 10101 %1 %2").arg(hex(w), address)}));
 }
 
 TEST_F(Players, OneWindowIsFoundByItsTitleAndEmbedded) {
@@ -76,9 +114,11 @@ TEST_F(Players, OneWindowIsFoundByItsTitleAndEmbedded) {
     EXPECT_EQ(os.started, (QStringList{"/opt/vsc/Korvex -i http://h/h264/c/temp.h264"}));
     EXPECT_EQ(host.pauses, 2);
     const WindowId w = os.windows.last().id;
-    EXPECT_EQ(os.windowOps, (QStringList{QStringLiteral("parent %1 0x900001").arg(hex(w)), QStringLiteral("show %1").arg(hex(w)),
+    // Mapped last, once inside its panel.
+    EXPECT_EQ(os.windowOps, (QStringList{QStringLiteral("parent %1 0x900001").arg(hex(w)),
                                          QStringLiteral("frameless %1").arg(hex(w)),
-                                         QStringLiteral("pos %1 0 0 320 240 bottom").arg(hex(w))}));
+                                         QStringLiteral("pos %1 0 0 320 240 bottom").arg(hex(w)),
+                                         QStringLiteral("show %1").arg(hex(w))}));
     EXPECT_EQ(callsStarting("record"), (QStringList{QStringLiteral("record 10101 %1 http://h/h264/c/temp.h264").arg(hex(w))}));
     EXPECT_EQ(players.liveWindow(10101), w);
 }

@@ -2,8 +2,11 @@
 // servers in this process (control port through the console's session, HTTP port for
 // the streams): cameras and a whole server dropped on a page play embedded in their
 // cells, the end of a server's connection, the slider, a matrix change that keeps the
-// players, closing a page, and a profile that comes back after a restart. Every test
-// ends the players it started (those of its own program folder) and leaves none.
+// players, closing a page, and a profile that comes back after a restart; a user other
+// than the first plays with the camera credentials of its own login; no player's
+// window ever shows outside its cell, and no player's command line or window title
+// holds the camera password. Every test ends the players it started (those of its own
+// program folder) and leaves none.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 #include <memory>
@@ -23,6 +27,7 @@
 #include "tests/console/wall/wallfixture.h"
 #include "tests/console/wall/xgrab.h"
 #include "tests/support/testsupport.h"
+#include "tests/tools/players/rootmapwatch.h"
 #include "tools/sim-server/simserver.h"
 #include "tools/simhttp/simhttpserver.h"
 
@@ -37,6 +42,9 @@ const QRgb kDark = qRgb(0x20, 0x20, 0x20);  // an empty panel, and a player stil
 // logs in as) need encoding in an address.
 const QString kCamUser = QStringLiteral("op");
 const QString kCamPassword = QStringLiteral("p:ss@w/rd");
+// A second user of every server: its login hands out its own camera credentials.
+const QString kViewer = QStringLiteral("viewer");
+const QString kViewerPassword = QStringLiteral("demo-view");
 
 bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
 
@@ -68,7 +76,11 @@ protected:
         sim::SimUser cam;
         cam.username = kCamUser;
         cam.password = kCamPassword;
-        s.users = {cam};
+        sim::SimUser viewer;
+        viewer.username = kViewer;
+        viewer.password = kViewerPassword;
+        viewer.perms = QJsonObject{{"admin", false}, {"ptz", false}, {"clips", false}};
+        s.users = {cam, viewer};
         for (const QString& c : cameras)
             s.cameras.append(QJsonObject{{"shortName", c}, {"displayName", "Camera " + c}, {"enabled", true}, {"active", 1}});
         return s;
@@ -105,13 +117,13 @@ protected:
         m_grabber.redirect(static_cast<quint32>(main.winId()));
     }
 
-    // Logs the session in to server i as the user whose credentials are the camera
-    // streams' (the first user); the replies fill the tables and the side lists.
-    void login(int i) {
+    // Logs the session in to server i (as its first user unless told); the replies fill
+    // the tables and the side lists, and the login hands out the camera credentials.
+    void login(int i, const QString& user = kCamUser, const QString& password = kCamPassword) {
         sim::VirtualServer* s = m_host.server(i);
         const QString pem = run.folder.pemDir();
         ASSERT_TRUE(run.main->Form_Oics->StartSSLSocket(
-            s->address(), QString::number(s->port()), kCamUser, kCamPassword, pem + "clients-cert.pem",
+            s->address(), QString::number(s->port()), user, password, pem + "clients-cert.pem",
             pem + "certified-key.pem", session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())));
         const int cameras = int(s->spec().cameras.size());
         ASSERT_TRUE(waitFor([&] {
@@ -166,6 +178,13 @@ protected:
         for (const auto& d : run.messages.dialogs()) out << d.code;
         return out;
     }
+    // The player windows of the cells that have shown as windows of their own.
+    QList<WindowId> shownOnTheirOwn(const QSet<WindowId>& players) {
+        QList<WindowId> out;
+        for (const xcb_window_t w : m_roots.mapped())
+            if (players.contains(WindowId(w))) out << WindowId(w);
+        return out;
+    }
     int runningPlayers() const {
         return int(m_os->findProcessesByName(run.folder.filePath("Korvex")).size() +
                    m_os->findProcessesByName(run.folder.filePath("Lumbra")).size());
@@ -176,6 +195,7 @@ protected:
     sim::SimServerHost m_host;
     vsc::test::WindowGrabber m_grabber{qgetenv("VSC_TEST_DISPLAY")};
     X11Display m_x{qgetenv("VSC_TEST_DISPLAY")};
+    vsc::test::RootMapWatch m_roots{qgetenv("VSC_TEST_DISPLAY").constData()};
 };
 
 TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
@@ -206,6 +226,8 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     EXPECT_EQ(run.row(10108).camera, "b3");
     for (int n = 1; n <= 8; ++n) expectEmbedded(10100 + n);
     EXPECT_EQ(runningPlayers(), 8);
+    QSet<WindowId> playerWindows;
+    for (int n = 1; n <= 8; ++n) playerWindows << run.row(10100 + n).window;
     waitForPictures({10101, 10102, 10103, 10104, 10105, 10106, 10107, 10108});
     for (const int t : {10106, 10108}) expectPlaying(t);
 
@@ -225,6 +247,47 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     EXPECT_EQ(runningPlayers(), 3);
     EXPECT_EQ(run.row(10101).window, WindowId(0));
     expectPlaying(10107);
+    // Not one player window showed on its own, neither while starting nor at the drop.
+    EXPECT_TRUE(shownOnTheirOwn(playerWindows).isEmpty());
+}
+
+TEST_F(WallX11, AUserOtherThanTheFirstPlaysAndNoPlayerShowsItsPassword) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen() && m_roots.isOpen());
+    start({server("127.0.0.1", {"v1", "v2"})});
+    login(0, kViewer, kViewerPassword);
+    run.setMatrix(4);
+    mainState().StreamTP = 0;  // JPEG
+    run.dropCamera(10101, "127.0.0.1", "v1");
+    mainState().StreamTP = 1;  // H.264
+    run.dropCamera(10102, "127.0.0.1", "v2");
+    expectEmbedded(10101);
+    expectEmbedded(10102);
+    waitForPictures({10101, 10102});
+    expectPlaying(10101);
+    expectPlaying(10102);
+    EXPECT_TRUE(pageImage().save(vsc::test::artifactsDir() + "/wall-viewer-playing.png"));
+    // The HTTP port took the viewer's own camera credentials.
+    const auto requests = m_host.server(0)->http()->requests();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.last().authorised);
+    EXPECT_TRUE(run.row(10101).address.startsWith("http://viewer:demo-view@127.0.0.1:"));
+
+    // What every local user can read of a playing player: no password.
+    QSet<WindowId> playerWindows;
+    for (const int tag : {10101, 10102}) {
+        const qint64 pid = run.wall->players().player(tag).pid;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly)) << tag;
+        const QByteArray line = cmdline.readAll();
+        EXPECT_TRUE(line.contains("viewer:***@127.0.0.1")) << line.toStdString();
+        EXPECT_FALSE(line.contains(kViewerPassword.toUtf8())) << line.toStdString();
+        const WindowId w = run.row(tag).window;
+        playerWindows << w;
+        EXPECT_TRUE(m_x.title(w).startsWith("http://viewer:***@127.0.0.1:")) << m_x.title(w).toStdString();
+        EXPECT_FALSE(m_x.title(w).contains(kViewerPassword)) << tag;
+    }
+    EXPECT_TRUE(shownOnTheirOwn(playerWindows).isEmpty());
 }
 
 TEST_F(WallX11, TheSliderAMatrixChangeAndClosingThePageActOnTheRealPlayers) {

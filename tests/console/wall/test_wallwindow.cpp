@@ -161,7 +161,10 @@ TEST_F(WallWindow, ADroppedCameraPlaysEmbeddedInItsCell) {
     run.dropCamera(10102, kServer, "cam1");
     ASSERT_EQ(run.fake.started.size(), 1);
     const QString address = "http://op:pw@192.0.2.10:8080/image/cam1/w=" + QString::number(mainState().actWdth);
-    EXPECT_EQ(run.fake.started[0], run.folder.filePath("Lumbra") + " " + address + " -a -n 14");
+    // The command line carries the password masked; the player gets it in its environment.
+    EXPECT_EQ(run.fake.started[0],
+              run.folder.filePath("Lumbra") + " " + QString(address).replace("op:pw@", "op:***@") + " -a -n 14");
+    EXPECT_EQ(run.fake.processes[0].environment, (QStringList{"VSC_STREAM_PASSWORD=pw"}));
     const PanelRow r = run.row(10102);
     EXPECT_TRUE(r.enabled);
     EXPECT_EQ(r.server, kServer);
@@ -187,7 +190,7 @@ TEST_F(WallWindow, ADroppedCameraPlaysEmbeddedInItsCell) {
     // A camera dropped on a playing panel closes the old player first.
     mainState().StreamTP = 1;
     run.dropCamera(10102, kServer, "cam2");
-    EXPECT_EQ(run.runningPlayers(), (QStringList{"-i http://op:pw@192.0.2.10:8080/h264/cam2/temp.h264"}));
+    EXPECT_EQ(run.runningPlayers(), (QStringList{"-i http://op:***@192.0.2.10:8080/h264/cam2/temp.h264"}));
     EXPECT_EQ(run.row(10102).title, QString::fromUtf8("H« Camera cam2"));
 
     // Stopping the panel closes its player and keeps its camera.
@@ -418,7 +421,7 @@ TEST_F(WallWindow, TheCameraMenuListsEveryCameraAndPlaysTheChoice) {
     EXPECT_EQ(run.row(10102).camera, "cam3");
     EXPECT_EQ(run.row(10102).kind, 1);
     EXPECT_EQ(mainState().selectedCamName, "cam3");
-    EXPECT_EQ(run.runningPlayers(), (QStringList{"-i http://op:pw@192.0.2.10:8080/h264/cam3/temp.h264"}));
+    EXPECT_EQ(run.runningPlayers(), (QStringList{"-i http://op:***@192.0.2.10:8080/h264/cam3/temp.h264"}));
 
     // "RTSP/URL": the typed address plays unchanged, as kind 9.
     run.wall->askStreamAddress = [](QString* text) {
@@ -627,7 +630,7 @@ TEST_F(WallWindow, AProfileComesBackWithItsPagesAndConnectAllStartsTheFirst) {
     EXPECT_FALSE(run.wall->isPageMarked(102));
     EXPECT_NE(run.row(10101).window, WindowId(0));
     // The address of a server camera was not saved; the player got a fresh one.
-    EXPECT_TRUE(run.fake.started[0].contains("http://op:pw@192.0.2.10:8080/image/cam1/w="));
+    EXPECT_TRUE(run.fake.started[0].contains("http://op:***@192.0.2.10:8080/image/cam1/w="));
     main.AdvPagerView->setActivePageIndex(1);
     run.wall->BtnPgStartClick();
     EXPECT_EQ(run.playing(), (QList<int>{3}));

@@ -31,11 +31,14 @@ inline void pause(int ms) {
     waitUntil([] { return false; }, ms);
 }
 
-// Starts a player of the program folder on the test display (never offscreen).
-inline std::unique_ptr<QProcess> startPlayer(const QString& name, const QStringList& args) {
+// Starts a player of the program folder on the test display (never offscreen), with
+// `environment` ("NAME=VALUE") added to its environment.
+inline std::unique_ptr<QProcess> startPlayer(const QString& name, const QStringList& args,
+                                             const QStringList& environment = {}) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const QString& e : environment) env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
     const QString display = env.value(QStringLiteral("VSC_TEST_DISPLAY"));
     if (!display.isEmpty()) env.insert(QStringLiteral("DISPLAY"), display);
     p->setProcessEnvironment(env);

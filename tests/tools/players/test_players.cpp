@@ -1,7 +1,9 @@
 // The two players on a real X display (Xvfb), against the simulated HTTP port in this
-// process: their window appears at once and is found by the first 50 characters of
-// the address, they play (two grabs differ), keep or stretch the picture, reconnect,
-// close on WM_DELETE_WINDOW and end with their parent.
+// process: their window is made at once, unmapped, and is found by the first 50
+// characters of the address (its password masked; the password comes in the
+// environment and is never on the command line or in the title); it shows only once
+// embedded, they play (two grabs differ), keep or stretch the picture, show a refusal,
+// reconnect, close on WM_DELETE_WINDOW and end with their parent.
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +18,7 @@
 
 #include "tests/support/testsupport.h"
 #include "tests/tools/players/playertestsupport.h"
+#include "tests/tools/players/rootmapwatch.h"
 #include "tests/tools/players/xwindows.h"
 #include "foundation/platform/x11display.h"
 #include "tools/simhttp/simhttpserver.h"
@@ -29,6 +32,22 @@ namespace {
 // Camera credentials with characters that must be percent-encoded in an address.
 const QString kUser = QStringLiteral("op");
 const QString kPassword = QStringLiteral("p:ss@w/rd");
+// The password as it stands in an address, and the way the console hands it over.
+const QString kEncodedPassword = QStringLiteral("p%3Ass%40w%2Frd");
+const QString kPasswordVariable = QStringLiteral("VSC_STREAM_PASSWORD");
+QStringList passwordEnvironment(const QString& password = kEncodedPassword) {
+    return {kPasswordVariable + QLatin1Char('=') + password};
+}
+
+// A process's command line as every local user can read it.
+QByteArray commandLineOf(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+// True when the text holds the password in any form.
+bool holdsPassword(const QByteArray& text) {
+    return text.contains("ss@w") || text.toLower().contains("ss%40w");
+}
 
 class Players : public ::testing::Test {
 protected:
@@ -45,23 +64,25 @@ protected:
         if (m_x && m_host != XCB_WINDOW_NONE) m_x->destroy(m_host);
     }
 
-    // The address of a path on the simulated port, built the way the console builds it.
-    QString address(const QString& pathAndQuery, quint16 port = 0) const {
+    // The address of a path on the simulated port, built the way the console builds it;
+    // `masked`: with "***" for the password, as the console gives it to a player.
+    QString address(const QString& pathAndQuery, quint16 port = 0, bool masked = false) const {
         const qsizetype q = pathAndQuery.indexOf('?');
         QUrl url;
         url.setScheme(QStringLiteral("http"));
-        url.setUserName(kUser);
-        url.setPassword(kPassword);
         url.setHost(QStringLiteral("127.0.0.1"));
         url.setPort(port ? port : m_server.port());
         url.setPath(q < 0 ? pathAndQuery : pathAndQuery.left(q));
         QString text = url.toString(QUrl::FullyEncoded);
         if (q >= 0) text += pathAndQuery.mid(q);  // the query stays exactly as written
+        // The credentials percent-encoded right after "http://", as the console puts them.
+        text.insert(7, kUser + QLatin1Char(':') + (masked ? QStringLiteral("***") : kEncodedPassword) + QLatin1Char('@'));
         return text;
     }
+    QString masked(const QString& pathAndQuery, quint16 port = 0) const { return address(pathAndQuery, port, true); }
 
-    QProcess* start(const QString& player, const QStringList& args) {
-        m_players.push_back(startPlayer(player, args));
+    QProcess* start(const QString& player, const QStringList& args, const QStringList& environment = passwordEnvironment()) {
+        m_players.push_back(startPlayer(player, args, environment));
         return m_players.back().get();
     }
 
@@ -82,11 +103,11 @@ protected:
         const int slot = static_cast<int>(getpid() % (cols * rows));
         m_host = m_x->createHost(QRect((slot % cols) * (size.width() + 10), (slot / cols) * (size.height() + 10),
                                        size.width(), size.height()));
-        // The console's steps: re-parent, show, drop the frame, fill the panel.
+        // The console's steps: re-parent, drop the frame, fill the panel, then show.
         EXPECT_TRUE(m_display->setParent(w, m_host));
-        EXPECT_TRUE(m_display->show(w, true));
         m_display->removeFrame(w);
         EXPECT_TRUE(m_display->setPosBottom(w, 0, 0, size.width(), size.height()));
+        EXPECT_TRUE(m_display->show(w, true));
         m_display->sync();
     }
 
@@ -152,25 +173,57 @@ QStringList commandLine(const PlayerLine& c, const QString& addr) {
 
 class EveryPlayer : public Players, public ::testing::WithParamInterface<PlayerLine> {};
 
-TEST_P(EveryPlayer, ShowsItsWindowAtOnceWithADarkPictureAndClosesOnRequest) {
+TEST_P(EveryPlayer, MakesItsWindowUnmappedWithoutThePasswordAndShowsItOnlyEmbedded) {
     VSC_REQUIRE_X11();
     ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
-    const QString addr = address(QString::fromLatin1(GetParam().path), deadPort());
+    RootMapWatch roots(qgetenv("VSC_TEST_DISPLAY").constData());
+    ASSERT_TRUE(roots.isOpen());
+    const QString addr = masked(QString::fromLatin1(GetParam().path), deadPort());
     QProcess* p = start(GetParam().player, commandLine(GetParam(), addr));
     const xcb_window_t w = findWindow(addr, p);
-    ASSERT_NE(w, XCB_WINDOW_NONE) << "no window titled with the address";
+    ASSERT_NE(w, XCB_WINDOW_NONE) << "no window titled with the masked address";
     EXPECT_EQ(m_display->title(w), addr);
+    EXPECT_FALSE(holdsPassword(m_display->title(w).toUtf8()));
+    const QByteArray cmdline = commandLineOf(p->processId());
+    ASSERT_FALSE(cmdline.isEmpty());
+    EXPECT_TRUE(cmdline.contains(addr.toUtf8())) << cmdline.toStdString();
+    EXPECT_FALSE(holdsPassword(cmdline)) << cmdline.toStdString();
+    pause(500);
+    EXPECT_FALSE(m_display->viewable(w)) << "the player mapped its window by itself";
     embed(w, QSize(320, 240));
     pause(300);
+    EXPECT_TRUE(m_display->viewable(w));
+    EXPECT_FALSE(roots.mapped().contains(w)) << "the window showed on its own outside its host";
     const QImage shot = grab(w);
     shot.save(artifactsDir() + QStringLiteral("/players-waiting-%1.png").arg(GetParam().player));
     EXPECT_GT(shareOfColour(shot, qRgb(0x20, 0x20, 0x20)), 0.7) << "not the dark waiting picture";
     closeAndExpectExit(w, p);
 }
 
+TEST_P(EveryPlayer, ARefusedPasswordShowsAccessRefusedOnThePicture) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
+    const QString addr = masked(QString::fromLatin1(GetParam().path));
+    QProcess* p = start(GetParam().player, commandLine(GetParam(), addr), passwordEnvironment(QStringLiteral("wrong")));
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE);
+    embed(w, QSize(320, 240));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const SimHttpRequest& r : m_server.requests())
+            if (r.status == 401 && r.target.contains("cam1")) return true;
+        return false;
+    }, 10000)) << "no request refused";
+    EXPECT_TRUE(waitUntil([&] { return shareOfColour(m_x->grab(m_host), qRgb(0x50, 0x10, 0x10)) > 0.6; }, 5000))
+        << "the picture does not say the access was refused";
+    const QImage shot = grab(w);
+    shot.save(artifactsDir() + QStringLiteral("/players-refused-%1.png").arg(GetParam().player));
+    for (const SimHttpRequest& r : m_server.requests()) EXPECT_FALSE(r.authorised);
+    closeAndExpectExit(w, p);
+}
+
 TEST_P(EveryPlayer, EndsWhenItsParentEnds) {
     VSC_REQUIRE_X11();
-    const QString addr = address(QString::fromLatin1(GetParam().path), deadPort());
+    const QString addr = masked(QString::fromLatin1(GetParam().path), deadPort());
     // A shell starts the player, prints its process id and ends a moment later.
     QStringList args = commandLine(GetParam(), addr);
     for (QString& a : args) a = QLatin1Char('\'') + a + QLatin1Char('\'');
@@ -205,7 +258,7 @@ class KorvexStream : public Players, public ::testing::WithParamInterface<const 
 TEST_P(KorvexStream, PlaysKeepsTheAspectReconnectsAndCloses) {
     VSC_REQUIRE_X11();
     ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
-    const QString addr = address(QString::fromLatin1(GetParam()));
+    const QString addr = masked(QString::fromLatin1(GetParam()));
     QProcess* p = start(QStringLiteral("Korvex"), {QStringLiteral("-i"), addr});
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE);
@@ -253,7 +306,7 @@ TEST_P(LumbraForms, FetchesKeepsOrStretchesAndCloses) {
     VSC_REQUIRE_X11();
     ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     const LumbraCase& c = GetParam();
-    const QString addr = address(QString::fromLatin1(c.path));
+    const QString addr = masked(QString::fromLatin1(c.path));
     QProcess* p = start(QStringLiteral("Lumbra"), {addr, QString::fromLatin1(c.fit), QStringLiteral("-n"),
                                                    QStringLiteral("10")});
     const xcb_window_t w = findWindow(addr, p);

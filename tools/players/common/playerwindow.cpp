@@ -3,8 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QMutexLocker>
+#include <QFont>
 #include <QPainter>
-#include <QUrl>
 
 #include <csignal>
 #include <malloc.h>
@@ -15,7 +15,22 @@ namespace vsc::players {
 
 namespace {
 const QEvent::Type kFrameEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
-const QColor kEmptyColor(0x20, 0x20, 0x20);
+
+// Where the password of the address stands: [from, to); false when it has none.
+bool passwordSpan(const QString& address, qsizetype* from, qsizetype* to) {
+    const qsizetype scheme = address.indexOf(QLatin1String("://"));
+    if (scheme < 0) return false;
+    const qsizetype start = scheme + 3;
+    qsizetype end = address.indexOf(QLatin1Char('/'), start);
+    if (end < 0) end = address.size();
+    const qsizetype at = address.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < start) return false;
+    const qsizetype colon = address.indexOf(QLatin1Char(':'), start);
+    if (colon < 0 || colon > at) return false;  // a user without a password
+    *from = colon + 1;
+    *to = at;
+    return true;
+}
 }  // namespace
 
 QRect fitRect(QSize image, QSize area, FitMode mode) {
@@ -25,17 +40,26 @@ QRect fitRect(QSize image, QSize area, FitMode mode) {
     return QRect(QPoint((area.width() - s.width()) / 2, (area.height() - s.height()) / 2), s);
 }
 
-QString maskedAddress(const QString& address) {
-    const QUrl url(address);
-    if (!url.isValid() || url.password().isEmpty()) return address;
-    QUrl masked(url);
-    masked.setPassword(QStringLiteral("***"));
-    return masked.toString();
+QString maskedAddress(const QString& address) { return withPassword(address, QStringLiteral("***")); }
+
+QString withPassword(const QString& address, const QString& password) {
+    qsizetype from = 0, to = 0;
+    if (!passwordSpan(address, &from, &to)) return address;
+    return address.left(from) + password + address.mid(to);
 }
+
+QString addressToOpen(const QString& given) {
+    if (!qEnvironmentVariableIsSet(kPasswordVariable)) return given;
+    const QString password = qEnvironmentVariable(kPasswordVariable);
+    qunsetenv(kPasswordVariable);  // nothing this process starts inherits it
+    return withPassword(given, password);
+}
+
+QString refusedText() { return QStringLiteral("دسترسی به تصویر رد شد"); }
 
 PlayerWindow::PlayerWindow(const QString& address, FitMode mode)
     : m_caption(maskedAddress(address)), m_mode(mode) {
-    setTitle(address);
+    setTitle(m_caption);
     // The pointer goes through to the window the player is embedded in (the console's
     // cell takes the wheel, the right click and the drops).
     setFlag(Qt::WindowTransparentForInput);
@@ -53,6 +77,16 @@ void PlayerWindow::storeSize() {
 void PlayerWindow::postFrame(QImage frame) {
     QMutexLocker lock(&m_mutex);
     m_pending = std::move(frame);
+    m_pendingRefused = false;
+    if (m_posted) return;
+    m_posted = true;
+    QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
+}
+
+void PlayerWindow::postRefused() {
+    QMutexLocker lock(&m_mutex);
+    m_pending = QImage();
+    m_pendingRefused = true;
     if (m_posted) return;
     m_posted = true;
     QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
@@ -62,12 +96,22 @@ bool PlayerWindow::event(QEvent* e) {
     if (e->type() == kFrameEvent) {
         {
             QMutexLocker lock(&m_mutex);
-            m_frame = std::move(m_pending);
+            m_refused = m_pendingRefused;
+            if (!m_refused) m_frame = std::move(m_pending);
+            else m_frame = QImage();
             m_pending = QImage();
+            m_pendingRefused = false;
             m_posted = false;
         }
         update();
         return true;
+    }
+    if (e->type() == QEvent::Close) {
+        // The window is mapped by the console, never shown through Qt, so Qt does not
+        // count it as the last visible window: its close ends the player here.
+        const bool handled = QRasterWindow::event(e);
+        if (e->isAccepted()) QCoreApplication::quit();
+        return handled;
     }
     return QRasterWindow::event(e);
 }
@@ -80,8 +124,24 @@ void PlayerWindow::resizeEvent(QResizeEvent* e) {
 void PlayerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect all(QPoint(0, 0), size());
+    if (m_refused) {
+        p.fillRect(all, kRefusedColor);
+        p.setPen(QColor(0xf0, 0xd0, 0xd0));
+        const QRect text = all.adjusted(8, 8, -8, -8);
+        const int mid = text.center().y();
+        QFont bold = p.font();
+        bold.setBold(true);
+        p.save();
+        p.setFont(bold);
+        p.drawText(QRect(text.left(), text.top(), text.width(), mid - text.top() - 2),
+                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, refusedText());
+        p.restore();
+        p.drawText(QRect(text.left(), mid + 2, text.width(), text.bottom() - mid - 2),
+                   Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, m_caption);
+        return;
+    }
     if (m_frame.isNull()) {
-        p.fillRect(all, kEmptyColor);
+        p.fillRect(all, kWaitingColor);
         p.setPen(QColor(0xa0, 0xa0, 0xa0));
         p.drawText(all.adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWrapAnywhere, m_caption);
         return;

@@ -1,10 +1,17 @@
 #pragma once
-// The top-level window of a stand-in player. It appears at once with a dark picture
-// and the stream address (password masked) until the first frame arrives, then shows
-// the newest frame scaled into the window. Frames are handed over from the decoding
-// thread with postFrame(); only the newest one is kept. The window title is exactly the
-// address the player was given, which is how the console finds the window.
+// The top-level window of a stand-in player. It is created at once, not mapped: the
+// console finds it by its title, moves it into its cell and maps it there, so it never
+// shows as a window of its own. It shows a dark picture with the stream address
+// (password masked) until the first frame arrives, then the newest frame scaled into
+// the window; a refused request (HTTP 401) shows "access refused" with the address
+// instead. Frames are handed over from the decoding thread with postFrame(); only the
+// newest one is kept. The window title is the address the player was given, with its
+// password masked: the console gives the address masked and finds the window by it.
+//
+// The password of the address comes in the environment (kPasswordVariable), which
+// only the owner of the process can read; the command line carries "***" in its place.
 
+#include <QColor>
 #include <QImage>
 #include <QMutex>
 #include <QRasterWindow>
@@ -21,8 +28,24 @@ enum class FitMode { KeepAspect, Stretch };
 // Where a picture of size `image` is drawn in an area of size `area`.
 QRect fitRect(QSize image, QSize area, FitMode mode);
 
-// The address with the password of its user part replaced by "***".
+// The environment variable that carries the password of the address.
+inline constexpr const char* kPasswordVariable = "VSC_STREAM_PASSWORD";
+
+// The address with the password of its user part replaced by "***" (the text between
+// the first ':' after "://" and the last '@' before the path).
 QString maskedAddress(const QString& address);
+// The address with `password` in place of the password of its user part (the masked
+// "***"); an address without a password part is answered unchanged.
+QString withPassword(const QString& address, const QString& password);
+// The address to open: the given one with the password of the environment put back
+// in place (the variable is removed from the environment then).
+QString addressToOpen(const QString& given);
+
+// What the window shows until the first picture, and after a refusal.
+inline const QColor kWaitingColor(0x20, 0x20, 0x20);
+inline const QColor kRefusedColor(0x50, 0x10, 0x10);
+// "Access refused" in Persian, shown above the masked address.
+QString refusedText();
 
 class PlayerWindow : public QRasterWindow {
     Q_OBJECT
@@ -33,6 +56,9 @@ public:
     QSize targetSize() const;
     // Hands over a new frame; safe from any thread. The newest frame wins.
     void postFrame(QImage frame);
+    // The server refused the credentials (HTTP 401): the window says so until the
+    // next frame arrives. Safe from any thread.
+    void postRefused();
     FitMode fitMode() const { return m_mode; }
 
 protected:
@@ -46,8 +72,10 @@ private:
     QString m_caption;
     FitMode m_mode;
     QImage m_frame;  // shown now (GUI thread only)
+    bool m_refused = false;  // GUI thread only
     QMutex m_mutex;
     QImage m_pending;  // guarded by m_mutex
+    bool m_pendingRefused = false;  // guarded by m_mutex
     bool m_posted = false;  // guarded by m_mutex
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};

@@ -4,9 +4,12 @@
 //
 // Plays ADDRESS (an HTTP address with basic credentials in its user part, a raw H.264
 // stream, or anything else libavformat opens) in a top-level window whose title is
-// exactly ADDRESS, scaled to the window with its aspect ratio kept. Opens the address
-// again when the stream drops. Ends when its window is closed (WM_DELETE_WINDOW) and
-// when the process that started it ends.
+// ADDRESS with its password masked, scaled to the window with its aspect ratio kept.
+// The console gives ADDRESS with "***" for the password and the password itself in
+// the environment variable VSC_STREAM_PASSWORD. The window is created unmapped (the
+// console maps it inside its cell). Opens the address again when the stream drops;
+// a refusal (HTTP 401) is shown on the picture. Ends when its window is closed
+// (WM_DELETE_WINDOW) and when the process that started it ends.
 
 #include <QGuiApplication>
 
@@ -28,7 +31,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Korvex: bad command line\nusage: Korvex -i ADDRESS\n");
         return 2;
     }
-    const QString address = QString::fromLocal8Bit(argv[2]);
+    const QString given = QString::fromLocal8Bit(argv[2]);
+    const QString address = addressToOpen(given);
     preparePlayerProcess();
     av_log_set_level(AV_LOG_QUIET);  // FFmpeg's messages may carry the address with its password
     avformat_network_init();
@@ -39,8 +43,8 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {qtName, nullptr};
     QGuiApplication app(qtArgc, qtArgv);
 
-    PlayerWindow window(address, FitMode::KeepAspect);
-    window.show();
+    PlayerWindow window(given, FitMode::KeepAspect);
+    window.create();  // not mapped: the console maps it inside its cell
     StreamReader reader(address, &window);
     reader.start();
     const int code = app.exec();

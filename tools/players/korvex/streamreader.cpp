@@ -113,6 +113,7 @@ bool StreamReader::playOnce() {
     av_dict_free(&options);
     if (r < 0) {
         m_openDeadline = 0;
+        if (r == AVERROR_HTTP_UNAUTHORIZED) m_window->postRefused();
         return false;  // avformat_open_input freed the context
     }
     // A live raw H.264 stream names its codec at once; only containers that do not

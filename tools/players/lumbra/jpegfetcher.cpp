@@ -65,6 +65,12 @@ void JpegFetcher::onFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != m_reply) return;
     m_reply = nullptr;
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401) {
+        m_failed = true;
+        m_sinceError.start();
+        m_window->postRefused();
+        return;
+    }
     QImage image;
     if (reply->error() == QNetworkReply::NoError) {
         QByteArray data = reply->readAll();

@@ -4,8 +4,11 @@
 //   Lumbra ADDRESS -s -n FPS     stretch the picture to the window
 //
 // Fetches a JPEG picture from ADDRESS FPS times a second (1 ... 100) and shows it in a
-// top-level window whose title is exactly ADDRESS. Ends when its window is closed
-// (WM_DELETE_WINDOW) and when the process that started it ends.
+// top-level window whose title is ADDRESS with its password masked. The console gives
+// ADDRESS with "***" for the password and the password itself in the environment
+// variable VSC_STREAM_PASSWORD. The window is created unmapped (the console maps it
+// inside its cell); a refusal (HTTP 401) is shown on the picture. Ends when its window
+// is closed (WM_DELETE_WINDOW) and when the process that started it ends.
 
 #include <QGuiApplication>
 #include <QThread>
@@ -35,8 +38,9 @@ int main(int argc, char** argv) {
     bool ok = false;
     const int fps = QByteArray(argv[4]).toInt(&ok);
     if (!ok || fps < 1 || fps > 100) return usage("FPS must be a whole number from 1 to 100");
-    const QString address = QString::fromLocal8Bit(argv[1]);
-    const QUrl url(address);
+    const QString given = QString::fromLocal8Bit(argv[1]);
+    const QString address = addressToOpen(given);
+    const QUrl url(given);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
         return usage("the address must be a full address such as http://host:port/image/cam?time=");
     preparePlayerProcess();
@@ -47,8 +51,8 @@ int main(int argc, char** argv) {
     static char* qtArgv[] = {qtName, nullptr};
     QGuiApplication app(qtArgc, qtArgv);
 
-    PlayerWindow window(address, fit == "-a" ? FitMode::KeepAspect : FitMode::Stretch);
-    window.show();
+    PlayerWindow window(given, fit == "-a" ? FitMode::KeepAspect : FitMode::Stretch);
+    window.create();  // not mapped: the console maps it inside its cell
 
     QThread thread;
     auto* fetcher = new JpegFetcher(address, fps, &window);

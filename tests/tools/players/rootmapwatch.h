@@ -1,0 +1,61 @@
+#pragma once
+// Records every window mapped as a child of the root window (a window of its own on the
+// screen, not inside another) from the moment it is made: MapNotify of the root's
+// substructure, on a connection of its own.
+
+#include <QList>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
+namespace vsc::test {
+
+class RootMapWatch {
+public:
+    explicit RootMapWatch(const char* display) {
+        int screenNumber = 0;
+        m_conn = xcb_connect(display, &screenNumber);
+        if (xcb_connection_has_error(m_conn)) {
+            xcb_disconnect(m_conn);
+            m_conn = nullptr;
+            return;
+        }
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_conn));
+        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
+        m_root = it.data->root;
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
+        sync();
+    }
+    ~RootMapWatch() {
+        if (m_conn) xcb_disconnect(m_conn);
+    }
+    RootMapWatch(const RootMapWatch&) = delete;
+    RootMapWatch& operator=(const RootMapWatch&) = delete;
+
+    bool isOpen() const { return m_conn != nullptr; }
+
+    // The windows mapped as children of the root so far (every one, oldest first).
+    QList<xcb_window_t> mapped() {
+        if (!m_conn) return m_mapped;
+        sync();  // every map made before this call has been reported
+        while (xcb_generic_event_t* e = xcb_poll_for_event(m_conn)) {
+            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+                const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
+                if (m->event == m_root) m_mapped.append(m->window);
+            }
+            std::free(e);
+        }
+        return m_mapped;
+    }
+
+private:
+    void sync() { std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr)); }
+
+    xcb_connection_t* m_conn = nullptr;
+    xcb_window_t m_root = XCB_WINDOW_NONE;
+    QList<xcb_window_t> m_mapped;
+};
+
+}  // namespace vsc::test
