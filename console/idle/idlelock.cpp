@@ -21,6 +21,9 @@ int IdleLock::IntervalMs(int minutes, int msPerMinute) {
 }
 
 void IdleLock::RestartIdleTimer() {
+    // While locked only the unlock starts the count again: a restart from elsewhere
+    // (the settings dialog closing over a locked window) keeps the lock.
+    if (locked()) return;
     MainState& s = mainState();
     if (s.IdleTime == 0) s.IdleTime = kDefaultMinutes;
     m_timer.stop();
