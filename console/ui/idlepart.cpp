@@ -135,6 +135,23 @@ bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         return m_lock->FormKeyDown(key->key(), key->modifiers());
     }
+    // While locked nothing in the main window takes the mouse: not the disabled client
+    // area, and not the window's own handlers (the wall's wheel zoom) either.
+    if (m_lock->locked() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_main) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            break;
+        }
+    }
     return false;
 }
 

@@ -175,7 +175,7 @@ TForm_Sets::TForm_Sets(QWidget* parent) : SecondaryWindow(kClient, parent) {
     ColorSelector1->setGeometry(kRightColumn + 100 - kNumberWidth, 8, kNumberWidth, 34);
     auto* colorLabel = new Label(QStringLiteral("پنجره ویدئو"), PageVideo);
     colorLabel->setObjectName(QStringLiteral("LabelVideoColor"));
-    colorLabel->setGeometry(kRightColumn + 104, 8, 130, 34);
+    colorLabel->setGeometry(kRightColumn + 104, 8, 100, 34);
     colorLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
     edt_dmar = numberEdit(PageVideo, QStringLiteral("edt_dmar"), QStringLiteral("حاشیه تصاویر"), kLeftColumn, 8);
     edt_dmar->setToolTip(QStringLiteral("اندازه حاشیه بین تصاویر دوربینها"));
