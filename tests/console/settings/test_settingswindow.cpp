@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -25,6 +26,7 @@
 #include "console/ui/tform_sets.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/secondarywindow.h"
 #include "foundation/ui/formstyler.h"
 #include "foundation/ui/groups.h"
 #include "foundation/ui/misc.h"
@@ -299,6 +301,10 @@ TEST_F(SettingsWindow, ThemeZeroKeepsNoItemAndAClickPreviewsThenTheMainWindowFol
     EXPECT_EQ(mainState().ClrD, 0x808080u);
     EXPECT_EQ(mainState().ClrM, 0xC0C0C0u);
 
+    // Another window of the console open beside the main window.
+    ui::SecondaryWindow other(QSize(300, 200), &main);
+    auto* edit = new ui::Edit(other.panel());
+    other.show();
     useDialog([&](TForm_Sets& d) {
         d.rdoTheme->button(9)->click();  // "ویندوز هفت"
         EXPECT_EQ(uiGlobals().UiTheme, 10);
@@ -308,6 +314,9 @@ TEST_F(SettingsWindow, ThemeZeroKeepsNoItemAndAClickPreviewsThenTheMainWindowFol
     EXPECT_EQ(main.AdvFormStyler->style(), StylerStyle::tsWindows7);
     EXPECT_EQ(mainState().ClrD, 16643051u);
     EXPECT_EQ(mainState().ClrM, 16645114u);
+    // The open window follows at once.
+    EXPECT_EQ(ui::FormStyler::of(&other)->style(), StylerStyle::tsWindows7);
+    EXPECT_EQ(edit->palette().color(QPalette::Base), ui::colorFromTColor(16645114u));
     // Unknown theme numbers change nothing.
     main.ApplyThemeColors(13);
     EXPECT_EQ(main.AdvFormStyler->style(), StylerStyle::tsWindows7);
@@ -362,6 +371,23 @@ TEST_F(SettingsWindow, TheLanguageButtonsWaitForTheLanguageEditor) {
     TForm_Sets::setLanguagePicker({});
     EXPECT_EQ(uiGlobals().UiLangCode, QStringLiteral("eng"));
     EXPECT_FALSE(uiGlobals().UiRightToLeft);
+}
+
+TEST_F(SettingsWindow, TheToolsButtons) {
+    start();
+    LocalDatabase& db = run.data->LocalDb;
+    QSqlQuery q(db.ADConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM uts_errs WHERE err_code = 12150")));
+    ASSERT_EQ(db.countBuiltinMessages().value_or(0), 114);
+    run.messages.answer(kAnswerNo);
+    useDialog([](TForm_Sets& d) {
+        d.BtnDBErrors->click();  // the built-in messages are written again
+        d.BtnExcelToForegroung->click();  // 12171 answered No
+        EXPECT_TRUE(d.BtnMouseWheel->isHidden());
+    });
+    EXPECT_EQ(db.countBuiltinMessages().value_or(0), 115);
+    EXPECT_EQ(run.messages.codes(), QList<int>{12171});
+    EXPECT_TRUE(run.fake.registryWrites.isEmpty());
 }
 
 TEST_F(SettingsWindow, FontAndFolderPickersFillTheirEdits) {
