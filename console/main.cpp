@@ -6,7 +6,9 @@
 
 #include "console/startup/startup.h"
 #include "console/ui/historypart.h"
+#include "console/ui/idlepart.h"
 #include "console/ui/profilepart.h"
+#include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
@@ -78,6 +80,8 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
     options.parts.push_back(std::make_unique<HistoryPart>());
+    options.parts.push_back(std::make_unique<SettingsPart>());
+    options.parts.push_back(std::make_unique<IdlePart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -1,0 +1,238 @@
+#include "console/ui/idlepart.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QWindow>
+
+#include "console/profile/passworddialoglogic.h"
+#include "console/ui/profilepart.h"
+#include "console/ui/sidepanelpart.h"
+#include "console/ui/tform_main.h"
+#include "console/ui/tform_pass.h"
+#include "foundation/messages/operatormessages.h"
+#include "foundation/platform/platform.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/component.h"
+#include "foundation/ui/edits.h"
+#include "foundation/ui/misc.h"
+#include "foundation/ui/panels.h"
+
+namespace vsc::console {
+
+namespace {
+constexpr int kStripHeight = 24;
+
+// The red strip across the top of the locked window; it repeats the lock caption,
+// since a station without a window manager shows no window title.
+class IdleStrip : public QWidget {
+public:
+    explicit IdleStrip(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+    QString text;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), QColor(0xFF, 0xA4, 0xA4));  // $A4A4FF, no outline
+        p.setPen(Qt::black);
+        p.drawText(rect().adjusted(8, 0, -8, 0), Qt::AlignCenter, text);
+    }
+};
+}  // namespace
+
+IdlePart::IdlePart() : m_lock(std::make_unique<IdleLock>(*this)) {}
+
+IdlePart::~IdlePart() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void IdlePart::formCreate(TForm_Main& main) {
+    m_main = &main;
+    auto* strip = new IdleStrip(main.AdvToolPanel);
+    strip->setObjectName(QStringLiteral("ShapeIdle"));
+    strip->hide();
+    ShapeIdle = strip;
+
+    BtnGoIdle = new vsc::ui::GlowButton(main.AdvToolPanel);
+    BtnGoIdle->setObjectName(QStringLiteral("BtnGoIdle"));
+    BtnGoIdle->setGlyphText(QStringLiteral("🔒"));
+    BtnGoIdle->setToolTip(QStringLiteral("قفل صفحه نمایش"));
+    BtnGoIdle->setFocusPolicy(Qt::NoFocus);
+    vsc::ui::setTag(BtnGoIdle, 100);
+    BtnGoIdle->resize(24, 24);
+    BtnGoIdle->show();
+    connect(BtnGoIdle, &QAbstractButton::clicked, this, &IdlePart::BtnGoIdleClick);
+
+    buildMenus(main);
+    main.installEventFilter(this);
+    qApp->installEventFilter(this);  // the main window's key preview
+    placeControls();
+}
+
+void IdlePart::buildMenus(TForm_Main& main) {
+    SidePanelPart* side = main.part<SidePanelPart>();
+    if (!side || !side->MenuMainSys) return;
+    const auto item = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+        auto* a = new vsc::ui::MenuItem(caption, menu);
+        a->setObjectName(QString::fromLatin1(name));
+        menu->addAction(a);
+        connect(a, &QAction::triggered, this, handler);
+        return a;
+    };
+    if (side->MenuTools) {
+        ActTaskMan = item(side->MenuTools, "ActTaskMan", QStringLiteral("مدیر برنامه"), [this] { ActTaskManClick(); });
+        ActScreenSave =
+            item(side->MenuTools, "ActScreenSave", QStringLiteral("محافظ نمایش"), [this] { ActScreenSaveClick(); });
+    }
+    MenuProfile = side->MenuMainSys->addMenu(QStringLiteral("پروفایل کاربری"));
+    MenuProfile->setObjectName(QStringLiteral("MenuProfile"));
+    ActProfilePass = item(MenuProfile, "ActProfilePass", QStringLiteral("رمز پروفایل"), [this] { ActProfilePassClick(); });
+    ActProfileSave =
+        item(MenuProfile, "ActProfileSave", QStringLiteral("ذخیره و بازیابی"), [this] { ActProfileSaveClick(); });
+    MenuSystem = side->MenuMainSys->addMenu(QStringLiteral("سیستم"));
+    MenuSystem->setObjectName(QStringLiteral("MenuSystem"));
+    ActExit = item(MenuSystem, "ActExit", QStringLiteral("خروج"), [this] {
+        if (m_main) m_main->BtnCloseClick();
+    });
+    ActSysLogout = item(MenuSystem, "ActSysLogout", QStringLiteral("خروج کاربری"), [this] { ActSysLogoutClick(); });
+    ActSysRestart =
+        item(MenuSystem, "ActSysRestart", QStringLiteral("راه اندازی مجدد"), [this] { ActSysRestartClick(); });
+    ActSysShutdown =
+        item(MenuSystem, "ActSysShutdown", QStringLiteral("خاموش کردن"), [this] { ActSysShutdownClick(); });
+    for (QMenu* m : {MenuProfile, MenuSystem}) m->setLayoutDirection(Qt::RightToLeft);
+}
+
+void IdlePart::placeControls() {
+    if (!m_main) return;
+    // Beside the main menu button, left of the window's own buttons.
+    BtnGoIdle->move(m_main->width() - 27 - 42 - 30 - 28, 3);
+    BtnGoIdle->raise();
+    ShapeIdle->setGeometry(0, 0, m_main->AdvToolPanel->width(), kStripHeight);
+    ShapeIdle->raise();
+}
+
+void IdlePart::restartIdleTimer(TForm_Main& main) {
+    m_main = &main;
+    m_lock->RestartIdleTimer();
+}
+
+void IdlePart::formDestroy(TForm_Main&) {
+    m_lock->TimerIdle().stop();
+    if (qApp) qApp->removeEventFilter(this);
+    m_main = nullptr;
+}
+
+bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
+    if (!m_main) return false;
+    if (watched == m_main && event->type() == QEvent::Resize) {
+        placeControls();
+        return false;
+    }
+    // Key preview: a key press that the window system hands to the main window,
+    // before any of its controls sees it.
+    if (event->type() == QEvent::KeyPress && watched->isWindowType() && watched == m_main->windowHandle()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        return m_lock->FormKeyDown(key->key(), key->modifiers());
+    }
+    // While locked nothing in the main window takes the mouse: not the disabled client
+    // area, and not the window's own handlers (the wall's wheel zoom) either.
+    if (m_lock->locked() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_main) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// --- The lock's window side ---------------------------------------------------------------------
+
+void IdlePart::setClientPanelEnabled(bool on) {
+    if (!m_main) return;
+    m_main->AdvToolPanel->setEnabled(on);
+    if (on) {
+        m_main->AdvToolPanel->setFocus();
+        return;
+    }
+    // A window of the console that is open (a modal dialog, a tool window) stays usable:
+    // only the main window behind it locks.
+    for (QWidget* w : m_main->AdvToolPanel->findChildren<QWidget*>())
+        if (w->isWindow() && w->isVisible()) w->setEnabled(true);
+}
+
+void IdlePart::setFullScreen(bool on) {
+    if (!m_main) return;
+    m_main->BtnMax->setChecked(on);
+    m_main->BtnMaxClick();
+}
+
+void IdlePart::toggleFullScreen() {
+    if (!m_main) return;
+    m_main->BtnMax->setChecked(!m_main->BtnMax->isChecked());
+    m_main->BtnMaxClick();
+}
+
+void IdlePart::setCaption(const QString& caption) {
+    if (!m_main) return;
+    m_main->setWindowTitle(caption);
+    static_cast<IdleStrip*>(ShapeIdle)->text = caption == m_main->OrigTitle ? QString() : IdleLock::LockCaption(QString()).trimmed();
+    ShapeIdle->update();
+}
+
+QString IdlePart::originalCaption() const { return m_main ? m_main->OrigTitle : QString(); }
+
+void IdlePart::showIdleStrip(bool on) {
+    placeControls();
+    ShapeIdle->setVisible(on);
+}
+
+std::optional<QString> IdlePart::askUnlockPassword(const QString& prefilled) {
+    TForm_Pass dialog(m_main);
+    dialog.setTitle(QStringLiteral("ورود رمز پروفایل"));
+    dialog.onuser = QString::fromLatin1(kPassModeIdle);
+    dialog.EditCPass->setText(prefilled);
+    if (dialog.exec() != kAnswerYes) return std::nullopt;
+    return dialog.EditCPass->text();
+}
+
+bool IdlePart::closeMainWindow() { return m_main && m_main->close(); }
+
+// --- Main menu ---------------------------------------------------------------------------------
+
+void IdlePart::BtnGoIdleClick() { m_lock->TimerIdleTimer(); }
+
+void IdlePart::ActSysLogoutClick() {
+    if (messages().dbPrsDlg(12102) == kAnswerYes) platform().ExitWindowsWithPrivilege(kExitLogOff);
+}
+
+void IdlePart::ActSysRestartClick() {
+    if (messages().dbPrsDlg(12103) == kAnswerYes) platform().ExitWindowsWithPrivilege(kExitReboot);
+}
+
+void IdlePart::ActSysShutdownClick() {
+    if (messages().dbPrsDlg(12104) == kAnswerYes) platform().ExitWindowsWithPrivilege(kExitPowerOff);
+}
+
+void IdlePart::ActTaskManClick() { platform().startTaskManager(); }
+
+void IdlePart::ActScreenSaveClick() { platform().startScreenSaver(); }
+
+void IdlePart::ActProfilePassClick() {
+    if (ProfilePart* profile = m_main ? m_main->part<ProfilePart>() : nullptr) profile->ActProfilePassClick();
+}
+
+void IdlePart::ActProfileSaveClick() {
+    if (ProfilePart* profile = m_main ? m_main->part<ProfilePart>() : nullptr) profile->ActProfileSaveClick();
+}
+
+}  // namespace vsc::console
