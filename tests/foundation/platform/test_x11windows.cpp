@@ -23,6 +23,7 @@
 
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/platform/x11display.h"
+#include "tests/console/wall/xgrab.h"
 #include "tests/support/testsupport.h"
 
 using namespace vsc;
@@ -140,9 +141,13 @@ TEST_F(X11WindowTest, PlayerWindowIsFoundEmbeddedResizedAndClosed) {
     EXPECT_TRUE(waitFor([&] { return platform.display()->geometry(w) == QRect(0, 0, 200, 150); }));
     EXPECT_TRUE(waitFor([&] { return platform.display()->viewable(w); }));
 
-    // A picture for review: the foreign window's green inside the host's grey.
+    // A picture for review: the foreign window's green inside the host's grey, drawn
+    // off the screen so that windows of tests running beside this one cannot cover it.
+    test::WindowGrabber grabber(qgetenv("VSC_TEST_DISPLAY"));
+    ASSERT_TRUE(grabber.isOpen());
+    grabber.redirect(static_cast<quint32>(panel));
     waitFor([] { return false; }, 300);
-    const QImage shot = QApplication::primaryScreen()->grabWindow(panel).toImage();
+    const QImage shot = grabber.grab(static_cast<quint32>(panel), QRect(0, 0, 400, 300));
     shot.save(QDir(test::artifactsDir()).filePath("platform-embedded-window.png"));
     EXPECT_EQ(shot.pixelColor(100, 75).green(), 0x80);
     EXPECT_NE(shot.pixelColor(300, 250).green(), 0x80);

@@ -1,7 +1,7 @@
 #pragma once
 // Records every window mapped as a child of the root window (a window of its own on the
 // screen, not inside another) from the moment it is made: MapNotify of the root's
-// substructure, on a connection of its own.
+// substructure, on a connection of its own. A window counts from its latest creation.
 
 #include <QList>
 
@@ -41,9 +41,16 @@ public:
         if (!m_conn) return m_mapped;
         sync();  // every map made before this call has been reported
         while (xcb_generic_event_t* e = xcb_poll_for_event(m_conn)) {
-            if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+            const uint8_t type = e->response_type & 0x7f;
+            if (type == XCB_MAP_NOTIFY) {
                 const auto* m = reinterpret_cast<xcb_map_notify_event_t*>(e);
                 if (m->event == m_root) m_mapped.append(m->window);
+            } else if (type == XCB_CREATE_NOTIFY) {
+                // A window id is used again once its window is gone (another client may
+                // get the same range of ids): a map before the window's latest creation
+                // was some other window's.
+                const auto* c = reinterpret_cast<xcb_create_notify_event_t*>(e);
+                if (c->parent == m_root) m_mapped.removeAll(c->window);
             }
             std::free(e);
         }
