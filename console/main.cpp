@@ -9,6 +9,7 @@
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
+#include "console/ui/walltoolspart.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/data/tdmvsc.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     // The parts of the console plug in here (options.parts).
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
+    options.parts.push_back(std::make_unique<WallToolsPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);
