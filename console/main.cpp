@@ -5,6 +5,7 @@
 #include <QLockFile>
 
 #include "console/startup/startup.h"
+#include "console/ui/messagelogpart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
@@ -42,6 +43,9 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
     vsc::ui::TForm_Msgs toast;
     dialog.setDatabase(&dataModule.LocalDb);
     toast.setDatabase(&dataModule.LocalDb);
+    toast.setLogViewerOpener([&mainWindow] {
+        if (auto* windows = mainWindow.part<ConsoleWindows>()) windows->ShowMessageLog();
+    });
     vsc::ui::WindowMessages windows(&dialog, &toast);
     setMessages(&windows);
 
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
     options.parts.push_back(std::make_unique<WallToolsPart>());
+    options.parts.push_back(std::make_unique<MessageLogPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -53,7 +53,7 @@ TForm_Wedt::TForm_Wedt(WallPart& wall, QWidget* parent)
     GridUsers->addColumn(kPage, QStringLiteral("کد صفحه"), 70)->setAlignment(Qt::AlignCenter);
     GridUsers->addColumn(QStringLiteral("srv_addr"), QStringLiteral("سرور"), 120)->setAlignment(Qt::AlignCenter);
     GridUsers->addColumn(QStringLiteral("cam_name"), QStringLiteral("دوربین"), 110)->setAlignment(Qt::AlignCenter);
-    GridUsers->addColumn(QStringLiteral("cam_titl"), QStringLiteral("عنوان دوربین"), 220)->setAlignment(Qt::AlignRight);
+    GridUsers->addColumn(QStringLiteral("cam_titl"), QStringLiteral("عنوان دوربین"), 220)->setAlignment(Qt::AlignLeft);
     GridUsers->addColumn(kEnabled, QStringLiteral("فعال"), 50)->setAlignment(Qt::AlignCenter);
     GridUsers->horizontalHeader()->setStretchLastSection(true);
     m_model = new DataSetModel(&panels, {}, this);
