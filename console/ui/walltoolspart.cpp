@@ -22,6 +22,10 @@ void WallToolsPart::formCreate(TForm_Main& main) {
     m_docking = new PageDocking(*m_wall);
     connect(m_wall->BtnPageEdit, &QAbstractButton::clicked, this, [this] { BtnPageEditClick(); });
     connect(m_wall->BtnPageOut, &QAbstractButton::clicked, this, [this] { m_docking->BtnPageOutClick(); });
+    // An undocked page comes back into its tab before it is closed with it.
+    m_wall->beforePageClose = [this](int page) {
+        if (WallWindow* window = m_docking ? m_docking->wallWindow(page) : nullptr) m_docking->ReturnScreenToPage(window);
+    };
 }
 
 void WallToolsPart::formDestroy(TForm_Main&) {

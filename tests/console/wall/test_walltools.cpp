@@ -140,6 +140,18 @@ TEST_F(WallTools, OnlyAPlayingPageUndocksAndClosingItsWindowDocksIt) {
     EXPECT_EQ(run.tools->docking().wallWindow(101), nullptr);
     EXPECT_EQ(run.wall->videoPanel(10103)->window(), run.main.get());
     EXPECT_EQ(run.fake.window(r.window)->parent, WindowId(run.wall->videoPanel(10103)->winId()));
+
+    // Closing an undocked page docks it first: its window goes with it.
+    run.wall->BtnPageOut->click();
+    ASSERT_NE(run.tools->docking().wallWindow(101), nullptr);
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageCloseClick();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(run.main->AdvPagerView->pageCount(), 1);
+    EXPECT_EQ(run.tools->docking().wallWindow(101), nullptr);
+    EXPECT_TRUE(run.main->findChildren<WallWindow*>().isEmpty());
+    EXPECT_EQ(run.find<QWidget>("vp_101"), nullptr);
+    EXPECT_EQ(run.runningPlayers().size(), 1);  // page 102's
 }
 
 TEST_F(WallTools, TheMenuEntryOpensTheLogViewerModally) {
