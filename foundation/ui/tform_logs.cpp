@@ -145,6 +145,11 @@ void TForm_Logs::DBGridLogsKeyDown(int key) {
     else if (key == Qt::Key_End) DBGridLogs->setCurrentIndex(DBGridLogs->model()->index(rows - 1, column));
 }
 
+void TForm_Logs::showEvent(QShowEvent* event) {
+    SecondaryWindow::showEvent(event);
+    DBGridLogs->setFocus();
+}
+
 bool TForm_Logs::eventFilter(QObject* watched, QEvent* event) {
     if (watched == DBGridLogs && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();

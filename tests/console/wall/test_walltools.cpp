@@ -95,6 +95,28 @@ TEST_F(WallTools, GapRemovalInTheEditorReordersTheRowsAndOffersARestart) {
     EXPECT_EQ(run.row(10101).camera, "a2");
 }
 
+TEST_F(WallTools, AReorderAcceptedAfterAServerDropSavesTheProfileAndRestarts) {
+    twoPages();
+    MainState& s = mainState();
+    s.lgnUSER = "operator";
+    s.lgnPASS = "secret";
+    s.logUSRi = run.folder.filePath("__profile");
+    run.connectServer("192.0.2.20", 8080, {"b1"});
+    run.messages.answer(kAnswerYes);  // 12209: reorder
+    run.messages.answer(kAnswerYes);  // 12194: restart
+    run.dropServer(10101, "192.0.2.20");
+    EXPECT_EQ(run.messages.codes(), (QList<int>{12209, 12194}));
+    ASSERT_EQ(run.fake.detached.size(), 1);
+    EXPECT_TRUE(run.fake.detached[0].startsWith(run.programFile));
+    // The next run reads the reordered panels from the saved profile.
+    run.wall->tables().panels().emptyDataSet();
+    run.wall->LoadPageViewFiles(s.logUSRi);
+    EXPECT_EQ(run.playing(), (QList<int>{1, 2}));
+    EXPECT_EQ(run.row(10102).camera, "a2");
+    EXPECT_TRUE(run.row(10103).camera.isEmpty());
+    EXPECT_EQ(run.row(10201).camera, "a3");
+}
+
 TEST_F(WallTools, AllPanelsToJpegRestartsOnlyTheActivePagesPlayers) {
     mainState().StreamTP = 1;
     twoPages();

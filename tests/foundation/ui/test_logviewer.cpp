@@ -196,6 +196,7 @@ TEST_F(LogViewer, OnlyRootEmptiesTheWholeLogAfterItsQuestion) {
 }
 
 TEST_F(LogViewer, PrintsTheRowsInTheirCurrentOrderThroughTheTemplate) {
+    mainState().lgnUSER = "root";  // the picture shows both buttons
     ui::TForm_Logs v(db.ADConnection());
     mainState().ExcelInstalled = false;
     EXPECT_TRUE(v.AdvGlowButton5Click().isEmpty());
