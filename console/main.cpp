@@ -7,11 +7,13 @@
 #include "console/startup/startup.h"
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
+#include "console/ui/messagelogpart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
+#include "console/ui/walltoolspart.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/data/tdmvsc.h"
@@ -44,6 +46,9 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
     vsc::ui::TForm_Msgs toast;
     dialog.setDatabase(&dataModule.LocalDb);
     toast.setDatabase(&dataModule.LocalDb);
+    toast.setLogViewerOpener([&mainWindow] {
+        if (auto* windows = mainWindow.part<ConsoleWindows>()) windows->ShowMessageLog();
+    });
     vsc::ui::WindowMessages windows(&dialog, &toast);
     setMessages(&windows);
 
@@ -82,6 +87,8 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<HistoryPart>());
     options.parts.push_back(std::make_unique<SettingsPart>());
     options.parts.push_back(std::make_unique<IdlePart>());
+    options.parts.push_back(std::make_unique<WallToolsPart>());
+    options.parts.push_back(std::make_unique<MessageLogPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -570,12 +570,24 @@ void SidePanelPart::PtzButtonClick(int tag) {
 
 // --- Menus -------------------------------------------------------------------------------------
 
+namespace {
+// Several parts build windows of the console: each opener asks them in turn until one
+// opens the window (or, for a question, answers yes).
+template <class F>
+bool openInAnyPart(TForm_Main* main, F&& open) {
+    for (ConsoleWindows* windows : main->parts<ConsoleWindows>())
+        if (open(*windows)) return true;
+    return false;
+}
+}  // namespace
+
 void SidePanelPart::BtnSrvInfoClick() {
     if (!serverSelected()) return;
     session::TForm_Oics* oics = session();
-    const ConsoleWindows* windows = m_main ? m_main->part<ConsoleWindows>() : nullptr;
     // The reply opens the information window; until it exists the entry opens nothing.
-    if (!oics || !windows || !windows->HasServerInfoWindow()) return;
+    const bool hasWindow =
+        m_main && openInAnyPart(m_main, [](ConsoleWindows& w) { return w.HasServerInfoWindow(); });
+    if (!oics || !hasWindow) return;
     oics->flgShowSrvInfo = true;
     oics->SendServerInfoMsg(mainState().selectedServerIP, QStringLiteral("info"));
 }
@@ -597,22 +609,23 @@ void SidePanelPart::BtnSrvPassClick() {
 
 void SidePanelPart::BtnSrvUsersClick() {
     if (!serverSelected() || !m_main) return;
-    ConsoleWindows* windows = m_main->part<ConsoleWindows>();
     session::TForm_Oics* oics = session();
-    if (!windows || !oics) return;
+    if (m_main->parts<ConsoleWindows>().empty() || !oics) return;
     const QString ip = mainState().selectedServerIP;
     oics->SendUsersInfoMsg(ip);
-    windows->ShowUsersWindow(ip);
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowUsersWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvCamsClick() {
     if (!serverSelected() || !m_main) return;
-    if (ConsoleWindows* windows = m_main->part<ConsoleWindows>()) windows->ShowCamerasWindow(mainState().selectedServerIP);
+    const QString ip = mainState().selectedServerIP;
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowCamerasWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvReportsClick() {
     if (!serverSelected() || !m_main) return;
-    if (ConsoleWindows* windows = m_main->part<ConsoleWindows>()) windows->ShowReportsWindow(mainState().selectedServerIP);
+    const QString ip = mainState().selectedServerIP;
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowReportsWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvPolicyClick(bool serverNameMode) {
@@ -624,13 +637,13 @@ void SidePanelPart::BtnSrvPolicyClick(bool serverNameMode) {
         return;
     }
     s.PrivacyShow = true;
-    if (ConsoleWindows* windows = m_main->part<ConsoleWindows>())
-        windows->ShowPolicyWindow(s.selectedServerIP, serverNameMode);
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowPolicyWindow(s.selectedServerIP, serverNameMode); });
 }
 
 void SidePanelPart::BtnRecClipsClick() {
     if (!serverSelected() || !m_main) return;
-    if (ConsoleWindows* windows = m_main->part<ConsoleWindows>()) windows->ShowClipsWindow(mainState().selectedServerIP);
+    const QString ip = mainState().selectedServerIP;
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowClipsWindow(ip); });
 }
 
 void SidePanelPart::BtnCamFindClick() {
@@ -645,8 +658,9 @@ void SidePanelPart::BtnCamNameClick() {
     if (!cams.findKey({s.selectedServerIP, s.selectedCamName})) return;
     const QString shortName = cams.fieldByName(QStringLiteral("shortName")).asString();
     const QString displayName = cams.fieldByName(QStringLiteral("displayName")).asString();
-    if (ConsoleWindows* windows = m_main->part<ConsoleWindows>())
-        windows->ShowCameraNameWindow(s.selectedServerIP, shortName, displayName);
+    openInAnyPart(m_main, [&](ConsoleWindows& w) {
+        return w.ShowCameraNameWindow(s.selectedServerIP, shortName, displayName);
+    });
 }
 
 void SidePanelPart::BtnMainMenuClick() {
@@ -667,13 +681,12 @@ void SidePanelPart::ActCalendarClick() {
 }
 
 void SidePanelPart::ActLogsClick() {
-    if (ConsoleWindows* windows = m_main ? m_main->part<ConsoleWindows>() : nullptr) windows->ShowMessageLog();
+    if (m_main) openInAnyPart(m_main, [](ConsoleWindows& w) { return w.ShowMessageLog(); });
 }
 
 void SidePanelPart::ActLogHistClick() {
     if (!m_main) return;
-    for (ConsoleWindows* windows : m_main->parts<ConsoleWindows>())
-        if (windows->ShowMessageHistory()) return;
+    openInAnyPart(m_main, [](ConsoleWindows& w) { return w.ShowMessageHistory(); });
 }
 
 // --- Toolbar switches and status ----------------------------------------------------------------

@@ -315,6 +315,7 @@ void WallPart::BtnPageCloseClick() {
     if (!m_tables->findPage(serial)) return;
     PagerPage* tab = named<PagerPage>(m_tables->pages().fieldByName(QStringLiteral("pg_name")).asString());
     if (!tab) return;
+    if (beforePageClose) beforePageClose(serial);
     ShutdownVideoProcessPage(serial);
     closePagePlayers(serial);  // a player not yet playing goes as well
     m_tables->deletePage(serial);

@@ -155,6 +155,8 @@ public:
     std::function<void(TForm_Zoom&)> runZoomWindow;
     // Replaces the waits for player windows (ms, user input handled).
     std::function<void(int, bool)> pauseHook;
+    // Runs before a page is closed (its serial), while its tab still exists.
+    std::function<void(int)> beforePageClose;
 
     // --- MainWindowPart ---------------------------------------------------------------------
     void formCreate(TForm_Main& main) override;

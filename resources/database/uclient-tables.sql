@@ -16,6 +16,13 @@ create table uts_mlog (
   primary key (log_svip, log_time)
 );
 
+create index ix_mlog_log_svip on uts_mlog(log_svip);
+create index ix_mlog_log_time on uts_mlog(log_time);
+create index ix_mlog_log_midx on uts_mlog(log_midx);
+create index ix_mlog_log_sidx on uts_mlog(log_sidx);
+create index ix_mlog_log_user on uts_mlog(log_user);
+create index ix_mlog_log_text on uts_mlog(log_text);
+
 create table uts_lngs (
   lng_code char(3) not null,
   lng_proj char(3) not null default 'vsc',

@@ -20,6 +20,8 @@
 #include <memory>
 
 #include "console/profile/profilestore.h"
+#include "console/ui/pagedocking.h"
+#include "console/ui/tform_wedt.h"
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/platform/x11display.h"
 #include "session/transport/clientkey.h"
@@ -134,12 +136,14 @@ protected:
         }, 15000)) << "no login to " << s->address().toStdString();
     }
 
-    // The picture of a cell's video panel as the screen would show it.
+    // The picture of a cell's video panel as the screen would show it (in the main
+    // window, or in the wall window its page plays in).
     QImage cellImage(int tag) {
         QWidget* panel = run.wall->videoPanel(tag);
         if (!panel) return {};
-        const QRect area(panel->mapTo(run.main.get(), QPoint(0, 0)), panel->size());
-        return m_grabber.grab(static_cast<quint32>(run.main->winId()), area);
+        QWidget* top = panel->window();
+        const QRect area(panel->mapTo(top, QPoint(0, 0)), panel->size());
+        return m_grabber.grab(static_cast<quint32>(top->winId()), area);
     }
     QImage pageImage() {
         QWidget* frame = run.find<QWidget>(QStringLiteral("vp_%1").arg(run.page()));
@@ -374,6 +378,130 @@ TEST_F(WallX11, APlayingProfileComesBackAfterARestartAndItsFirstPageStartsAfterC
     EXPECT_EQ(runningPlayers(), 2);  // the second page waits for its slider
     waitForPictures({10101, 10102});
     expectPlaying(10102);
+}
+
+TEST_F(WallX11, APlaying4x4PageUndocksIntoItsOwnWindowAndDocksBackWithTheSamePlayers) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
+    QStringList cameras;
+    for (int n = 1; n <= 16; ++n) cameras << QStringLiteral("u%1").arg(n);
+    start({server("127.0.0.1", cameras)});
+    login(0);
+    run.setMatrix(16);
+    run.dropServer(10101, "127.0.0.1");
+    QList<int> tags;
+    for (int n = 1; n <= 16; ++n) tags << 10100 + n;
+    ASSERT_EQ(run.playing().size(), 16);
+    QHash<int, qint64> pids;
+    for (const int t : tags) {
+        expectEmbedded(t);
+        pids[t] = run.wall->players().player(t).pid;
+    }
+    waitForPictures(tags);
+    ui::PagerPage* tab = run.main->AdvPagerView->page(0);
+    const QString caption = tab->caption();
+    QWidget* frame = run.find<QWidget>("vp_101");
+    ASSERT_NE(frame, nullptr);
+
+    PageDocking& docking = run.tools->docking();
+    WallWindow* window = docking.BtnPageOutClick();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), "Wall_101");
+    EXPECT_EQ(window->windowTitle(), caption);
+    EXPECT_EQ(frame->parentWidget(), window);
+    EXPECT_EQ(tab->caption(), QString::fromUtf8("«") + caption);
+    EXPECT_EQ(run.find<QWidget>("SWll_101"), nullptr);  // the parking window is gone
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    m_grabber.redirect(static_cast<quint32>(window->winId()));
+    for (const int t : tags) {
+        expectEmbedded(t);
+        EXPECT_EQ(run.wall->players().player(t).pid, pids[t]) << t;
+    }
+    EXPECT_EQ(runningPlayers(), 16);
+    waitForPictures(tags);
+    expectPlaying(10101);
+    expectPlaying(10116);
+    // The cells fill the wall window.
+    EXPECT_EQ(frame->size(), window->size());
+    EXPECT_GT(run.wall->cellFrame(10116)->geometry().bottom(), frame->height() - 20);
+    EXPECT_GT(run.wall->cellFrame(10116)->geometry().right(), frame->width() - 20);
+    EXPECT_TRUE(m_grabber.grab(static_cast<quint32>(window->winId()), window->rect())
+                    .save(vsc::test::artifactsDir() + "/wall-undocked-window.png"));
+
+    // A page is undocked only once; its window can go full screen and back.
+    EXPECT_EQ(docking.BtnPageOutClick(), nullptr);
+    EXPECT_EQ(run.main->findChildren<WallWindow*>().size(), 1);
+    window->toggleFullScreen();
+    QTest::qWait(200);
+    window->toggleFullScreen();
+    QTest::qWait(200);
+    for (const int t : {10101, 10116}) expectEmbedded(t);
+
+    // Closing the window docks the page again, with the same players, while another
+    // tab is the active one.
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    ASSERT_EQ(run.wall->activePage(), 102);
+    window->close();
+    EXPECT_EQ(frame->parentWidget(), tab);
+    EXPECT_EQ(tab->caption(), caption);
+    EXPECT_EQ(docking.wallWindow(101), nullptr);
+    run.main->AdvPagerView->setActivePageIndex(0);
+    QTest::qWait(100);
+    for (const int t : tags) {
+        expectEmbedded(t);
+        EXPECT_EQ(run.wall->players().player(t).pid, pids[t]) << t;
+    }
+    EXPECT_EQ(runningPlayers(), 16);
+    waitForPictures(tags);
+    expectPlaying(10106);
+    expectPlaying(10116);
+}
+
+TEST_F(WallX11, APanelsFileLoadedThroughTheEditorPlays) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
+    start({server("127.0.0.1", {"f1", "f2", "f3"})});
+    login(0);
+    run.setMatrix(4);
+    run.dropCamera(10102, "127.0.0.1", "f2");
+    run.dropCamera(10104, "127.0.0.1", "f3");
+    const QString file = run.folder.filePath("saved.pnl");
+    run.data->CDSPanls.saveToFile(file);
+    // The page stops; its panels are emptied.
+    run.wall->BtnPgStartClick();
+    ASSERT_TRUE(waitFor([&] { return runningPlayers() == 0; }, 5000));
+    run.wall->ActStop(10102);
+    run.wall->ActStop(10104);
+    for (const int t : {10102, 10104}) {
+        ClientDataSet& p = run.data->CDSPanls;
+        ASSERT_TRUE(p.findKey({PanelIdOfTag(t)}));
+        p.edit();
+        p.fieldByName("srv_addr").clear();
+        p.fieldByName("cam_name").clear();
+        p.post();
+    }
+
+    run.tools->runEditor = [&](TForm_Wedt& editor) {
+        editor.askPanelsFile = [&] { return file; };
+        editor.BtnLoadFrameClick();
+        EXPECT_FALSE(editor.Changed);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        m_grabber.redirect(static_cast<quint32>(editor.winId()));
+        QTest::qWait(100);
+        EXPECT_TRUE(m_grabber.grab(static_cast<quint32>(editor.winId()), editor.rect())
+                        .save(vsc::test::artifactsDir() + "/page-editor.png"));
+    };
+    run.wall->BtnPageEdit->click();
+    EXPECT_TRUE(dialogCodes().isEmpty());
+    EXPECT_EQ(run.row(10102).camera, "f2");
+    EXPECT_EQ(run.row(10102).window, WindowId(0));  // a stored window is never trusted
+    run.wall->BtnPgStartClick();
+    EXPECT_EQ(run.playing(), (QList<int>{2, 4}));
+    expectEmbedded(10102);
+    expectEmbedded(10104);
+    waitForPictures({10102, 10104});
+    expectPlaying(10104);
 }
 
 }  // namespace

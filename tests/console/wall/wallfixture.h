@@ -14,6 +14,7 @@
 #include "console/ui/tform_main.h"
 #include "console/ui/wallcells.h"
 #include "console/ui/wallpart.h"
+#include "console/ui/walltoolspart.h"
 #include "console/wall/wallgrid.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
@@ -28,6 +29,7 @@ namespace vsc::test {
 
 struct WallRun : MainWindowRun {
     console::WallPart* wall = nullptr;
+    console::WallToolsPart* tools = nullptr;  // the page editor and the undocked pages
     ui::SmoothListBox sideList;  // the source of drops
 
     WallRun() {
@@ -49,12 +51,14 @@ struct WallRun : MainWindowRun {
         options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
         options.parts.push_back(std::make_unique<console::SidePanelPart>());
         options.parts.push_back(std::make_unique<console::WallPart>());
+        options.parts.push_back(std::make_unique<console::WallToolsPart>());
         main = std::make_unique<console::TForm_Main>(std::move(options));
         main->resize(1280, 800);
         main->show();
         main->setWindowOpacity(1.0);
         if (main->Form_Lgin) main->Form_Lgin->hide();  // as after a login
         wall = main->part<console::WallPart>();
+        tools = main->part<console::WallToolsPart>();
         wall->pauseHook = [](int, bool) { QCoreApplication::processEvents(); };
         MainState& s = mainState();
         s.VideoWait = 10;
