@@ -47,7 +47,8 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
     dialog.setDatabase(&dataModule.LocalDb);
     toast.setDatabase(&dataModule.LocalDb);
     toast.setLogViewerOpener([&mainWindow] {
-        if (auto* windows = mainWindow.part<ConsoleWindows>()) windows->ShowMessageLog();
+        for (ConsoleWindows* windows : mainWindow.parts<ConsoleWindows>())
+            if (windows->ShowMessageLog()) return;
     });
     vsc::ui::WindowMessages windows(&dialog, &toast);
     setMessages(&windows);

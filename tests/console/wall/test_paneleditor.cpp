@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
         MoveCase{"LastRowOfTheTableDownDoesNothing", "vp_10202", Move::Down, false, {}, "vp_10202"},
         MoveCase{"SecondPagePanel1DownSwapsWith2", "vp_10201", Move::Down, true,
                  {{"vp_10201", "c10202"}, {"vp_10202", "c10201"}}, "vp_10202"}),
-    [](const ::testing::TestParamInfo<MoveCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<MoveCase>& param) { return std::string(param.param.name); });
 
 TEST_F(PanelMoves, RepeatedMovesCarryThePanelAndAllKindsChange) {
     ClientDataSet& panels = dm.CDSPanls;
