@@ -5,6 +5,7 @@
 #include <QLockFile>
 
 #include "console/startup/startup.h"
+#include "admin/ui/adminpart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     // The parts of the console plug in here (options.parts).
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
+    options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);
