@@ -205,6 +205,16 @@ TEST_F(AdminWindows, CreateEditSuspendActivatePinAndDeleteAUser) {
         ASSERT_TRUE(waitForRequest(0, "userInfo", "createPin"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return run.messages.codes().count(12132) == 1; }, 10000));
         EXPECT_EQ(run.messages.codes().first(), 12131);
+        // Disconnect (root may, also for a user who is not connected).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return users().findKey({ip, "viewer"}); }, 10000));
+        editUser(w, "viewer", [&](TForm_Uedt& e) {
+            EXPECT_TRUE(e.BtnDisconnect->isEnabled());
+            e.BtnDisconnectClick();
+            EXPECT_FALSE(e.isVisible());  // closed once sent
+        });
+        ASSERT_TRUE(waitForRequest(0, "disconnect"));
+        EXPECT_EQ(requests(0, "disconnect").last().value("on").toString(), "viewer");
+        EXPECT_TRUE(run.messages.codes().contains(12134));
         ASSERT_TRUE(QTest::qWaitFor([&] { return users().findKey({ip, "viewer"}); }, 10000));
         editUser(w, "viewer", [&](TForm_Uedt& e) { e.BtnDeleteClick(); });
         ASSERT_TRUE(waitForRequest(0, "userDelete"));
