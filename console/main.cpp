@@ -8,6 +8,7 @@
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/messagelogpart.h"
+#include "admin/ui/adminpart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<IdlePart>());
     options.parts.push_back(std::make_unique<WallToolsPart>());
     options.parts.push_back(std::make_unique<MessageLogPart>());
+    options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);
