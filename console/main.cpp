@@ -4,11 +4,11 @@
 #include <QApplication>
 #include <QLockFile>
 
+#include "admin/ui/adminpart.h"
 #include "console/startup/startup.h"
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/messagelogpart.h"
-#include "admin/ui/adminpart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"

@@ -183,10 +183,17 @@ protected:
         return out;
     }
     // The player windows of the cells that have shown as windows of their own.
-    QList<WindowId> shownOnTheirOwn(const QSet<WindowId>& players) {
+    // (The windows are taken with their generation while their players live: a window
+    // id comes back for another client's window once a player has ended.)
+    QHash<WindowId, int> liveWindows(const QList<WindowId>& windows) {
+        QHash<WindowId, int> out;
+        for (const WindowId w : windows) out.insert(w, m_roots.generation(static_cast<xcb_window_t>(w)));
+        return out;
+    }
+    QList<WindowId> shownOnTheirOwn(const QHash<WindowId, int>& players) {
         QList<WindowId> out;
-        for (const xcb_window_t w : m_roots.mapped())
-            if (players.contains(WindowId(w))) out << WindowId(w);
+        for (auto it = players.cbegin(); it != players.cend(); ++it)
+            if (m_roots.wasMapped(static_cast<xcb_window_t>(it.key()), it.value())) out << it.key();
         return out;
     }
     int runningPlayers() const {
@@ -230,8 +237,9 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     EXPECT_EQ(run.row(10108).camera, "b3");
     for (int n = 1; n <= 8; ++n) expectEmbedded(10100 + n);
     EXPECT_EQ(runningPlayers(), 8);
-    QSet<WindowId> playerWindows;
-    for (int n = 1; n <= 8; ++n) playerWindows << run.row(10100 + n).window;
+    QList<WindowId> windows;
+    for (int n = 1; n <= 8; ++n) windows << run.row(10100 + n).window;
+    const QHash<WindowId, int> playerWindows = liveWindows(windows);
     waitForPictures({10101, 10102, 10103, 10104, 10105, 10106, 10107, 10108});
     for (const int t : {10106, 10108}) expectPlaying(t);
 
@@ -278,7 +286,7 @@ TEST_F(WallX11, AUserOtherThanTheFirstPlaysAndNoPlayerShowsItsPassword) {
     EXPECT_TRUE(run.row(10101).address.startsWith("http://viewer:demo-view@127.0.0.1:"));
 
     // What every local user can read of a playing player: no password.
-    QSet<WindowId> playerWindows;
+    QList<WindowId> windows;
     for (const int tag : {10101, 10102}) {
         const qint64 pid = run.wall->players().player(tag).pid;
         QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
@@ -287,11 +295,11 @@ TEST_F(WallX11, AUserOtherThanTheFirstPlaysAndNoPlayerShowsItsPassword) {
         EXPECT_TRUE(line.contains("viewer:***@127.0.0.1")) << line.toStdString();
         EXPECT_FALSE(line.contains(kViewerPassword.toUtf8())) << line.toStdString();
         const WindowId w = run.row(tag).window;
-        playerWindows << w;
+        windows << w;
         EXPECT_TRUE(m_x.title(w).startsWith("http://viewer:***@127.0.0.1:")) << m_x.title(w).toStdString();
         EXPECT_FALSE(m_x.title(w).contains(kViewerPassword)) << tag;
     }
-    EXPECT_TRUE(shownOnTheirOwn(playerWindows).isEmpty());
+    EXPECT_TRUE(shownOnTheirOwn(liveWindows(windows)).isEmpty());
 }
 
 TEST_F(WallX11, TheSliderAMatrixChangeAndClosingThePageActOnTheRealPlayers) {
