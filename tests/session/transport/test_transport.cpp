@@ -94,6 +94,29 @@ TEST_F(SessionFixture, DigestHashesUtf8UserAndCodePagePassword) {
     EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
 }
 
+TEST_F(SessionFixture, PersianPasswordDigestHashesTheBestFitBytes) {
+    // The password's 8-bit form keeps its letters: the Persian Yeh hashes as the Arabic
+    // Yeh (0xED) and Persian digits as ASCII digits, where both used to hash as "?".
+    const QString typed = QString::fromUtf8("رمزعلی۱۲");
+    const QByteArray bestFit("\xD1\xE3\xD2\xDA\xE1\xED" "12");
+    const QByteArray formerly("\xD1\xE3\xD2\xDA\xE1???");
+    EXPECT_EQ(session::PassToBase64(typed), sha1b64(bestFit));
+    EXPECT_NE(session::PassToBase64(typed), sha1b64(formerly));
+    // Another Persian password of the same shape no longer shares its digest.
+    EXPECT_NE(session::PassToBase64(typed), session::PassToBase64(QString::fromUtf8("رمزعلی۳۴")));
+
+    // A server that holds the password as typed with the Arabic Yeh and ASCII digits
+    // accepts the Persian spelling.
+    sim::SimServerSpec s = server();
+    s.users[0].password = QString::fromUtf8("رمزعلي12");
+    startServers({s});
+    ASSERT_TRUE(open(0, "root", typed));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    sim::SimConnection* c = host.server(0)->connections().value(0);
+    EXPECT_EQ(host.framesOf(0).value(0), expectedLogin(c->nonce(), "root", bestFit));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+}
+
 TEST_F(SessionFixture, WrongPasswordIsRefusedWithAnErrorStatus) {
     startServers({server()});
     ASSERT_TRUE(open(0, "root", "wrong"));
