@@ -11,6 +11,7 @@
 #include "console/ui/wallpart.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/ui/messagewindows.h"
@@ -52,6 +53,8 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Everything this program and its players create is the operator's alone.
+    UseOwnerOnlyCreationMask();
     QApplication app(argc, argv);
     const ProgramFolder folder = ProgramFolder::ofApplication();
 

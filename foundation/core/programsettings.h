@@ -38,6 +38,7 @@ public:
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    bool m_written = false;  // a value was set: the file is written, owner-only
 };
 
 }  // namespace vsc

@@ -501,7 +501,7 @@ void TForm_Oics::TimerLogTimer() {
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return;  // nowhere to write yet: the lines wait for the next flush
     const int n = logcount + 1;
-    QDir().mkpath(folder.logDir());
+    MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("log%1.log").arg(n);
     QByteArray bytes;
     for (const QString& line : std::as_const(MemoLog)) {
