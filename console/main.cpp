@@ -5,6 +5,7 @@
 #include <QLockFile>
 
 #include "console/startup/startup.h"
+#include "console/ui/guardedapplication.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
@@ -14,6 +15,7 @@
 #include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/linuxplatform.h"
+#include "foundation/text/textcodec.h"
 #include "foundation/ui/messagewindows.h"
 
 using namespace vsc;
@@ -55,7 +57,7 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 int main(int argc, char** argv) {
     // Everything this program and its players create is the operator's alone.
     UseOwnerOnlyCreationMask();
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     const ProgramFolder folder = ProgramFolder::ofApplication();
 
     // The lock of a running copy. A second copy is not refused; a lock file that cannot
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
     LinuxPlatform os(folder);
     setPlatform(&os);
     const ProgramSettings settings(folder);
+    SetUnpackLimit(settings.unpackLimit());
 
     MainWindowOptions options;
     options.folder = folder;

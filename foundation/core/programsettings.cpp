@@ -40,6 +40,13 @@ QString ProgramSettings::defaultPassPhrase() const {
     return text(kDefaultPassPhrase, QStringLiteral("@CoralDusk"));
 }
 
+qint64 ProgramSettings::unpackLimit() const {
+    constexpr qint64 kDefault = qint64(64) * 1024 * 1024;
+    bool ok = false;
+    const qint64 n = value(QString::fromLatin1(kUnpackLimit)).toLongLong(&ok);
+    return ok && n > 0 ? n : kDefault;
+}
+
 QString ProgramSettings::historyCipherPhrase() const {
     return text(kHistoryCipherPhrase, QStringLiteral("trovikelmu"));
 }

@@ -31,10 +31,14 @@ public:
     static constexpr const char* kDefaultPassPhrase = "secrets/defaultPassPhrase";
     static constexpr const char* kHistoryCipherPhrase = "secrets/historyCipherPhrase";
     static constexpr const char* kSplash = "startup/splash";  // false: no splash (automated runs)
+    // The most bytes a packed content from a server may unpack to (64 MiB by default).
+    static constexpr const char* kUnpackLimit = "limits/unpackedContentBytes";
 
     QString rootPassPhrase() const;     // master pass phrase of the built-in profile "root"
     QString defaultPassPhrase() const;  // defPass: the unlock dialog's pre-filled pass phrase
     QString historyCipherPhrase() const;
+    // kUnpackLimit; the default when missing, not a number or not positive.
+    qint64 unpackLimit() const;
 
 private:
     std::unique_ptr<QSettings> m_settings;

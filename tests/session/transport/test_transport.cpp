@@ -214,7 +214,8 @@ TEST_F(SessionFixture, DeadServerGivesTheClosedActions) {
     ASSERT_EQ(messages.toasts().size(), 1);
     EXPECT_EQ(messages.toasts()[0].code, 12200);
     EXPECT_EQ(messages.toasts()[0].src, "127.0.0.1");
-    EXPECT_EQ(messages.toasts()[0].extra, "\r\n127.0.0.1");
+    // The server's address, then why the connection ended.
+    EXPECT_EQ(messages.toasts()[0].extra, QString::fromUtf8("\r\n127.0.0.1\r\nسرور اتصال را بست"));
     EXPECT_EQ(messages.toasts()[0].kind, 1);
     EXPECT_EQ(statesOf("127.0.0.1").last(), "Closed");
     // The last message received is logged once more when the session closes.
@@ -236,6 +237,47 @@ TEST_F(SessionFixture, RefusedConnectionAndMidFrameCloseEndLikeAnyOther) {
     EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.3"));
     EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.2"));
     EXPECT_EQ(messages.toasts().size(), 2);
+}
+
+TEST_F(SessionFixture, AConnectionEndedForAReasonSaysWhyOnTheToastsLastLine) {
+    struct Case {
+        const char* address;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "گواهی امنیتی سرور معتبر نیست"},        // a forged certificate
+        {"127.0.1.1", "گواهی امنیتی سرور معتبر نیست"},        // a certificate of another address
+        {"127.0.0.2", "پاسخ سرور قالب درستی ندارد"},          // a reply that is not JSON
+        {"127.0.0.3", "پیام سرور از اندازه مجاز بزرگ تر است"},  // an over-long frame
+        {"127.0.0.4", "سرور اتصال را نپذیرفت"},               // our certificate refused
+        {"127.0.0.9", "اتصال پذیرفته نشد: سرویسی روی این درگاه پاسخ نمی دهد"},  // nothing listening
+    };
+    sim::SimServerSpec rogue = server("127.0.0.1");
+    rogue.certificate = QStringLiteral("rogue-server");
+    sim::SimServerSpec garbage = server("127.0.0.2");
+    garbage.faults.afterLogin = {text("this is no json")};
+    sim::SimServerSpec big = server("127.0.0.3");
+    big.faults.afterLogin = {frameOfSize(session::kMaxFrameBytes + 2)};
+    startServers({rogue, server("127.0.1.1"), garbage, big, server("127.0.0.4")});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(open(i));
+    ASSERT_TRUE(open(3));
+    // Without the client key the server refuses the handshake.
+    ASSERT_TRUE(oics->StartSSLSocket("127.0.0.4", QString::number(host.server(4)->port()), "root", "pw",
+                                     pemFile("clients-cert.pem"), pemFile("certified-key.pem"), "not the phrase"));
+    ASSERT_TRUE(openAt("127.0.0.9", 1));
+    for (int slot = 1; slot <= 6; ++slot) ASSERT_TRUE(waitForClosed(slot, 30000)) << slot;
+    ASSERT_TRUE(waitFor([&] { return messages.toasts().size() == 6; }));
+    for (const Case& c : cases) {
+        const QString address = QString::fromLatin1(c.address);
+        bool found = false;
+        for (const auto& t : messages.toasts()) {
+            if (t.src != address) continue;
+            found = true;
+            EXPECT_EQ(t.code, 12200);
+            EXPECT_EQ(t.extra, "\r\n" + address + "\r\n" + QString::fromUtf8(c.reason)) << c.address;
+        }
+        EXPECT_TRUE(found) << c.address;
+    }
 }
 
 TEST_F(SessionFixture, SilentServerGetsNoLogin) {
