@@ -280,6 +280,34 @@ TEST_F(SessionFixture, AConnectionEndedForAReasonSaysWhyOnTheToastsLastLine) {
     }
 }
 
+TEST_F(SessionFixture, WhateverAHandlerThrowsEndsOnlyThatConnection) {
+    // A handler that answers the hello and fails on two kinds of reply, one with an
+    // exception of no standard kind.
+    struct Throwing : session::ReplyHandler {
+        void handleReply(TForm_Oics& s, int slot, const QString& key, const session::JsonIn&, const QString&) override {
+            if (key == "acknowledge#2") s.ProcessHello(slot);
+            if (key == "boom#1") throw 42;
+            if (key == "oom#1") throw std::bad_alloc();
+        }
+    } handler;
+    oics->setReplyHandler(&handler);
+    sim::SimServerSpec boom = server("127.0.0.1");
+    boom.faults.afterLogin = {text(R"({"cmd":"boom","type":1})")};
+    sim::SimServerSpec oom = server("127.0.0.2");
+    oom.faults.afterLogin = {text(R"({"cmd":"oom","type":1})")};
+    startServers({boom, oom, server("127.0.0.3")});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(open(i));
+    ASSERT_TRUE(waitForClosed(1));
+    ASSERT_TRUE(waitForClosed(2));
+    ASSERT_TRUE(waitFor([&] { return messages.toasts().size() == 2; }));
+    for (const auto& t : messages.toasts())
+        EXPECT_EQ(t.extra, "\r\n" + t.src + QString::fromUtf8("\r\nپاسخ سرور پردازش نشد")) << t.src.toStdString();
+    ASSERT_TRUE(waitFor([&] { return host.server(2)->connections().value(0) &&
+                                     host.server(2)->connections().value(0)->loggedIn(); }));
+    EXPECT_TRUE(oics->isConnected(3));
+    oics->setReplyHandler(nullptr);
+}
+
 TEST_F(SessionFixture, SilentServerGetsNoLogin) {
     sim::SimServerSpec s = server();
     s.faults.silent = true;
