@@ -17,6 +17,10 @@ using Shown = ScriptedMessages::Shown;
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
 const QString kIp = QStringLiteral("127.0.0.1");
 const QString kPersianUser = QString::fromUtf16(u"\u0639\u0644\u06CC");  // the fixture's second user
 
@@ -708,6 +712,9 @@ TEST_F(DispatchFixture, ReportIsHandedOverThroughTheFileAndTheCount) {
     ASSERT_TRUE(waitForKey(1, "report#1", 4));
     EXPECT_EQ(oics->ReportGetStatus, 1);
     EXPECT_TRUE(readFile("rpts/report.csv").contains(",root,127.0.0.1,OPS-PC,AA:BB:CC:DD:EE:01,"));
+    // The report and its folder are the operator's alone.
+    EXPECT_EQ(QFileInfo(m_dir.filePath("rpts/report.csv")).permissions(), kOwnerFile);
+    EXPECT_EQ(QFileInfo(m_dir.filePath("rpts")).permissions(), kOwnerFolder);
 }
 
 // ---- Ends of a session -----------------------------------------------------------------------------------

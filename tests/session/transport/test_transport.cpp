@@ -17,6 +17,10 @@ using sim::SimAction;
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
 const QByteArray kNul(1, '\0');
 
 QByteArray sha1b64(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toBase64(); }
@@ -515,6 +519,9 @@ TEST_F(SessionFixture, TrafficLogFilesAreNumberedFrom10001AndMaskSecrets) {
     EXPECT_EQ(oics->logcount, 10001);
     EXPECT_TRUE(oics->MemoLog.isEmpty());
     QFile f(mainState().folder.logDir() + "log10001.log");
+    // The log and its folder are the operator's alone.
+    EXPECT_EQ(f.permissions(), kOwnerFile);
+    EXPECT_EQ(QFileInfo(mainState().folder.logDir()).permissions(), kOwnerFolder);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
     // Hello, login request, login reply, each after a separator line; CR LF endings.
