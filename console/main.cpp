@@ -9,6 +9,7 @@
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/messagelogpart.h"
+#include "console/ui/guardedapplication.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"
@@ -17,8 +18,10 @@
 #include "console/ui/walltoolspart.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/linuxplatform.h"
+#include "foundation/text/textcodec.h"
 #include "foundation/ui/messagewindows.h"
 
 using namespace vsc;
@@ -62,7 +65,9 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    // Everything this program and its players create is the operator's alone.
+    UseOwnerOnlyCreationMask();
+    GuardedApplication app(argc, argv);
     const ProgramFolder folder = ProgramFolder::ofApplication();
 
     // The lock of a running copy. A second copy is not refused; a lock file that cannot
@@ -76,6 +81,7 @@ int main(int argc, char** argv) {
     LinuxPlatform os(folder);
     setPlatform(&os);
     const ProgramSettings settings(folder);
+    SetUnpackLimit(settings.unpackLimit());
 
     MainWindowOptions options;
     options.folder = folder;

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #include "console/profile/profilestore.h"
+#include "foundation/core/savefile.h"
 #include "foundation/messages/operatormessages.h"
 
 namespace vsc::console {
@@ -19,7 +20,7 @@ bool CopyFileReplacing(const QString& source, const QString& target) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile)) return false;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(64 * 1024);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {

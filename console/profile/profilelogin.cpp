@@ -6,6 +6,7 @@
 #include <botan/mem_ops.h>
 
 #include "console/profile/profilestore.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
 
@@ -79,7 +80,7 @@ ProfileLogin::Outcome ProfileLogin::EditPassKeyPress(QChar key) {
         if (messages().dbPrsDlg(kMsgGiveUpProfile) == kAnswerYes) {
             const QString ini = s.logUSRi + QStringLiteral(".ini");
             const QString old = s.logUSRi + QStringLiteral(".old");
-            if (!QFile::exists(old)) QFile::copy(ini, old);
+            if (!QFile::exists(old) && QFile::copy(ini, old)) RestrictFileToOwner(old);
             QFile::remove(ini);
         }
         return end();

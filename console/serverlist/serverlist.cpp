@@ -104,11 +104,24 @@ bool ServerList::DeleteRow() {
     return true;
 }
 
+bool ServerList::RowPortIsValid() const {
+    const FieldReader port = m_table.fieldByName(QStringLiteral("sv_port"));
+    return !port.isNull() && port.asInteger() >= kMinPort && port.asInteger() <= kMaxPort;
+}
+
+QString ServerList::PortRuleText() {
+    return QStringLiteral("درگاه باید عددی از %1 تا %2 باشد").arg(kMinPort).arg(kMaxPort);
+}
+
 bool ServerList::CloseEditor(const QString& addressText) {
     if (m_table.state() == ClientDataSet::State::Browse) return true;
     if (addressText.isEmpty()) {
         m_table.cancel();
         return true;
+    }
+    if (!RowPortIsValid()) {
+        messages().PrsDlg(PortRuleText(), 1, 1);
+        return false;
     }
     try {
         m_table.post();

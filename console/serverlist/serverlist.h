@@ -103,10 +103,17 @@ public:
     // the editor closes).
     bool DeleteRow();
     // Closing the editor: a row still being edited or inserted is posted when the
-    // address text is not empty and cancelled otherwise. False (after dialog 12108
-    // with the address) when the address is already in the list: the row stays in
-    // edit and the editor stays open.
+    // address text is not empty and cancelled otherwise. False when the row cannot be
+    // stored: its port is not 1 to 65535 (kPortRuleText shown), or its address is
+    // already in the list (dialog 12108 with the address); the row then stays in edit,
+    // nothing is saved and the editor stays open.
     bool CloseEditor(const QString& addressText);
+    // The current row's port is a number from 1 to 65535.
+    bool RowPortIsValid() const;
+    static constexpr int kMinPort = 1;
+    static constexpr int kMaxPort = 65535;
+    // What the operator is told when the port is out of range.
+    static QString PortRuleText();
 
 private:
     ClientDataSet& m_table;

@@ -47,7 +47,7 @@ TForm_Ledt::TForm_Ledt(ServerList& list, QWidget* parent) : SecondaryWindow(kCli
     EditAdrs = edit(QStringLiteral("EditAdrs"), QStringLiteral("آدرس"), 40);
     EditPort = edit(QStringLiteral("EditPort"), QStringLiteral("درگاه"), 82);
     EditPort->setPlaceholderText(QStringLiteral("9096"));
-    EditPort->setValidator(new QIntValidator(0, 65535, EditPort));
+    EditPort->setValidator(new QIntValidator(ServerList::kMinPort, ServerList::kMaxPort, EditPort));
     EditUser = edit(QStringLiteral("EditUser"), QStringLiteral("کدکاربر"), 124);
     EditPass = edit(QStringLiteral("EditPass"), QStringLiteral("رمزعبور"), 166);
     EditPass->setEchoMode(QLineEdit::Password);  // "*"
@@ -131,7 +131,7 @@ void TForm_Ledt::BtnSaveClick() { done(QDialog::Accepted); }
 
 void TForm_Ledt::done(int result) {
     if (!m_deleted && !m_list.CloseEditor(EditAdrs->text())) {
-        EditAdrs->setFocus();
+        (m_list.RowPortIsValid() ? EditAdrs : EditPort)->setFocus();
         return;
     }
     SecondaryWindow::done(result);

@@ -42,7 +42,8 @@ public:
     void BtnSaveClick();
 
     // Closes the editor in any way (posting or cancelling the row); the result of the
-    // dialog is kept. Refused (the editor stays) when the address is in the list already.
+    // dialog is kept. Refused (the editor stays, nothing saved) when the port is not 1
+    // to 65535 or the address is in the list already.
     void done(int result) override;
 
 protected:

@@ -23,6 +23,7 @@
 #include "console/ui/splash.h"
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/platform.h"
@@ -238,7 +239,7 @@ void TForm_Main::InitAppPaths() {
     htm_Path = m_options.folder.helpDir();
     rpt_Path = m_options.folder.reportDir();
     tmp_Path = m_options.folder.tmpDir();
-    for (const QString& dir : {log_Path, rpt_Path, tmp_Path}) QDir().mkpath(dir);
+    for (const QString& dir : {log_Path, rpt_Path, tmp_Path}) MakeOwnerOnlyFolder(dir);
 }
 
 QString TForm_Main::CheckReqDlls() const { return console::CheckReqDlls(m_options.folder); }
@@ -358,7 +359,8 @@ void TForm_Main::InstallUiFont() {
     if (!QFile::exists(file)) {
         QSaveFile out(file);
         const QByteArray font = uiFontData();
-        if (font.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(font) != font.size() || !out.commit()) {
+        if (font.isEmpty() || !out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) ||
+            out.write(font) != font.size() || !out.commit()) {
             QTextStream(stderr) << "vsc: cannot write " << file << '\n';
             return;
         }

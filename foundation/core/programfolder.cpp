@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "foundation/core/savefile.h"
+
 namespace vsc {
 
 ProgramFolder::ProgramFolder(const QString& root) {
@@ -20,7 +22,7 @@ QString ProgramFolder::filePath(const QString& relative) const { return m_root +
 
 bool ProgramFolder::ensureFolders() const {
     bool ok = true;
-    for (const QString& dir : {logDir(), helpDir(), reportDir(), tmpDir()}) ok = QDir().mkpath(dir) && ok;
+    for (const QString& dir : {logDir(), helpDir(), reportDir(), tmpDir()}) ok = MakeOwnerOnlyFolder(dir) && ok;
     return ok;
 }
 

@@ -31,7 +31,8 @@ public:
     QString databaseFile() const { return filePath(QStringLiteral("uclient.db")); }
     QString settingsFile() const { return filePath(QStringLiteral("vsc.conf")); }
 
-    // Creates the log, help, rpts and tmp folders when they are missing.
+    // Creates the log, help, rpts and tmp folders when they are missing; they are the
+    // owner's alone (0700).
     bool ensureFolders() const;
 
 private:

@@ -1,11 +1,16 @@
 #include "foundation/core/programsettings.h"
 
+#include "foundation/core/savefile.h"
+
 namespace vsc {
 
 ProgramSettings::ProgramSettings(const ProgramFolder& folder)
-    : m_settings(std::make_unique<QSettings>(folder.settingsFile(), QSettings::IniFormat)) {}
+    : m_settings(std::make_unique<QSettings>(folder.settingsFile(), QSettings::IniFormat)) {
+    // It holds the program's secrets: the owner's alone, however it was made.
+    RestrictFileToOwner(folder.settingsFile());
+}
 
-ProgramSettings::~ProgramSettings() = default;
+ProgramSettings::~ProgramSettings() { sync(); }
 
 QVariant ProgramSettings::value(const QString& key, const QVariant& def) const {
     return m_settings->value(key, def);
@@ -15,11 +20,17 @@ QString ProgramSettings::text(const QString& key, const QString& def) const {
     return m_settings->value(key, def).toString();
 }
 
-void ProgramSettings::setValue(const QString& key, const QVariant& value) { m_settings->setValue(key, value); }
+void ProgramSettings::setValue(const QString& key, const QVariant& value) {
+    m_settings->setValue(key, value);
+    m_written = true;
+}
 
 bool ProgramSettings::contains(const QString& key) const { return m_settings->contains(key); }
 
-void ProgramSettings::sync() { m_settings->sync(); }
+void ProgramSettings::sync() {
+    m_settings->sync();
+    if (m_written) RestrictFileToOwner(m_settings->fileName());
+}
 
 QString ProgramSettings::rootPassPhrase() const {
     return text(kRootPassPhrase, QStringLiteral("@QuillHarbinger"));
@@ -27,6 +38,13 @@ QString ProgramSettings::rootPassPhrase() const {
 
 QString ProgramSettings::defaultPassPhrase() const {
     return text(kDefaultPassPhrase, QStringLiteral("@CoralDusk"));
+}
+
+qint64 ProgramSettings::unpackLimit() const {
+    constexpr qint64 kDefault = qint64(64) * 1024 * 1024;
+    bool ok = false;
+    const qint64 n = value(QString::fromLatin1(kUnpackLimit)).toLongLong(&ok);
+    return ok && n > 0 ? n : kDefault;
 }
 
 QString ProgramSettings::historyCipherPhrase() const {

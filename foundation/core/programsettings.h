@@ -31,13 +31,18 @@ public:
     static constexpr const char* kDefaultPassPhrase = "secrets/defaultPassPhrase";
     static constexpr const char* kHistoryCipherPhrase = "secrets/historyCipherPhrase";
     static constexpr const char* kSplash = "startup/splash";  // false: no splash (automated runs)
+    // The most bytes a packed content from a server may unpack to (64 MiB by default).
+    static constexpr const char* kUnpackLimit = "limits/unpackedContentBytes";
 
     QString rootPassPhrase() const;     // master pass phrase of the built-in profile "root"
     QString defaultPassPhrase() const;  // defPass: the unlock dialog's pre-filled pass phrase
     QString historyCipherPhrase() const;
+    // kUnpackLimit; the default when missing, not a number or not positive.
+    qint64 unpackLimit() const;
 
 private:
     std::unique_ptr<QSettings> m_settings;
+    bool m_written = false;  // a value was set: the file is written, owner-only
 };
 
 }  // namespace vsc

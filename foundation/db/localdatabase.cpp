@@ -1,6 +1,7 @@
 #include "foundation/db/localdatabase.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "foundation/core/savefile.h"
 #include "foundation/db/messagecatalogue.h"
 #include "foundation/text/textcodec.h"
 
@@ -75,6 +77,14 @@ bool LocalDatabase::open(const QString& databaseFile) {
     m_lastError.clear();
     if (!m_connection.isValid())
         return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text());
+    if (!databaseFile.isEmpty() && !databaseFile.startsWith(QLatin1Char(':'))) {
+        // The file is the owner's alone; SQLite gives its journal the file's mode.
+        if (!QFile::exists(databaseFile)) {
+            QFile empty(databaseFile);  // an empty file is an empty database
+            if (empty.open(QIODevice::WriteOnly)) empty.setPermissions(kOwnerOnlyFile);
+        }
+        RestrictFileToOwner(databaseFile);
+    }
     m_connection.setDatabaseName(databaseFile);
     if (!m_connection.open())
         return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text());

@@ -4,7 +4,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cfenv>
+#include <string>
 #include <cmath>
 #include <limits>
 
@@ -67,26 +70,62 @@ QByteArray ZCompressBytes(const QByteArray& bytes) {
 
 QByteArray ZCompressText(const QString& text) { return ZCompressBytes(codepage::fromUnicode(text)); }
 
-QByteArray ZDecompressText(const QByteArray& zlibStream) {
+namespace {
+std::atomic<qsizetype> g_unpackLimit{kDefaultUnpackLimit};
+constexpr qsizetype kGrowAtOnceAfter = 1024 * 1024;
+}  // namespace
+
+qsizetype UnpackLimit() { return g_unpackLimit.load(std::memory_order_relaxed); }
+
+void SetUnpackLimit(qsizetype bytes) {
+    g_unpackLimit.store(bytes > 0 ? bytes : kDefaultUnpackLimit, std::memory_order_relaxed);
+}
+
+QByteArray ZDecompressText(const QByteArray& zlibStream) { return ZDecompressText(zlibStream, UnpackLimit()); }
+
+QByteArray ZDecompressText(const QByteArray& zlibStream, qsizetype limit) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) throw DecompressError("zlib: cannot start inflating");
-    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zlibStream.constData()));
-    zs.avail_in = static_cast<uInt>(zlibStream.size());
+    // The whole input is handed over in pieces zlib's counters can hold.
+    const auto* next = reinterpret_cast<const Bytef*>(zlibStream.constData());
+    qsizetype left = zlibStream.size();
+    const auto feed = [&] {
+        if (zs.avail_in != 0 || left == 0) return;
+        const auto n = static_cast<uInt>(std::min<qsizetype>(left, 1 << 30));
+        zs.next_in = const_cast<Bytef*>(next);
+        zs.avail_in = n;
+        next += n;
+        left -= n;
+    };
     QByteArray out;
-    char buffer[16384];
+    char buffer[65536];
     int rc = Z_OK;
+    bool tooLong = false;
     do {
+        feed();
         zs.next_out = reinterpret_cast<Bytef*>(buffer);
         zs.avail_out = sizeof buffer;
         rc = inflate(&zs, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) break;
-        out.append(buffer, static_cast<qsizetype>(sizeof buffer - zs.avail_out));
-        if (rc == Z_OK && zs.avail_in == 0 && zs.avail_out != 0) {
+        const auto produced = static_cast<qsizetype>(sizeof buffer - zs.avail_out);
+        if (produced > limit - out.size()) {
+            tooLong = true;  // nothing beyond the limit is kept, nor inflated
+            break;
+        }
+        // A large output takes its room up to the limit at once: untouched room costs
+        // nothing, while growing step by step would copy it again and again.
+        if (out.size() + produced > out.capacity() && out.size() + produced > kGrowAtOnceAfter)
+            out.reserve(limit);
+        out.append(buffer, produced);
+        if (rc == Z_OK && zs.avail_in == 0 && left == 0 && zs.avail_out != 0) {
             rc = Z_DATA_ERROR;  // the stream ends before its end marker
             break;
         }
     } while (rc != Z_STREAM_END);
     inflateEnd(&zs);
+    if (out.capacity() > out.size() + kGrowAtOnceAfter) out.squeeze();
+    if (tooLong)
+        throw DecompressLimitError("zlib: the data inflates to more than " + std::to_string(limit) + " bytes");
     if (rc != Z_STREAM_END) throw DecompressError("zlib: the data is not a complete zlib stream");
     return out;
 }

@@ -18,6 +18,18 @@ namespace vsc {
 struct DecompressError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
+// Raised when a zlib stream would inflate to more than the limit: a content that
+// does not unpack, like any other.
+struct DecompressLimitError : DecompressError {
+    using DecompressError::DecompressError;
+};
+
+// The most bytes one zlib stream (a packed content, a zlib text) may inflate to.
+// Inflating stops there, so a small stream that would inflate to gigabytes costs no
+// more than this. Set from "vsc.conf" at start; 64 MiB until then.
+inline constexpr qsizetype kDefaultUnpackLimit = qsizetype(64) * 1024 * 1024;
+qsizetype UnpackLimit();
+void SetUnpackLimit(qsizetype bytes);  // 0 or less: the default
 
 // Base64 (standard alphabet, '=' fill) of 4 bytes of big-endian length (the text's
 // length in characters) followed by the zlib stream of the text's 8-bit bytes, with
@@ -25,14 +37,17 @@ struct DecompressError : std::runtime_error {
 QByteArray PackContent(const QString& text);
 QByteArray PackContent(const QByteArray& byteText);
 // Decodes (skipping every character outside the Base64 alphabet), drops the 4-byte
-// length without comparing it, inflates the rest. Throws DecompressError.
+// length without comparing it, inflates the rest (at most UnpackLimit() bytes).
+// Throws DecompressError (DecompressLimitError past the limit).
 QByteArray UnpackContent(const QByteArray& packed);
 
 // The zlib stream (default level) of the text's 8-bit bytes.
 QByteArray ZCompressText(const QString& text);
 QByteArray ZCompressBytes(const QByteArray& bytes);
-// Inflates one zlib stream. Throws DecompressError.
+// Inflates one zlib stream, at most limit bytes (UnpackLimit() when none is given).
+// Throws DecompressError (DecompressLimitError past the limit).
 QByteArray ZDecompressText(const QByteArray& zlibStream);
+QByteArray ZDecompressText(const QByteArray& zlibStream, qsizetype limit);
 // The text's length in characters as 4 bytes, most significant first.
 QByteArray BigEndianLength(qsizetype length);
 

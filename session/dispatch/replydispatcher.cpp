@@ -343,7 +343,7 @@ bool ReplyDispatcher::OwnAddress(int slot, const QString& key, const QString& re
 void ReplyDispatcher::WriteZmsg(const QString& text) {
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return;
-    QDir().mkpath(folder.logDir());
+    MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("__zmsg.log");
     if (!SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text))))
         qWarning("reply log: cannot write %s", qPrintable(file));

@@ -34,9 +34,9 @@ namespace vsc::session {
 
 // A reply that cannot be handled (content that does not unpack or is not JSON): it
 // ends the connection it came on.
-class ReplyError : public std::runtime_error {
+class ReplyError : public ContentError {
 public:
-    using std::runtime_error::runtime_error;
+    using ContentError::ContentError;
 };
 
 class ReplyDispatcher : public ReplyHandler {

@@ -254,7 +254,7 @@ bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
     const ProgramFolder& folder = mainState().folder;
     bool written = false;
     if (!folder.isNull()) {
-        QDir().mkpath(folder.reportDir());
+        MakeOwnerOnlyFolder(folder.reportDir());
         const QString file = folder.reportDir() + QStringLiteral("report.csv");
         written = SaveFileAtomically(file, text + "\r\n");
         if (!written) qWarning("report: cannot write %s", qPrintable(file));

@@ -121,6 +121,8 @@ bool contentHoldsSecret(const QString& value) {
     try {
         const QByteArray unpacked = UnpackContent(codepage::fromUnicode(value));
         return holdsSecret(codepage::toUnicode(unpacked));
+    } catch (const DecompressLimitError&) {
+        return true;  // too large to look into: it is not logged
     } catch (const DecompressError&) {
         return false;  // not packed content: nothing can be read from it
     }

@@ -219,6 +219,9 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.lineMode = false;
     s.receiving = false;
     s.wasConnected = false;
+    s.heardFrom = false;
+    s.shuttingDown = false;
+    s.endReason = EndReason::None;
 
     // 6. The socket.
     auto* socket = new QSslSocket(this);
@@ -240,6 +243,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
         if (const int n = slotOfSocket(socket)) SockMainSocketError(n, e);
     });
+
 
     // 7. The keep-alive timer, off until the TCP connection is up.
     auto* timer = new QTimer(this);
@@ -326,12 +330,34 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
             s.wasConnected = true;
             setTimerEnabled(id, true);
         } else if (code == 8) {
+            const bool wasConnected = s.wasConnected;
             if (s.wasConnected) SockMainSessionClosed(id);
             s.wasConnected = false;
             setTimerEnabled(id, false);
+            // The reason, when the connection ended for one, is the toast's last line.
+            noteSocketError(id);
+            // A connection attempt that failed reports its error only after this
+            // state change: its toast waits for it.
+            const bool reasonFollows = !wasConnected && s.endReason == EndReason::None && !s.shuttingDown;
+            const QString reason = EndReasonText(s.endReason);
+            s.endReason = EndReason::None;
+            s.heardFrom = false;
+            s.shuttingDown = false;
             SessionCallbacks& cb = m_callbacks ? *m_callbacks : m_noCallbacks;
             cb.ShutdownVideoProcessSrvr(address);
-            messages().DispalyMessage(kMsgEndOfConnection, address, kCrLf + address, kToastInfo);
+            if (reasonFollows) {
+                QTimer::singleShot(0, this, [this, id, address, socket = s.sslSocket] {
+                    SessionSlot& now = slot(id);
+                    QString late;
+                    if (socket && now.sslSocket == socket) {
+                        late = EndReasonText(now.endReason);
+                        now.endReason = EndReason::None;
+                    }
+                    ShowEndOfConnection(address, late);
+                });
+            } else {
+                ShowEndOfConnection(address, reason);
+            }
             cb.DispalySignout(address);
         }
     } catch (...) {
@@ -341,14 +367,32 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
     if (code == 8) emit connectionClosed(id, address);
 }
 
+void TForm_Oics::ShowEndOfConnection(const QString& address, const QString& reason) {
+    messages().DispalyMessage(kMsgEndOfConnection, address,
+                              kCrLf + address + (reason.isEmpty() ? QString() : kCrLf + reason), kToastInfo);
+}
+
 void TForm_Oics::SockMainSocketError(int id, QAbstractSocket::SocketError error) {
     // A failed or refused handshake, a certificate that does not verify: the reason
     // goes to the state list; the socket then closes like any other connection.
+    SessionSlot& s = slot(id);
+    QSslSocket* socket = s.sslSocket;
     if (error == QAbstractSocket::SslHandshakeFailedError || error == QAbstractSocket::SslInvalidUserDataError ||
         error == QAbstractSocket::SslInternalError) {
-        QSslSocket* socket = slot(id).sslSocket;
         addStateLine(id, QStringLiteral("TLS handshake failed: ") + (socket ? socket->errorString() : QString()));
     }
+    noteSocketError(id);
+}
+
+void TForm_Oics::noteSocketError(int id) {
+    // The first reason found is the one the operator reads; an end this client asked
+    // for has none.
+    SessionSlot& s = slot(id);
+    QSslSocket* socket = s.sslSocket;
+    if (!socket || s.endReason != EndReason::None || s.shuttingDown) return;
+    const QAbstractSocket::SocketError error = socket->error();
+    if (error == QAbstractSocket::UnknownSocketError) return;
+    s.endReason = EndReasonOfSocketError(error, s.heardFrom, !socket->sslHandshakeErrors().isEmpty());
 }
 
 void TForm_Oics::SockMainSessionClosed(int id) {
@@ -368,11 +412,21 @@ void TForm_Oics::SockMainDataAvailable(int id) {
         const FrameSplitter::Result r = s.input.next(&frame);
         if (r == FrameSplitter::Result::NeedMore) break;
         if (r == FrameSplitter::Result::TooLong) {
-            abortSlot(id, QStringLiteral("message longer than %1 bytes; connection ended").arg(s.input.cap()));
+            abortSlot(id, QStringLiteral("message longer than %1 bytes; connection ended").arg(s.input.cap()),
+                      EndReason::TooLong);
             break;
         }
         if (frame.isEmpty()) continue;  // a NUL alone is no message
-        handleMessage(id, frame);
+        // Whatever goes wrong with one message ends its connection only; nothing
+        // reaches the socket's event.
+        try {
+            handleMessage(id, frame);
+        } catch (const std::exception& e) {
+            abortSlot(id, QStringLiteral("message not handled (%1); connection ended").arg(QString::fromUtf8(e.what())),
+                      EndReason::NotHandled);
+        } catch (...) {
+            abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
+        }
         // The handler may have ended or replaced this connection.
         if (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState) break;
     }
@@ -381,6 +435,7 @@ void TForm_Oics::SockMainDataAvailable(int id) {
 
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     SessionSlot& s = slot(id);
+    s.heardFrom = true;
     s.RecStream = frame;
     const QString text = codepage::toUnicode(frame);
     LoadMemoMain(text);
@@ -388,7 +443,8 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     JsonIn message;
     QString error;
     if (!JsonIn::parse(joined, &message, &error)) {
-        abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error));
+        abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
+                  EndReason::NotJson);
         return;
     }
     s.sslJsonin = message;
@@ -399,13 +455,22 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
 void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
     const JsonIn message = slot(id).sslJsonin;
     if (m_handler) {
+        // What the handler could not take (content that does not unpack, ...) ends this
+        // connection only.
+        const auto end = [&](const char* what, EndReason reason) {
+            abortSlot(id, QStringLiteral("reply %1 not handled (%2); connection ended").arg(key, QString::fromUtf8(what)),
+                      reason);
+        };
         try {
             m_handler->handleReply(*this, id, key, message, text);
+        } catch (const ContentError& e) {
+            end(e.what(), EndReason::Content);
+            return;
         } catch (const std::exception& e) {
-            // What the handler could not take (content that does not unpack, ...) ends
-            // this connection only.
-            abortSlot(id, QStringLiteral("reply %1 not handled (%2); connection ended")
-                              .arg(key, QString::fromUtf8(e.what())));
+            end(e.what(), EndReason::NotHandled);
+            return;
+        } catch (...) {
+            end("unknown error", EndReason::NotHandled);
             return;
         }
     } else if (key == QLatin1String("acknowledge#2") && message.integer(QStringLiteral("status")) == 0) {
@@ -414,13 +479,19 @@ void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
     emit replyReceived(id, key, text);
 }
 
-void TForm_Oics::abortSlot(int id, const QString& reason) {
-    addStateLine(id, reason);
-    if (QSslSocket* socket = slot(id).sslSocket) socket->abort();
+void TForm_Oics::abortSlot(int id, const QString& diagnostic, EndReason reason) {
+    addStateLine(id, diagnostic);
+    SessionSlot& s = slot(id);
+    if (s.endReason == EndReason::None) s.endReason = reason;
+    if (QSslSocket* socket = s.sslSocket) socket->abort();
 }
 
 void TForm_Oics::ShutdownSlot(int id) {
-    if (QSslSocket* socket = slot(id).sslSocket) socket->disconnectFromHost();
+    SessionSlot& s = slot(id);
+    if (QSslSocket* socket = s.sslSocket) {
+        s.shuttingDown = true;
+        socket->disconnectFromHost();
+    }
 }
 
 // ---- Sending ------------------------------------------------------------------------
@@ -501,7 +572,7 @@ void TForm_Oics::TimerLogTimer() {
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return;  // nowhere to write yet: the lines wait for the next flush
     const int n = logcount + 1;
-    QDir().mkpath(folder.logDir());
+    MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("log%1.log").arg(n);
     QByteArray bytes;
     for (const QString& line : std::as_const(MemoLog)) {

@@ -32,6 +32,7 @@
 #include <array>
 #include <memory>
 
+#include "session/transport/endreason.h"
 #include "session/transport/framesplitter.h"
 #include "session/transport/jsonreader.h"
 #include "session/transport/jsonwriter.h"
@@ -84,6 +85,9 @@ struct SessionSlot {
     bool timerEnabled = false;   // the keep-alive timer is switched on
     bool receiving = false;      // the receive loop of this slot is running
     bool wasConnected = false;   // the current connection reached the Connected state
+    bool heardFrom = false;      // a message came on the current connection
+    bool shuttingDown = false;   // this client is ending the current connection
+    EndReason endReason = EndReason::None;  // why the current connection ends, once known
 };
 
 class TForm_Oics : public QObject {
@@ -96,8 +100,9 @@ public:
     // The console's side of the callbacks (not owned; null: none).
     void setCallbacks(SessionCallbacks* callbacks);
     // The reply dispatcher (not owned; null: only the hello is acted on). An exception
-    // that escapes the handler ends that message's connection, with its reason in the
-    // state list; the other slots go on.
+    // that escapes the handler (ContentError: a content that does not unpack) ends that
+    // message's connection, with its reason in the state list and in the toast; the
+    // other slots go on.
     void setReplyHandler(ReplyHandler* handler);
     ReplyHandler* replyHandler() const { return m_handler; }
 
@@ -247,11 +252,16 @@ private:
     void SockMainDataAvailable(int id);
     void SockMainSessionClosed(int id);
     void SockMainSocketError(int id, QAbstractSocket::SocketError error);
+    // Takes the socket's error as the reason the connection ends, unless it has one.
+    void noteSocketError(int id);
+    // Toast 12200: the address, then the reason (when there is one) on its own line.
+    void ShowEndOfConnection(const QString& address, const QString& reason);
 
     void handleMessage(int id, const QByteArray& frame);
     void dispatch(int id, const QString& key, const QString& text);
-    // Ends the connection of slot id at once, with the reason in the state list.
-    void abortSlot(int id, const QString& reason);
+    // Ends the connection of slot id at once: the diagnostic goes to the state list,
+    // the reason to the end-of-connection toast.
+    void abortSlot(int id, const QString& diagnostic, EndReason reason);
     void freeSlotObjects(int id);
     void setTimerEnabled(int id, bool on);
     int lowestFreeSlot() const;

@@ -86,6 +86,12 @@ void threeStartsReachTheLogin(bool x11) {
     EXPECT_EQ(run.builtinMessages(), 115);
     EXPECT_TRUE(QFile::exists(run.app.file("VantorFont.ttf")));
     for (const char* sub : {"log", "rpts", "tmp"}) EXPECT_TRUE(QDir(run.app.file(sub)).exists()) << sub;
+    // What the program made is its owner's alone.
+    const auto mode = [&](const char* name) { return static_cast<int>(QFileInfo(run.app.file(name)).permissions()); };
+    const int ownerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    const int ownerFolder = ownerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+    for (const char* f : {"uclient.db", "VantorFont.ttf"}) EXPECT_EQ(mode(f), ownerFile) << f;
+    for (const char* d : {"log", "rpts", "tmp"}) EXPECT_EQ(mode(d), ownerFolder) << d;
 
     // A fourth start finds everything in place and writes nothing to the database.
     QFile dbFile(run.app.file("uclient.db"));

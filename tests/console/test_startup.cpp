@@ -89,6 +89,9 @@ TEST(Startup, TheMessageListIsWrittenWithCrLfInTheEightBitCodePage) {
     touch(file);
     ASSERT_TRUE(saveMessageList(file, {"@1/2/26 10:00", QString::fromUtf8("سرور"), ""}));
     EXPECT_EQ(readAll(file), QByteArray("@1/2/26 10:00\r\n\xd3\xd1\xe6\xd1\r\n\r\n"));
+    // The Persian Yeh, outside the code page, is written as the Arabic Yeh, not "?".
+    ASSERT_TRUE(saveMessageList(file, {QString::fromUtf8("پایان اتصال")}));
+    EXPECT_EQ(readAll(file), QByteArray("\x81\xc7\xed\xc7\xe4 \xc7\xca\xd5\xc7\xe1\r\n"));
     ASSERT_TRUE(saveMessageList(file, {}));
     EXPECT_EQ(readAll(file), QByteArray());
 }

@@ -12,11 +12,55 @@ TEST(CodePage, EveryByteSurvivesTheTripToTextAndBack) {
     EXPECT_EQ(codepage::fromUnicode(text), all);
 }
 
-TEST(CodePage, ArabicLettersAreHeldPersianOnesOutsideAreLost) {
-    // Arabic Yeh (U+064A) and Kaf (U+0643) are in Windows-1256; the Persian Yeh (U+06CC)
-    // is not, while Keheh (U+06A9) and Peh (U+067E) are.
-    EXPECT_EQ(codepage::fromUnicode(u"\u064A\u0643\u06A9\u067E"), QByteArray("\xED\xDF\x98\x81"));
-    EXPECT_EQ(codepage::fromUnicode(u"a\u06CCb"), QByteArray("a?b"));
-    EXPECT_EQ(codepage::narrow(u"\u0639\u06CC"), QString::fromUtf16(u"\u0639?"));
+TEST(CodePage, CharactersOutsideTheCodePageTakeTheirBestFit) {
+    struct Case {
+        char16_t in;
+        unsigned char out;
+    };
+    const Case cases[] = {
+        {0x064A, 0xED},  // Arabic Yeh: its own byte
+        {0x0643, 0xDF},  // Arabic Kaf: its own byte
+        {0x06A9, 0x98},  // Keheh (the Persian Kaf): its own byte
+        {0x067E, 0x81},  // Peh: its own byte
+        {0x200C, 0x9D},  // zero-width non-joiner: its own byte
+        {0x06CC, 0xED},  // Farsi Yeh -> Arabic Yeh
+        {0x06F0, '0'},   // Persian digits -> ASCII digits
+        {0x06F4, '4'},
+        {0x06F9, '9'},
+        {0x0663, '3'},   // Arabic-Indic digit
+        {0x066A, '%'},
+        {0xFBFD, 0xED},  // Farsi Yeh, final form
+        {0xFB90, 0x98},  // Keheh, initial form
+        {0xFEDB, 0xDF},  // Kaf, initial form
+        {0xFE8E, 0xC7},  // Alef, final form
+        {0xFEF4, 0xED},  // Yeh, medial form
+        {0x00C9, 'E'},   // Latin letters outside the code page -> their base letter
+        {0x00F1, 'n'},
+        {0x0161, 's'},
+        {0xFF21, 'A'},   // full-width Latin
+        {0x2212, '-'},
+        {0x4E2D, '?'},   // no best fit
+        {0x0394, '?'},
+    };
+    for (const Case& c : cases) {
+        const QString text(QChar(c.in));
+        EXPECT_EQ(codepage::fromUnicode(text), QByteArray(1, static_cast<char>(c.out)))
+            << "U+" << QString::number(c.in, 16).toStdString();
+    }
+    // Only the exact characters count as held.
     EXPECT_FALSE(codepage::canEncode(QChar(0x06CC)));
+    EXPECT_TRUE(codepage::canEncode(QChar(0x064A)));
+    // A character beyond the basic plane has no best fit: one '?' per UTF-16 unit.
+    EXPECT_EQ(codepage::fromUnicode(u"a\U0001F600b"), QByteArray("a??b"));
+}
+
+TEST(CodePage, PersianTextKeepsItsLettersThroughAnEightBitField) {
+    // The end-of-connection message, as the message log writes it.
+    const QString endOfConnection = QString::fromUtf8("پایان اتصال");
+    const QByteArray bytes = codepage::fromUnicode(endOfConnection);
+    EXPECT_FALSE(bytes.contains('?'));
+    EXPECT_EQ(bytes, QByteArray("\x81\xC7\xED\xC7\xE4 \xC7\xCA\xD5\xC7\xE1"));
+    // Read back it is the same text with the Arabic Yeh in place of the Persian one.
+    EXPECT_EQ(codepage::toUnicode(bytes), QString::fromUtf8("پايان اتصال"));
+    EXPECT_EQ(codepage::narrow(QString::fromUtf8("علی ۱۲۳")), QString::fromUtf8("علي 123"));
 }

@@ -30,3 +30,16 @@ TEST(ProgramSettings, BuiltInSecretsDefaultUntilConfigured) {
     ProgramSettings again(folder);
     EXPECT_EQ(again.rootPassPhrase(), "other");
 }
+
+TEST(ProgramSettings, UnpackLimitIsASettingOf64MiBByDefault) {
+    QTemporaryDir tmp;
+    const ProgramFolder folder(tmp.path());
+    ProgramSettings s(folder);
+    EXPECT_EQ(s.unpackLimit(), 64 * 1024 * 1024);
+    for (const char* bad : {"0", "-5", "many"}) {
+        s.setValue(ProgramSettings::kUnpackLimit, bad);
+        EXPECT_EQ(s.unpackLimit(), 64 * 1024 * 1024) << bad;
+    }
+    s.setValue(ProgramSettings::kUnpackLimit, "1048576");
+    EXPECT_EQ(s.unpackLimit(), 1048576);
+}

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QTest>
+
+#include <sys/stat.h>
 
 #include "console/profile/profilestore.h"
 #include "console/ui/profilepart.h"
@@ -130,6 +133,45 @@ TEST_F(ProfileInMainWindow, NewProfileOpensClosesAndOpensAgain) {
     EXPECT_EQ(steps, QStringList({"applyThemeColors 6", "loadPages", "restartIdleTimer", "connectAll",
                                   "startCpuMeter"}));
     EXPECT_EQ(again.windowOpacity(), 1.0);
+}
+
+TEST_F(ProfileInMainWindow, EverythingALoginAndSaveRunWritesIsTheOwnersAlone) {
+    const mode_t savedMask = ::umask(022);  // a desktop session's usual mask
+    const auto entries = [&] {
+        QStringList out;
+        QDirIterator it(run->folder.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) out << it.next();
+        return out;
+    };
+    const QStringList before = entries();  // the fixture's certificates and players
+    run->seedDatabase();
+    TForm_Main& main = start();
+    run->messages.answer(kAnswerYes);  // 12107: create it
+    answerPasswordDialog("Quite-Long-Passw0rd");
+    login()->EditUser->setText("sara");
+    login()->EditPass->setText("whatever");
+    ASSERT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    mainState().ListBoxMsgLog << QString::fromUtf8("پایان اتصال");
+    run->messages.answer(kAnswerYes);  // 12101
+    main.BtnCloseClick();
+    ::umask(savedMask);
+
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    QStringList written;
+    for (const QString& path : entries()) {
+        if (before.contains(path)) continue;
+        written << path;
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+        const int mode = static_cast<int>(st.st_mode & 0777);
+        EXPECT_EQ(mode, S_ISDIR(st.st_mode) ? 0700 : 0600) << path.toStdString();
+    }
+    for (const QString& f : {stem + ".ini", stem + ".usr", stem + ".pgs", stem + ".pnl", stem + ".tur",
+                             run->folder.filePath("__user.log"), run->folder.databaseFile(),
+                             run->folder.logDir() + "__allmsg.log", run->folder.tmpDir()})
+        EXPECT_TRUE(written.contains(QDir::cleanPath(f)))
+            << f.toStdString() << " in " << written.join(' ').toStdString();
 }
 
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {

@@ -189,6 +189,36 @@ TEST_F(ServerListTest, EditorRules) {
     EXPECT_TRUE(list->CloseEditor("10.1.1.9"));
     EXPECT_EQ(t.recordCount(), rows + 1);
 
+    // The port must be 1 to 65535: otherwise a clear message, nothing saved, the row
+    // stays open in the editor.
+    const struct {
+        QVariant port;
+        bool stored;
+    } ports[] = {{1, true}, {65535, true}, {9096, true}, {0, false}, {65536, false}, {-1, false},
+                 {QString(), false}, {QString("99999"), false}};
+    for (const auto& p : ports) {
+        msgs.clear();
+        const int before = t.recordCount();
+        list->AddRow();
+        const QString address = QStringLiteral("10.3.0.%1").arg(before);
+        t.fieldByName("sv_adrs").setValue(address);
+        t.fieldByName("sv_port").setValue(p.port);
+        EXPECT_EQ(list->CloseEditor(address), p.stored) << p.port.toString().toStdString();
+        if (p.stored) {
+            EXPECT_TRUE(msgs.shown.isEmpty());
+            EXPECT_EQ(t.recordCount(), before + 1);
+            ASSERT_TRUE(t.findKey({address}));
+            t.deleteRecord();
+        } else {
+            ASSERT_EQ(msgs.shown.size(), 1) << p.port.toString().toStdString();
+            EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+            EXPECT_EQ(msgs.shown[0].extra, QString::fromUtf8("درگاه باید عددی از 1 تا 65535 باشد"));
+            EXPECT_EQ(t.state(), ClientDataSet::State::Insert);
+            t.cancel();
+            EXPECT_EQ(t.recordCount(), before);
+        }
+    }
+
     // Delete: No keeps the row, Yes deletes it.
     ASSERT_TRUE(t.findKey({QStringLiteral("10.1.1.9")}));
     msgs.clear();

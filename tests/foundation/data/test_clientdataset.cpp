@@ -245,7 +245,7 @@ TEST(ClientDataSet, FieldKindsWidthsAndConversions) {
     };
     const Case cases[] = {
         {"ansi", QString("abcdefgh"), "abcde"},                // cut to the width
-        {"ansi", QString::fromUtf8("علی"), QString::fromUtf8("عل?")},  // Persian Yeh is not in the code page
+        {"ansi", QString::fromUtf8("علی"), QString::fromUtf8("علي")},  // Persian Yeh: its best fit
         {"ansi", QString::fromUtf8("سلام"), QString::fromUtf8("سلام")},  // Arabic letters are
         {"ansi", QByteArray("\x80\xff", 2), QString::fromUtf8("€ے")},   // bytes stored as they are
         {"wide", QString::fromUtf8("دوربین شماره"), QString::fromUtf8("دوربی")},

@@ -190,7 +190,7 @@ TEST_F(DataModule, WidthsAndTheCodePageOfTheSharedTables) {
     c.append();
     c.fieldByName("srvr_ip").setValue("10.0.0.1");
     c.fieldByName("shortName").setValue("cam1");
-    c.fieldByName("username").setValue(QString::fromUtf8("کاربر پیمان"));  // the Persian Yeh is outside the code page
+    c.fieldByName("username").setValue(QString::fromUtf8("کاربر پیمان"));  // the Persian Yeh takes its best fit
     c.post();
-    EXPECT_EQ(c.fieldByName("username").asString(), QString::fromUtf8("کاربر پ?مان"));
+    EXPECT_EQ(c.fieldByName("username").asString(), QString::fromUtf8("کاربر پيمان"));  // the Arabic Yeh
 }

@@ -74,6 +74,24 @@ TEST(PackedContent, GarbageRaisesTheDecompressionError) {
     EXPECT_THROW(UnpackContent(truncated.toBase64()), DecompressError);
 }
 
+TEST(PackedContent, InflatingStopsAtTheLimit) {
+    const QByteArray text(100000, 'a');
+    const QByteArray packed = PackContent(text);
+    const QByteArray stream = ZCompressBytes(text);
+    EXPECT_EQ(ZDecompressText(stream, 100000), text);  // exactly the limit
+    EXPECT_THROW(ZDecompressText(stream, 99999), DecompressLimitError);
+    EXPECT_THROW(ZDecompressText(stream, 0), DecompressLimitError);
+    // The process-wide limit (a setting) bounds UnpackContent; past it the content is
+    // one that does not unpack.
+    ASSERT_EQ(UnpackLimit(), kDefaultUnpackLimit);
+    EXPECT_EQ(kDefaultUnpackLimit, 64 * 1024 * 1024);
+    SetUnpackLimit(50000);
+    EXPECT_THROW(UnpackContent(packed), DecompressError);
+    SetUnpackLimit(0);  // the default again
+    EXPECT_EQ(UnpackLimit(), kDefaultUnpackLimit);
+    EXPECT_EQ(UnpackContent(packed), text);
+}
+
 TEST(Digests, Md5HashesNonAsciiAsQuestionMarks) {
     EXPECT_EQ(Md5HexLower("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Md5HexLower(""), "d41d8cd98f00b204e9800998ecf8427e");

@@ -54,5 +54,12 @@ TEST(MessageWindowsX11, DialogAndToastRenderPersianRightToLeft) {
     toast.DispalyMessage(12208, "10.0.0.5", "4", kToastStop);
     QTest::qWait(200);
     EXPECT_TRUE(toast.grab().save(shot("message-toast-stop.png")));
+    // The end of a connection: the address, then why it ended, each on its own line.
+    toast.DispalyMessage(12200, "192.168.100.200",
+                         QString::fromUtf8("\r\n192.168.100.200\r\nاتصال پذیرفته نشد: سرویسی روی این درگاه پاسخ نمی دهد"),
+                         kToastInfo);
+    QTest::qWait(200);
+    EXPECT_TRUE(toast.grab().save(shot("message-toast-end-of-connection.png")));
+    EXPECT_EQ(toast.titleText().count("\r\n"), 4) << toast.titleText().toStdString();  // nothing cut off
     toast.closeToast();
 }

@@ -17,6 +17,10 @@ using Shown = ScriptedMessages::Shown;
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
 const QString kIp = QStringLiteral("127.0.0.1");
 const QString kPersianUser = QString::fromUtf16(u"\u0639\u0644\u06CC");  // the fixture's second user
 
@@ -369,6 +373,11 @@ TEST_F(DispatchFixture, ContentThatDoesNotUnpackOrParseEndsOnlyItsConnection) {
         const QStringList states = statesOf(QStringLiteral("127.0.0.%1").arg(i + 1));
         ASSERT_GE(states.size(), 2);
         EXPECT_TRUE(states[states.size() - 2].contains("not handled")) << states.join('|').toStdString();
+        // The operator reads why on the end-of-connection toast.
+        const QString ip = QStringLiteral("127.0.0.%1").arg(i + 1);
+        ASSERT_TRUE(waitFor([&] { return !messages.toasts().isEmpty() && messages.toasts().last().src == ip; }));
+        EXPECT_EQ(messages.toasts().last().extra, "\r\n" + ip + QString::fromUtf8("\r\nمحتوای پاسخ سرور باز نمی شود"))
+            << cases[i].name;
     }
     EXPECT_EQ(cameraNames("127.0.0.1"), QStringList{"kept"});
     // The fourth connection goes on.
@@ -703,6 +712,9 @@ TEST_F(DispatchFixture, ReportIsHandedOverThroughTheFileAndTheCount) {
     ASSERT_TRUE(waitForKey(1, "report#1", 4));
     EXPECT_EQ(oics->ReportGetStatus, 1);
     EXPECT_TRUE(readFile("rpts/report.csv").contains(",root,127.0.0.1,OPS-PC,AA:BB:CC:DD:EE:01,"));
+    // The report and its folder are the operator's alone.
+    EXPECT_EQ(QFileInfo(m_dir.filePath("rpts/report.csv")).permissions(), kOwnerFile);
+    EXPECT_EQ(QFileInfo(m_dir.filePath("rpts")).permissions(), kOwnerFolder);
 }
 
 // ---- Ends of a session -----------------------------------------------------------------------------------
@@ -724,6 +736,7 @@ TEST_F(DispatchFixture, SignoutAndDisconnectShutTheirConnectionDown) {
     EXPECT_EQ(messages.shown[0].extra, "127.0.0.1");
     EXPECT_EQ(messages.shown[0].kind, 1);
     EXPECT_EQ(messages.shown[1].code, 12200);
+    EXPECT_EQ(messages.shown[1].extra, "\r\n127.0.0.1");  // an ordinary end: no reason
     EXPECT_EQ(console.calls, (QStringList{"Shutdown 127.0.0.1", "Signout 127.0.0.1"}));
 
     // A disconnect sent by the server, and its own sign-out.

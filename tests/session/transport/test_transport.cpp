@@ -17,6 +17,10 @@ using sim::SimAction;
 
 namespace {
 
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadUser | QFileDevice::WriteUser;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner | QFileDevice::ExeUser;
+
 const QByteArray kNul(1, '\0');
 
 QByteArray sha1b64(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha1).toBase64(); }
@@ -91,6 +95,29 @@ TEST_F(SessionFixture, DigestHashesUtf8UserAndCodePagePassword) {
     sim::SimConnection* c = host.server(0)->connections().value(0);
     const QByteArray user = QString::fromUtf16(u"\u0639\u0644\u06CC").toUtf8();
     EXPECT_EQ(host.framesOf(0).value(0), expectedLogin(c->nonce(), user, codepage::fromUnicode(u"p\u00E9!")));
+    EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
+}
+
+TEST_F(SessionFixture, PersianPasswordDigestHashesTheBestFitBytes) {
+    // The password's 8-bit form keeps its letters: the Persian Yeh hashes as the Arabic
+    // Yeh (0xED) and Persian digits as ASCII digits, where both used to hash as "?".
+    const QString typed = QString::fromUtf8("رمزعلی۱۲");
+    const QByteArray bestFit("\xD1\xE3\xD2\xDA\xE1\xED" "12");
+    const QByteArray formerly("\xD1\xE3\xD2\xDA\xE1???");
+    EXPECT_EQ(session::PassToBase64(typed), sha1b64(bestFit));
+    EXPECT_NE(session::PassToBase64(typed), sha1b64(formerly));
+    // Another Persian password of the same shape no longer shares its digest.
+    EXPECT_NE(session::PassToBase64(typed), session::PassToBase64(QString::fromUtf8("رمزعلی۳۴")));
+
+    // A server that holds the password as typed with the Arabic Yeh and ASCII digits
+    // accepts the Persian spelling.
+    sim::SimServerSpec s = server();
+    s.users[0].password = QString::fromUtf8("رمزعلي12");
+    startServers({s});
+    ASSERT_TRUE(open(0, "root", typed));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    sim::SimConnection* c = host.server(0)->connections().value(0);
+    EXPECT_EQ(host.framesOf(0).value(0), expectedLogin(c->nonce(), "root", bestFit));
     EXPECT_EQ(oics->slot(1).sslJsonin.integer("status"), 0);
 }
 
@@ -191,7 +218,8 @@ TEST_F(SessionFixture, DeadServerGivesTheClosedActions) {
     ASSERT_EQ(messages.toasts().size(), 1);
     EXPECT_EQ(messages.toasts()[0].code, 12200);
     EXPECT_EQ(messages.toasts()[0].src, "127.0.0.1");
-    EXPECT_EQ(messages.toasts()[0].extra, "\r\n127.0.0.1");
+    // The server's address, then why the connection ended.
+    EXPECT_EQ(messages.toasts()[0].extra, QString::fromUtf8("\r\n127.0.0.1\r\nسرور اتصال را بست"));
     EXPECT_EQ(messages.toasts()[0].kind, 1);
     EXPECT_EQ(statesOf("127.0.0.1").last(), "Closed");
     // The last message received is logged once more when the session closes.
@@ -213,6 +241,75 @@ TEST_F(SessionFixture, RefusedConnectionAndMidFrameCloseEndLikeAnyOther) {
     EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.3"));
     EXPECT_TRUE(callbacks.calls.contains("Signout 127.0.0.2"));
     EXPECT_EQ(messages.toasts().size(), 2);
+}
+
+TEST_F(SessionFixture, AConnectionEndedForAReasonSaysWhyOnTheToastsLastLine) {
+    struct Case {
+        const char* address;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"127.0.0.1", "گواهی امنیتی سرور معتبر نیست"},        // a forged certificate
+        {"127.0.1.1", "گواهی امنیتی سرور معتبر نیست"},        // a certificate of another address
+        {"127.0.0.2", "پاسخ سرور قالب درستی ندارد"},          // a reply that is not JSON
+        {"127.0.0.3", "پیام سرور از اندازه مجاز بزرگ تر است"},  // an over-long frame
+        {"127.0.0.4", "سرور اتصال را نپذیرفت"},               // our certificate refused
+        {"127.0.0.9", "اتصال پذیرفته نشد: سرویسی روی این درگاه پاسخ نمی دهد"},  // nothing listening
+    };
+    sim::SimServerSpec rogue = server("127.0.0.1");
+    rogue.certificate = QStringLiteral("rogue-server");
+    sim::SimServerSpec garbage = server("127.0.0.2");
+    garbage.faults.afterLogin = {text("this is no json")};
+    sim::SimServerSpec big = server("127.0.0.3");
+    big.faults.afterLogin = {frameOfSize(session::kMaxFrameBytes + 2)};
+    startServers({rogue, server("127.0.1.1"), garbage, big, server("127.0.0.4")});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(open(i));
+    ASSERT_TRUE(open(3));
+    // Without the client key the server refuses the handshake.
+    ASSERT_TRUE(oics->StartSSLSocket("127.0.0.4", QString::number(host.server(4)->port()), "root", "pw",
+                                     pemFile("clients-cert.pem"), pemFile("certified-key.pem"), "not the phrase"));
+    ASSERT_TRUE(openAt("127.0.0.9", 1));
+    for (int slot = 1; slot <= 6; ++slot) ASSERT_TRUE(waitForClosed(slot, 30000)) << slot;
+    ASSERT_TRUE(waitFor([&] { return messages.toasts().size() == 6; }));
+    for (const Case& c : cases) {
+        const QString address = QString::fromLatin1(c.address);
+        bool found = false;
+        for (const auto& t : messages.toasts()) {
+            if (t.src != address) continue;
+            found = true;
+            EXPECT_EQ(t.code, 12200);
+            EXPECT_EQ(t.extra, "\r\n" + address + "\r\n" + QString::fromUtf8(c.reason)) << c.address;
+        }
+        EXPECT_TRUE(found) << c.address;
+    }
+}
+
+TEST_F(SessionFixture, WhateverAHandlerThrowsEndsOnlyThatConnection) {
+    // A handler that answers the hello and fails on two kinds of reply, one with an
+    // exception of no standard kind.
+    struct Throwing : session::ReplyHandler {
+        void handleReply(TForm_Oics& s, int slot, const QString& key, const session::JsonIn&, const QString&) override {
+            if (key == "acknowledge#2") s.ProcessHello(slot);
+            if (key == "boom#1") throw 42;
+            if (key == "oom#1") throw std::bad_alloc();
+        }
+    } handler;
+    oics->setReplyHandler(&handler);
+    sim::SimServerSpec boom = server("127.0.0.1");
+    boom.faults.afterLogin = {text(R"({"cmd":"boom","type":1})")};
+    sim::SimServerSpec oom = server("127.0.0.2");
+    oom.faults.afterLogin = {text(R"({"cmd":"oom","type":1})")};
+    startServers({boom, oom, server("127.0.0.3")});
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(open(i));
+    ASSERT_TRUE(waitForClosed(1));
+    ASSERT_TRUE(waitForClosed(2));
+    ASSERT_TRUE(waitFor([&] { return messages.toasts().size() == 2; }));
+    for (const auto& t : messages.toasts())
+        EXPECT_EQ(t.extra, "\r\n" + t.src + QString::fromUtf8("\r\nپاسخ سرور پردازش نشد")) << t.src.toStdString();
+    ASSERT_TRUE(waitFor([&] { return host.server(2)->connections().value(0) &&
+                                     host.server(2)->connections().value(0)->loggedIn(); }));
+    EXPECT_TRUE(oics->isConnected(3));
+    oics->setReplyHandler(nullptr);
 }
 
 TEST_F(SessionFixture, SilentServerGetsNoLogin) {
@@ -422,6 +519,9 @@ TEST_F(SessionFixture, TrafficLogFilesAreNumberedFrom10001AndMaskSecrets) {
     EXPECT_EQ(oics->logcount, 10001);
     EXPECT_TRUE(oics->MemoLog.isEmpty());
     QFile f(mainState().folder.logDir() + "log10001.log");
+    // The log and its folder are the operator's alone.
+    EXPECT_EQ(f.permissions(), kOwnerFile);
+    EXPECT_EQ(QFileInfo(mainState().folder.logDir()).permissions(), kOwnerFolder);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray log = f.readAll();
     // Hello, login request, login reply, each after a separator line; CR LF endings.
