@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLockFile>
 
+#include "admin/ui/serverwindowspart.h"
 #include "console/startup/startup.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
     // The parts of the console plug in here (options.parts).
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
+    options.parts.push_back(std::make_unique<admin::ui::ServerWindowsPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);
