@@ -51,7 +51,6 @@ TForm_Cedt::TForm_Cedt(const QString& ip, QWidget* parent)
         auto* e = new vsc::ui::AdvEdit(p);
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(editX, y, editW, 34);
-        e->setLabelCaption(label);
         auto* l = new vsc::ui::Label(label, p);
         l->setGeometry(editX + editW + 8, y, kClient.width() - editX - editW - 20, 34);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -78,7 +78,6 @@ TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
         e->setObjectName(QString::fromLatin1(name));
         e->setGeometry(editX, y, editW, 32);
         e->setPlaceholderText(placeholder);
-        e->setLabelCaption(caption);
         label(caption);
         y += 38;
         return e;
@@ -89,7 +88,6 @@ TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
         d->setGeometry(editX + 100, y, editW - 100, 32);
         d->setPlaceholderText(QStringLiteral("1388/12/29"));
         d->setReadOnly(true);  // dates come from the calendar only
-        d->setLabelCaption(caption);
         connect(d, &vsc::ui::AdvEditBtn::clickBtn, this, [this, d] { pickDate(d); });
         *time = new QTimeEdit(t, p);
         (*time)->setDisplayFormat(QStringLiteral("HH:mm:ss"));
