@@ -4,7 +4,7 @@
 
 #include "admin/cameras/cameraeditor.h"
 #include "admin/cameras/cameralist.h"
-#include "tests/admin/adminfixture.h"
+#include "tests/admin/requestfixture.h"
 
 using namespace vsc;
 using namespace vsc::admin;
@@ -29,10 +29,10 @@ QJsonArray cameras(const QString& prefix) {
     return a;
 }
 
-class CamerasTest : public AdminFixture {
+class CamerasTest : public RequestFixture {
 protected:
     void SetUp() override {
-        AdminFixture::SetUp();
+        RequestFixture::SetUp();
         sim::SimServerSpec a = server(kIp1);
         a.cameras = cameras("cam");
         sim::SimServerSpec b = server(kIp2);

@@ -6,7 +6,7 @@
 #include "admin/reports/csvpager.h"
 #include "admin/reports/reportwait.h"
 #include "foundation/calendar/datetexts.h"
-#include "tests/admin/adminfixture.h"
+#include "tests/admin/requestfixture.h"
 
 using namespace vsc;
 using namespace vsc::admin;
@@ -95,10 +95,10 @@ TEST(ReportFilter, KindsAndFilters) {
 
 namespace {
 
-class ReportWaitTest : public AdminFixture {
+class ReportWaitTest : public RequestFixture {
 protected:
     void SetUp() override {
-        AdminFixture::SetUp();
+        RequestFixture::SetUp();
         startServers({server()});
         login(0);
     }

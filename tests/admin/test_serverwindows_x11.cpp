@@ -21,11 +21,11 @@ namespace {
 
 QString shot(const QString& name) { return artifactsDir() + "/" + name; }
 
-class AdminWindowsX11 : public WindowsFixture {};
+class ServerWindowsX11 : public WindowsFixture {};
 
 }  // namespace
 
-TEST_F(AdminWindowsX11, CameraEditorAndServerInformation) {
+TEST_F(ServerWindowsX11, CameraEditorAndServerInformation) {
     VSC_REQUIRE_X11();
     startServers({simServer("127.0.0.1", "سرور مرکزی")});
     ASSERT_TRUE(connectServer(0, "root", "pw"));
@@ -71,7 +71,7 @@ TEST_F(AdminWindowsX11, CameraEditorAndServerInformation) {
     EXPECT_TRUE(reports.grab().save(shot("reports-window.png")));
 }
 
-TEST_F(AdminWindowsX11, CsvViewerWithPersianDates) {
+TEST_F(ServerWindowsX11, CsvViewerWithPersianDates) {
     VSC_REQUIRE_X11();
     mainState().folder = run.folder;
     mainState().clzone = -210;

@@ -32,7 +32,7 @@ using namespace vsc::test;
 
 namespace {
 
-class AdminWindows : public WindowsFixture {
+class ServerWindows : public WindowsFixture {
 protected:
     void connectBoth() {
         sim::SimServerSpec a = simServer("127.0.0.1", "سرور یک");
@@ -56,7 +56,7 @@ protected:
 
 }  // namespace
 
-TEST_F(AdminWindows, InformationWindowsFromTheMenuWithLinesDrivesAndGauges) {
+TEST_F(ServerWindows, InformationWindowsFromTheMenuWithLinesDrivesAndGauges) {
     connectBoth();
     if (HasFatalFailure()) return;
     EXPECT_TRUE(serverWindows->HasServerInfoWindow());
@@ -99,7 +99,7 @@ TEST_F(AdminWindows, InformationWindowsFromTheMenuWithLinesDrivesAndGauges) {
     EXPECT_EQ(infoWindows().size(), 1);
 }
 
-TEST_F(AdminWindows, MalformedInformationIsSaidAndTheWindowStaysUsable) {
+TEST_F(ServerWindows, MalformedInformationIsSaidAndTheWindowStaysUsable) {
     connectBoth();
     if (HasFatalFailure()) return;
     auto* w = static_cast<TForm_SInf*>(serverWindows->CreateServerInfoWindow());
@@ -119,7 +119,7 @@ TEST_F(AdminWindows, MalformedInformationIsSaidAndTheWindowStaysUsable) {
     EXPECT_TRUE(infoWindows().isEmpty());
 }
 
-TEST_F(AdminWindows, CameraListAndEditorsStayOnTheirServer) {
+TEST_F(ServerWindows, CameraListAndEditorsStayOnTheirServer) {
     connectBoth();
     if (HasFatalFailure()) return;
     TForm_Cams list("127.0.0.1", main);
@@ -205,7 +205,7 @@ TEST_F(AdminWindows, CameraListAndEditorsStayOnTheirServer) {
     EXPECT_EQ(run.messages.codes(), QList<int>{12161});
 }
 
-TEST_F(AdminWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
+TEST_F(ServerWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
     connectBoth();
     if (HasFatalFailure()) return;
     mainState().clzone = -210;
@@ -261,7 +261,7 @@ TEST_F(AdminWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
     EXPECT_FALSE(window.wait().waiting());
 }
 
-TEST_F(AdminWindows, ViewerPagesConvertsAndExports) {
+TEST_F(ServerWindows, ViewerPagesConvertsAndExports) {
     QFile f(run.folder.reportDir() + "big.csv");
     QDir().mkpath(run.folder.reportDir());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -304,7 +304,7 @@ TEST_F(AdminWindows, ViewerPagesConvertsAndExports) {
     EXPECT_EQ(fake.opened, QStringList{file});
 }
 
-TEST_F(AdminWindows, ClipListShowsTheTextOrWhyItFailed) {
+TEST_F(ServerWindows, ClipListShowsTheTextOrWhyItFailed) {
     sim::SimServerSpec a = simServer("127.0.0.1", "a");
     sim::SimServerSpec b = simServer("127.0.0.2", "b");
     b.httpEnabled = false;

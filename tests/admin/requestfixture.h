@@ -11,7 +11,7 @@
 
 namespace vsc::test {
 
-class AdminFixture : public DispatchFixture {
+class RequestFixture : public DispatchFixture {
 protected:
     // The last request of that command server n received ({} when none).
     QJsonObject lastRequest(const QString& cmd, int serverIndex = 0) const {
