@@ -4,8 +4,9 @@
 #include <QApplication>
 #include <QLockFile>
 
-#include "admin/ui/serverwindowspart.h"
 #include "console/startup/startup.h"
+#include "admin/ui/adminpart.h"
+#include "admin/ui/serverwindowspart.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
@@ -77,6 +78,7 @@ int main(int argc, char** argv) {
     // The parts of the console plug in here (options.parts).
     options.parts.push_back(std::make_unique<SidePanelPart>());
     options.parts.push_back(std::make_unique<WallPart>());
+    options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
     options.parts.push_back(std::make_unique<admin::ui::ServerWindowsPart>());
 
     const int result = run(app, std::move(options), lockFailed);

@@ -1,5 +1,6 @@
 #include "admin/ui/serverwindowspart.h"
 
+#include "admin/ui/modalrun.h"
 #include "admin/ui/tform_cams.h"
 #include "admin/ui/tform_clip.h"
 #include "admin/ui/tform_rpts.h"
@@ -28,19 +29,19 @@ void ServerWindowsPart::formDestroy(console::TForm_Main& main) {
 bool ServerWindowsPart::ShowCamerasWindow(const QString& ip) {
     TForm_Cams window(ip, m_main);
     window.edtCamIPChange();
-    window.exec();
+    RunModal(window);
     return true;
 }
 
 bool ServerWindowsPart::ShowReportsWindow(const QString& ip) {
     TForm_Rpts window(ip, m_main);
-    window.exec();
+    RunModal(window);
     return true;
 }
 
 bool ServerWindowsPart::ShowClipsWindow(const QString& ip) {
     TForm_Clip window(ip, m_main);
-    window.exec();
+    RunModal(window);
     return true;
 }
 

@@ -1,17 +1,15 @@
 #pragma once
-// The part of the main window that opens the windows of server cameras, server
-// information, recorded clips and reports from the server menu, and makes the
-// information window for each awaited information reply of the dispatcher.
+// The part of the main window that opens the windows of server cameras, recorded clips
+// and reports (the administration part's ConsoleWindows hands those menu entries on to
+// it), and makes the information window for each awaited information reply of the
+// dispatcher.
 
-#include "console/ui/consolewindows.h"
 #include "console/ui/mainwindowpart.h"
 #include "session/dispatch/dispatchcallbacks.h"
 
 namespace vsc::admin::ui {
 
-class ServerWindowsPart : public console::MainWindowPart,
-                          public console::ConsoleWindows,
-                          public session::ServerInfoWindowFactory {
+class ServerWindowsPart : public console::MainWindowPart, public session::ServerInfoWindowFactory {
 public:
     ServerWindowsPart() = default;
     ~ServerWindowsPart() override;
@@ -20,11 +18,12 @@ public:
     void createSessionForms(console::TForm_Main& main) override;
     void formDestroy(console::TForm_Main& main) override;
 
-    // ConsoleWindows.
-    bool ShowCamerasWindow(const QString& ip) override;
-    bool ShowReportsWindow(const QString& ip) override;
-    bool ShowClipsWindow(const QString& ip) override;
-    bool HasServerInfoWindow() const override { return true; }
+    // The server menu's windows (modal).
+    bool ShowCamerasWindow(const QString& ip);
+    bool ShowReportsWindow(const QString& ip);
+    bool ShowClipsWindow(const QString& ip);
+    // True once the part makes the dispatcher's information windows.
+    bool HasServerInfoWindow() const { return m_main != nullptr; }
 
     // ServerInfoWindowFactory: a new TForm_SInf over the main window.
     session::ServerInfoWindow* CreateServerInfoWindow() override;

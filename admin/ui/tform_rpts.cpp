@@ -6,6 +6,7 @@
 #include <QTimeEdit>
 
 #include "admin/reports/reportwait.h"
+#include "admin/ui/modalrun.h"
 #include "admin/ui/tform_vcsv.h"
 #include "console/ui/busystate.h"
 #include "console/ui/tform_main.h"
@@ -212,7 +213,7 @@ void TForm_Rpts::answered(int rows) {
     if (runViewer)
         runViewer(viewer);
     else
-        viewer.exec();
+        RunModal(viewer);
 }
 
 void TForm_Rpts::pickDate(vsc::ui::AdvEditBtn* edit) {

@@ -242,7 +242,10 @@ void ReplyDispatcher::ServerInfoReply(int slot, const QString& ip, const JsonIn&
         return;
     }
     // The fillers of the policy window, only while it is shown.
-    if (!mainState().PrivacyShow || !m_policy) return;
+    if (!mainState().PrivacyShow || !m_policy) {
+        m_session.addStateLine(slot, QStringLiteral("policy reply %1 without a policy window; dropped").arg(action.left(30)));
+        return;
+    }
     const QByteArray cont = message.bytes(QStringLiteral("content"));
     if (action == u"complexity") m_policy->UpdateComplexity(cont);
     else if (action == u"banLimits") m_policy->UpdateBanlimit(cont);

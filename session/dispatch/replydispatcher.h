@@ -82,7 +82,8 @@ public:
     // One user's rights on the server's cameras into u_clip, u_view and u_move; the
     // camera table stays restricted to the server. False when the content is empty.
     bool UpdateUsersCamInfo(const QString& ip, const JsonIn& instr);
-    // The users list to the users window (dropped when none is open).
+    // The users list to the users window; without one it is noted in the state list
+    // and dropped (as are policy replies while no policy window is shown).
     void ShowUsersInfo(const QString& ip, const JsonIn& rPkt);
     // A new information window for the server, then the console's ShowServerInfo.
     void ShowServerInfo(const QString& ip, const JsonIn& rPkt);

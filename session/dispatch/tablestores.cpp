@@ -239,7 +239,10 @@ bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr)
 
 void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
     const QByteArray content = UnpackedContent(rPkt);
-    if (!m_users) return;  // no users window: the list is dropped
+    if (!m_users) {  // no users window: the list is noted and dropped
+        m_session.addStateLine(m_session.slotOfAddress(ip), QStringLiteral("users list without a users window; dropped"));
+        return;
+    }
     m_users->sIP = ip;
     m_users->inJSON = content;
     m_users->AddUserList();

@@ -56,6 +56,23 @@ protected:
 
 }  // namespace
 
+TEST_F(ServerWindows, ServerMenuOpensEachWindowForTheSelectedServer) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    QStringList opened;
+    admin::ui::setModalRunner([&](QDialog& d) {
+        if (auto* w = qobject_cast<TForm_Cams*>(&d)) opened << "cams " + w->sIP + " " + QString::number(gridRows(*w));
+        if (auto* w = qobject_cast<TForm_Rpts*>(&d)) opened << "reports " + w->sIP;
+        if (auto* w = qobject_cast<TForm_Clip*>(&d)) opened << "clips " + w->sIP;
+        return 2;
+    });
+    part->BtnSrvCamsClick();
+    part->BtnSrvReportsClick();
+    part->BtnRecClipsClick();
+    EXPECT_EQ(opened, (QStringList{"cams 127.0.0.1 2", "reports 127.0.0.1", "clips 127.0.0.1"}));
+    EXPECT_FALSE(dmvsc().CDSCamsInfo.isFiltered());  // the list leaves the table as it found it
+}
+
 TEST_F(ServerWindows, InformationWindowsFromTheMenuWithLinesDrivesAndGauges) {
     connectBoth();
     if (HasFatalFailure()) return;

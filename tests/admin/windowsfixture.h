@@ -1,9 +1,11 @@
 #pragma once
-// The main window with its side panel and the server windows' part, against simulated
-// servers in this process (the side panel's fixture plus ServerWindowsPart).
+// The main window with its side panel, the administration part and the server
+// windows' part, against simulated servers in this process.
 
 #include <QApplication>
 
+#include "admin/ui/adminpart.h"
+#include "admin/ui/modalrun.h"
 #include "admin/ui/serverwindowspart.h"
 #include "admin/ui/tform_sinf.h"
 #include "tests/console/sidepanel/consolefixture.h"
@@ -12,35 +14,14 @@ namespace vsc::test {
 
 class WindowsFixture : public ConsoleFixture {
 protected:
-    void SetUp() override {
-        const QDir pem(builtAppDir() + QStringLiteral("/pem"));
-        for (const QString& f : pem.entryList(QDir::Files)) {
-            const QString to = run.folder.filePath(QStringLiteral("pem/") + f);
-            QFile::remove(to);
-            ASSERT_TRUE(QFile::copy(pem.filePath(f), to)) << f.toStdString();
-        }
-        run.seedDatabase();
-        run.data = std::make_unique<Tdmvsc>();
-        auto timer = std::make_unique<ManualTimer>();
-        clock = timer.get();
-        auto side = std::make_unique<console::SidePanelPart>(std::move(timer));
-        part = side.get();
+    void addParts(console::MainWindowOptions& options) override {
+        options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
         auto windows = std::make_unique<admin::ui::ServerWindowsPart>();
         serverWindows = windows.get();
-        console::MainWindowOptions options;
-        options.folder = run.folder;
-        options.programFile = run.programFile;
-        options.splash = false;
-        options.showPlainMessage = [this](const QString& text) { run.plainMessages << text; };
-        options.parts.push_back(std::move(side));
         options.parts.push_back(std::move(windows));
-        run.main = std::make_unique<console::TForm_Main>(std::move(options));
-        main = run.main.get();
-        main->show();
-        if (main->Form_Lgin) main->Form_Lgin->hide();
-        main->setWindowOpacity(1.0);
     }
     void TearDown() override {
+        admin::ui::setModalRunner(nullptr);
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<admin::ui::TForm_SInf*>(w)) delete w;
         ConsoleFixture::TearDown();

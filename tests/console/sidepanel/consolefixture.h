@@ -80,12 +80,16 @@ protected:
         options.splash = false;
         options.showPlainMessage = [this](const QString& text) { run.plainMessages << text; };
         options.parts.push_back(std::move(side));
+        addParts(options);
         run.main = std::make_unique<console::TForm_Main>(std::move(options));
         main = run.main.get();
         main->show();
         if (main->Form_Lgin) main->Form_Lgin->hide();  // no profile login here
         main->setWindowOpacity(1.0);
     }
+
+    // Further parts of the main window (a fixture of another area adds its own).
+    virtual void addParts(console::MainWindowOptions&) {}
 
     void TearDown() override {
         host.stop();

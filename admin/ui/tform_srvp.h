@@ -1,0 +1,137 @@
+#pragma once
+// The security policy of one server (seven pages, each filled from the server on
+// demand and saved back as one content) and, in two reduced modes, the display name
+// of the server or of one of its cameras. Not modal; deleted when closed. It
+// receives the policy replies while it exists and the main window's PrivacyShow is
+// true; closing it clears PrivacyShow.
+
+#include <QByteArray>
+#include <QList>
+#include <functional>
+
+#include "admin/policy/policylogic.h"
+#include "foundation/ui/secondarywindow.h"
+#include "session/dispatch/dispatchcallbacks.h"
+
+namespace vsc::ui {
+class AdvEdit;
+class CheckBox;
+class ComboBox;
+class GlowButton;
+class Label;
+class Pager;
+class PagerPage;
+class StringGrid;
+}  // namespace vsc::ui
+namespace vsc::session {
+class TForm_Oics;
+}
+
+namespace vsc::admin::ui {
+
+class TForm_Srvp : public vsc::ui::SecondaryWindow, public session::PolicyWindowCallbacks {
+    Q_OBJECT
+public:
+    static constexpr QSize kClient{600, 480};
+
+    TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* parent = nullptr);
+    ~TForm_Srvp() override;
+
+    QString sIP;
+
+    // The camera of the camera-name mode: shortName in the name box's hint, the
+    // current display name as its text.
+    void setCamera(const QString& shortName, const QString& displayName);
+    void GoEditNameMode();
+    void GoEditCamnMode();
+
+    // Called after a name was sent: the server's new display name (the side panel's
+    // information line), or a camera's (the camera list).
+    std::function<void(const QString& ip, const QString& name)> onServerNamed;
+    std::function<void(const QString& ip, const QString& shortName)> onCameraNamed;
+
+    void UpdateComplexity(const QByteArray& cont) override;
+    void UpdateBanlimit(const QByteArray& cont) override;
+    void UpdateTimelimit(const QByteArray& cont) override;
+    void UpdateUserlimit(const QByteArray& cont) override;
+    void UpdateBlacklist(const QByteArray& cont, bool bl) override;
+    void UpdateFailedlist(const QByteArray& cont) override;
+
+    PolicyPage activePage() const;
+    void setActivePage(PolicyPage page);
+    vsc::ui::PagerPage* page(PolicyPage page) const { return m_pages[static_cast<int>(page)]; }
+
+    void PagerChange();
+    void BtnRefreshClick();
+    void BtnSaveClick();
+    void BtnUnblockClick();
+    // The entry box's button (or Enter) of the black (tag 0) or white (tag 1) list.
+    void ListEntryAdd(int tag);
+    // The Delete key on a list grid.
+    void ListGridDelete(vsc::ui::StringGrid* grid);
+
+    vsc::ui::Label* LabelTitle;
+    vsc::ui::Pager* PagerPolicy;
+    vsc::ui::GlowButton* BtnSave;
+    vsc::ui::GlowButton* BtnRefresh;
+    vsc::ui::GlowButton* BtnUnblock;
+    // Password structure.
+    vsc::ui::CheckBox* cmpx_enabled;
+    vsc::ui::CheckBox* cmpx_useAlphabet;
+    vsc::ui::CheckBox* cmpx_useNumeral;
+    vsc::ui::CheckBox* cmpx_useSigns;
+    vsc::ui::CheckBox* cmpx_checkSuffix;
+    vsc::ui::CheckBox* cmpx_allowNonLatin;
+    vsc::ui::CheckBox* cmpx_useBothCases;
+    vsc::ui::AdvEdit* cmpx_minLength;
+    vsc::ui::AdvEdit* cmpx_pinLength;
+    vsc::ui::AdvEdit* cmpx_defaultExpireDays;
+    // Ban limits, block durations, user limits.
+    vsc::ui::AdvEdit* ban_address;
+    vsc::ui::AdvEdit* ban_hostname;
+    vsc::ui::AdvEdit* ban_mac;
+    vsc::ui::AdvEdit* ban_user;
+    vsc::ui::AdvEdit* time_address;
+    vsc::ui::AdvEdit* time_hostname;
+    vsc::ui::AdvEdit* time_mac;
+    vsc::ui::AdvEdit* time_user;
+    vsc::ui::AdvEdit* user_cookie;
+    vsc::ui::AdvEdit* user_expire;
+    vsc::ui::AdvEdit* user_idle;
+    vsc::ui::AdvEdit* user_signIns;
+    // Lists.
+    vsc::ui::StringGrid* GridBl;
+    vsc::ui::StringGrid* GridWl;
+    vsc::ui::ComboBox* cmbBl;
+    vsc::ui::ComboBox* cmbWl;
+    vsc::ui::AdvEdit* edtBl;
+    vsc::ui::AdvEdit* edtWl;
+    vsc::ui::StringGrid* GridFailed;
+    // Names.
+    vsc::ui::AdvEdit* EditSvName;
+    vsc::ui::AdvEdit* EditCamName;
+
+    // The list grid's rows whose type is set, in grid order.
+    static QList<ListRow> listRows(const vsc::ui::StringGrid* grid);
+
+protected:
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QList<QPair<QString, vsc::ui::AdvEdit*>> numberBoxes(PolicyPage page) const;
+    // The active page's content text; empty (after a message) when a box is not a
+    // whole number.
+    bool buildContent(QString* text);
+    void pageFilled(PolicyPage page);
+    void fillListGrid(vsc::ui::StringGrid* grid, const QList<ListRow>& rows);
+
+    session::TForm_Oics* m_oics;
+    QList<vsc::ui::PagerPage*> m_pages;
+    QList<FailedRow> m_failed;  // the failed-logins rows below the header and blank row
+    QString m_camera;           // the camera-name mode's shortName
+    bool m_nameMode = false;
+    bool m_closed = false;
+};
+
+}  // namespace vsc::admin::ui

@@ -1,0 +1,132 @@
+#pragma once
+// The user editor ("ویرایش مشخصات کاربر" / "ایجاد کاربر جدید"): the current row of
+// CDSUsersInfo, edited in place, on three pages (the user, the settings, the rights
+// on the server's cameras), with the buttons that act on the user. Modal, centred
+// on the screen, not closed by Esc. In insert mode (GoInsertMode, Save's tag 10) the
+// row was appended for it and only the first page shows.
+
+#include <QList>
+#include <QPair>
+
+#include "foundation/ui/secondarywindow.h"
+
+namespace vsc {
+class DataSetModel;
+}
+namespace vsc::ui {
+class AdvEdit;
+class CheckBox;
+class ComboBox;
+class DBAdvGrid;
+class GlowButton;
+class Label;
+class Pager;
+class PagerPage;
+class Panel;
+class RadioGroup;
+}  // namespace vsc::ui
+namespace vsc::session {
+class TForm_Oics;
+}
+
+namespace vsc::admin::ui {
+
+class TForm_Uedt : public vsc::ui::SecondaryWindow {
+    Q_OBJECT
+public:
+    static constexpr QSize kClient{540, 580};
+
+    TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* parent = nullptr);
+    ~TForm_Uedt() override;
+
+    QString sIP;
+    bool isRoot = false;  // the session user on sIP is "root"
+
+    void GoInsertMode();
+    void GoCameraMode(bool active);
+    bool insertMode() const;
+
+    void PagerChange();
+    void BtnSaveClick();
+    void BtnActivateClick();
+    void BtnSuspendClick();
+    void BtnDisconnectClick();
+    void BtnDeleteClick();
+    void BtnPinClick();
+    void BtnPassClick();
+    void BtnPrintAccessClick();
+
+    vsc::ui::Label* LabelTitle;
+    vsc::ui::Pager* PagerUser;
+    vsc::ui::PagerPage* PageUser;
+    vsc::ui::PagerPage* PageSettings;
+    vsc::ui::PagerPage* PageCams;
+    // Page 1.
+    vsc::ui::AdvEdit* EditUser;
+    vsc::ui::AdvEdit* EditDisplay;
+    vsc::ui::RadioGroup* GroupStatus;
+    vsc::ui::CheckBox* ChkAdmin;
+    vsc::ui::CheckBox* ChkLano;
+    vsc::ui::CheckBox* ChkAudo;
+    vsc::ui::CheckBox* ChkPush;
+    vsc::ui::Panel* GroupConn;
+    vsc::ui::AdvEdit* EditConnFrom;
+    vsc::ui::AdvEdit* EditConnHost;
+    vsc::ui::AdvEdit* EditConnMac;
+    vsc::ui::AdvEdit* EditConnTime;
+    vsc::ui::AdvEdit* EditConnVers;
+    // Page 2.
+    vsc::ui::ComboBox* CmbExpi;
+    vsc::ui::ComboBox* CmbCoki;
+    vsc::ui::ComboBox* CmbIdle;
+    vsc::ui::ComboBox* CmbSign;
+    vsc::ui::CheckBox* ChkGroups;
+    vsc::ui::AdvEdit* EditGroups;
+    vsc::ui::CheckBox* ChkSchedule;
+    vsc::ui::AdvEdit* EditSchedule;
+    vsc::ui::CheckBox* ChkSound;
+    vsc::ui::AdvEdit* EditSound;
+    vsc::ui::CheckBox* ChkTime;
+    vsc::ui::AdvEdit* EditConn;
+    vsc::ui::AdvEdit* EditTotal;
+    vsc::ui::CheckBox* ChkBand;
+    vsc::ui::AdvEdit* EditQual;
+    vsc::ui::AdvEdit* EditStream;
+    // Page 3.
+    vsc::ui::DBAdvGrid* GridCams;
+    // The button strip.
+    vsc::ui::Panel* PanelButtons;
+    vsc::ui::GlowButton* BtnSave;
+    vsc::ui::GlowButton* BtnPin;
+    vsc::ui::GlowButton* BtnSuspend;
+    vsc::ui::GlowButton* BtnActivate;
+    vsc::ui::GlowButton* BtnPass;
+    vsc::ui::GlowButton* BtnDisconnect;
+    vsc::ui::GlowButton* BtnDelete;
+    vsc::ui::GlowButton* BtnPrintAccess;
+
+    // Toggles one right (column u_view, u_clip or u_move) of a camera row of the grid.
+    void ToggleRight(int gridRow, const QString& field);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadRow();
+    void closeEditor();
+    void applyRules();
+    void write(const QString& field, const QVariant& value);
+    // The whole-number boxes of page 2 (caption, box); each must hold a whole number.
+    QList<QPair<QString, vsc::ui::AdvEdit*>> numberBoxes() const;
+    bool writeNumbers();
+    QString serverUserName() const;
+
+    session::TForm_Oics* m_oics;
+    DataSetModel* m_camsModel = nullptr;
+    bool m_loading = false;
+    bool m_closed = false;
+};
+
+}  // namespace vsc::admin::ui
