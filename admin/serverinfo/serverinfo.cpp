@@ -33,9 +33,8 @@ ServerInfoContent ParsServerInfo(const ClientDataSet& servers, const QString& sI
     c.hasServer = hasRow(servers, sIP);
     if (!c.hasServer) return c;
     session::JsonIn info;
-    QString error;
-    if (!session::JsonIn::parseBytes(inJSON, &info, &error)) {
-        c.error = QStringLiteral("not a JSON object: ") + error;
+    if (!session::JsonIn::parseBytes(inJSON, &info)) {
+        c.error = QStringLiteral("محتوا یک شیء JSON نیست");
         return c;
     }
     const QString uptime = QString::number(info.int64(QStringLiteral("uptime")));
@@ -63,7 +62,7 @@ ServerInfoContent ParsServerInfo(const ClientDataSet& servers, const QString& sI
         row.path = d.text(QStringLiteral("path"));
         if (!gigabytes(d.text(QStringLiteral("total")), &row.totalGb) ||
             !gigabytes(d.text(QStringLiteral("free")), &row.freeGb)) {
-            c.error = QStringLiteral("drive %1: a size is not a whole number").arg(i + 1);
+            c.error = QStringLiteral("اندازه درایو %1 عدد صحیح نیست").arg(i + 1);
             return c;
         }
         c.drives.append(row);

@@ -32,19 +32,16 @@ session::TForm_Oics* sessionForm() {
     return main ? main->Form_Oics : nullptr;
 }
 
-// A session object that sends nothing, for a window opened without the main window.
-session::TForm_Oics& idleSession() {
-    static session::TForm_Oics idle;
-    return idle;
-}
-
 }  // namespace
 
 TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kClient, parent), sIP(ip) {
     setObjectName(QStringLiteral("Form_Rpts"));
     setModal(true);
     session::TForm_Oics* oics = sessionForm();
-    m_wait = new ReportWait(oics ? *oics : idleSession(), this);
+    // Without the main window's session (a window shown on its own) a session of its
+    // own that is connected nowhere: every request answers false.
+    if (!oics) oics = new session::TForm_Oics(this);
+    m_wait = new ReportWait(*oics, this);
     vsc::ui::ToolPanel* p = panel();
 
     LabelTitle = new vsc::ui::Label(QStringLiteral("دریافت گزارشات از سرور"), p);
