@@ -223,7 +223,7 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     const auto name = [&](PolicyPage pg, const QString& objectName) {
         auto* e = new vsc::ui::AdvEdit(page(pg));
         e->setObjectName(objectName);
-        e->setGeometry(10, 20, w - 140, 36);
+        e->setGeometry(10, 20, pw - 80, 36);  // its caption on the right
         e->setLabelCaption(QStringLiteral("عنوان"));
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
         e->setLayoutDirection(Qt::RightToLeft);

@@ -10,6 +10,8 @@
 #include <functional>
 
 #include "admin/policy/policylogic.h"
+#include <QPointer>
+
 #include "foundation/ui/secondarywindow.h"
 #include "session/dispatch/dispatchcallbacks.h"
 
@@ -126,7 +128,7 @@ private:
     void pageFilled(PolicyPage page);
     void fillListGrid(vsc::ui::StringGrid* grid, const QList<ListRow>& rows);
 
-    session::TForm_Oics* m_oics;
+    QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
     QList<vsc::ui::PagerPage*> m_pages;
     QList<FailedRow> m_failed;  // the failed-logins rows below the header and blank row
     QString m_camera;           // the camera-name mode's shortName

@@ -73,6 +73,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     PagerUser->setObjectName(QStringLiteral("PagerUser"));
     PagerUser->setGeometry(10, 36, w - 20, 476);
     PagerUser->setTabPosition(vsc::ui::Pager::tpTop);
+    PagerUser->setLayoutDirection(Qt::RightToLeft);  // the first page's tab on the right
     PageUser = new vsc::ui::PagerPage(QStringLiteral("مشخصات کاربر"));
     PageUser->setObjectName(QStringLiteral("PageUser"));
     PageSettings = new vsc::ui::PagerPage(QStringLiteral("تنظیمات"));

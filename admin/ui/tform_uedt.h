@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPair>
 
+#include <QPointer>
+
 #include "foundation/ui/secondarywindow.h"
 
 namespace vsc {
@@ -123,7 +125,7 @@ private:
     bool writeNumbers();
     QString serverUserName() const;
 
-    session::TForm_Oics* m_oics;
+    QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
     DataSetModel* m_camsModel = nullptr;
     bool m_loading = false;
     bool m_closed = false;

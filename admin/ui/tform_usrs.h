@@ -6,6 +6,8 @@
 
 #include <functional>
 
+#include <QPointer>
+
 #include "foundation/ui/secondarywindow.h"
 #include "session/dispatch/dispatchcallbacks.h"
 
@@ -70,7 +72,7 @@ private:
     void selectCurrentRow();
     void openEditor(bool insert);
 
-    session::TForm_Oics* m_oics;
+    QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
     DataSetModel* m_model;
     bool m_closed = false;
 };

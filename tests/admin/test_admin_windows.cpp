@@ -530,3 +530,15 @@ TEST_F(PolicyWindow, APolicyReplyWithoutTheWindowIsNotedAndDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PolicyWindow, AWindowLeftOpenGoesWithTheMainWindow) {
+    login("root", "pw");
+    TForm_Srvp* w = open(admin::PolicyPage::Complex);
+    ASSERT_NE(w, nullptr);
+    run.main.reset();  // the session form goes before the window: nothing may touch it
+    EXPECT_FALSE(mainState().PrivacyShow);
+}
+
+}  // namespace

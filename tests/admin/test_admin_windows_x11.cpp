@@ -33,6 +33,11 @@ TEST_F(AdminScreens, UsersListUserRightsAndAPolicyPage) {
         EXPECT_TRUE(save(w, "admin-users-list.png"));
         ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({ip, "viewer"}));
         editorScript = [&](admin::ui::TForm_Uedt& e) {
+            QTest::qWait(100);
+            EXPECT_TRUE(save(e, "admin-user-editor.png"));
+            e.PagerUser->setActivePage(e.PageSettings);
+            QTest::qWait(100);
+            EXPECT_TRUE(save(e, "admin-user-settings.png"));
             e.PagerUser->setActivePage(e.PageCams);
             ClientDataSet& cams = dmvsc().CDSCamsInfo;
             ASSERT_TRUE(QTest::qWaitFor(
@@ -57,6 +62,14 @@ TEST_F(AdminScreens, UsersListUserRightsAndAPolicyPage) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->page(admin::PolicyPage::FailedLog)->isEnabled(); }, 10000));
     QTest::qWait(200);
     EXPECT_TRUE(save(*p, "admin-policy-failed-logins.png"));
+    p->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main->findChild<admin::ui::TForm_Srvp*>() == nullptr; }, 5000));
+
+    part->BtnSrvPolicyClick(true);
+    p = main->findChild<admin::ui::TForm_Srvp*>();
+    ASSERT_NE(p, nullptr);
+    QTest::qWait(200);
+    EXPECT_TRUE(save(*p, "admin-server-name.png"));
     p->close();
 }
 
