@@ -5,14 +5,14 @@
 
 namespace vsc::admin {
 
-ReportWait::ReportWait(session::TForm_Oics& oics, QObject* parent) : QObject(parent), m_oics(oics) {
+ReportWait::ReportWait(session::TForm_Oics& oics, QObject* parent) : QObject(parent), m_oics(&oics) {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &ReportWait::poll);
 }
 
 bool ReportWait::request(const QString& ip, int report, const ReportFilterSettings& settings, int tz,
                          QString* error) {
-    if (report < 0 || report >= ReportKinds().size()) return false;
+    if (report < 0 || report >= ReportKinds().size() || !m_oics) return false;
     emit waitingChanged(true);
     QString filter;
     try {
@@ -22,21 +22,25 @@ bool ReportWait::request(const QString& ip, int report, const ReportFilterSettin
         emit waitingChanged(false);
         return false;
     }
-    if (!m_oics.SendGetReportMsg(ip, ReportKinds().at(report).action, filter)) {
+    if (!m_oics->SendGetReportMsg(ip, ReportKinds().at(report).action, filter)) {
         emit waitingChanged(false);
         return false;
     }
     m_report = report;
-    m_oics.ReportGetStatus = -1;
+    m_oics->ReportGetStatus = -1;
     m_timer.start();
     return true;
 }
 
 void ReportWait::poll() {
-    if (m_oics.ReportGetStatus < 0) return;
+    if (!m_oics) {
+        m_timer.stop();
+        return;
+    }
+    if (m_oics->ReportGetStatus < 0) return;
     m_timer.stop();
     emit waitingChanged(false);
-    emit answered(m_oics.ReportGetStatus);
+    emit answered(m_oics->ReportGetStatus);
 }
 
 QString ReportViewerTitle(int report, int rows) {

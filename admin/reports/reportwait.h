@@ -8,6 +8,7 @@
 // "report.csv" of the report folder. stop() ends the wait (closing the window).
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -45,7 +46,7 @@ signals:
     void answered(int rows);
 
 private:
-    session::TForm_Oics& m_oics;
+    QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
     QTimer m_timer;
     int m_report = -1;
 };
