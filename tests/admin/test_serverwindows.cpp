@@ -24,6 +24,7 @@
 #include "foundation/ui/lists.h"
 #include "session/transport/tform_oics.h"
 #include "tests/admin/windowsfixture.h"
+#include "tests/support/xlsxreader.h"
 
 using namespace vsc;
 using namespace vsc::admin;
@@ -220,6 +221,20 @@ TEST_F(ServerWindows, CameraListAndEditorsStayOnTheirServer) {
     mainState().ExcelInstalled = false;
     list.BtnPrintClick();
     EXPECT_EQ(run.messages.codes(), QList<int>{12161});
+    // With one: the list report of this server's cameras only, opened by the desktop.
+    QDir().mkpath(run.folder.reportDir());
+    ASSERT_TRUE(QFile::copy(builtAppDir() + "/rpts/r_cams.xls", run.folder.reportDir() + "r_cams.xls"));
+    mainState().ExcelInstalled = true;
+    list.BtnPrintClick();
+    ASSERT_EQ(run.fake.opened.size(), 1);
+    const QJsonObject cells = readXlsx(run.fake.opened.first())["List"].toObject()["cells"].toObject();
+    QStringList printed;
+    for (int row = 5; cells.contains(QStringLiteral("A%1").arg(row)); ++row)
+        printed << cells[QStringLiteral("A%1").arg(row)].toString();
+    EXPECT_TRUE(printed.contains("cam1"));
+    EXPECT_TRUE(printed.contains("cam2"));
+    EXPECT_FALSE(printed.contains("door1"));
+    EXPECT_TRUE(cells["A2"].toString().contains("127.0.0.1"));
 }
 
 TEST_F(ServerWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
