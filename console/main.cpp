@@ -5,11 +5,12 @@
 #include <QLockFile>
 
 #include "admin/ui/adminpart.h"
+#include "admin/ui/serverwindowspart.h"
 #include "console/startup/startup.h"
+#include "console/ui/guardedapplication.h"
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/messagelogpart.h"
-#include "console/ui/guardedapplication.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/settingspart.h"
 #include "console/ui/sidepanelpart.h"
@@ -98,6 +99,7 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<WallToolsPart>());
     options.parts.push_back(std::make_unique<MessageLogPart>());
     options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
+    options.parts.push_back(std::make_unique<admin::ui::ServerWindowsPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

@@ -1,6 +1,7 @@
 #include "admin/ui/adminpart.h"
 
 #include "admin/ui/modalrun.h"
+#include "admin/ui/serverwindowspart.h"
 #include "admin/ui/tform_srvp.h"
 #include "admin/ui/tform_usrs.h"
 #include "console/ui/tform_main.h"
@@ -42,6 +43,26 @@ bool AdminPart::ShowCameraNameWindow(const QString& ip, const QString& shortName
     window->show();
     window->GoEditCamnMode();
     return true;
+}
+
+bool AdminPart::ShowCamerasWindow(const QString& ip) {
+    ServerWindowsPart* w = m_main ? m_main->part<ServerWindowsPart>() : nullptr;
+    return w && w->ShowCamerasWindow(ip);
+}
+
+bool AdminPart::ShowReportsWindow(const QString& ip) {
+    ServerWindowsPart* w = m_main ? m_main->part<ServerWindowsPart>() : nullptr;
+    return w && w->ShowReportsWindow(ip);
+}
+
+bool AdminPart::ShowClipsWindow(const QString& ip) {
+    ServerWindowsPart* w = m_main ? m_main->part<ServerWindowsPart>() : nullptr;
+    return w && w->ShowClipsWindow(ip);
+}
+
+bool AdminPart::HasServerInfoWindow() const {
+    const ServerWindowsPart* w = m_main ? m_main->part<ServerWindowsPart>() : nullptr;
+    return w && w->HasServerInfoWindow();
 }
 
 }  // namespace vsc::admin::ui

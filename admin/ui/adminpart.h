@@ -26,6 +26,12 @@ public:
     // The camera-name mode of the policy window for camera shortName; without waiting.
     bool ShowCameraNameWindow(const QString& ip, const QString& shortName, const QString& displayName) override;
 
+    // Cameras, reports, clips and the information window: ServerWindowsPart's.
+    bool ShowCamerasWindow(const QString& ip) override;
+    bool ShowReportsWindow(const QString& ip) override;
+    bool ShowClipsWindow(const QString& ip) override;
+    bool HasServerInfoWindow() const override;
+
     console::TForm_Main* main() const { return m_main; }
 
 private:

@@ -22,6 +22,7 @@
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
 #include "tools/sim-server/simhandlers.h"
+#include "tools/sim-server/simreports.h"
 #include "tools/sim-server/simserver.h"
 
 namespace vsc::sim {
@@ -420,27 +421,6 @@ void handleUserModify(SimConnection& c, const SimRequest& r) {
 
 // ---- Reports and sign-out -------------------------------------------------------------------
 
-QString csvField(const QString& text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"'))) return text;
-    QString q = text;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-QStringList loginHistory(const VirtualServer& s) {
-    QStringList lines{QStringLiteral("time,username,address,hostname,mac,client,result")};
-    for (const VirtualServer::LoginRecord& l : s.logins())
-        lines << QStringList{l.time,
-                             csvField(l.username),
-                             csvField(l.address),
-                             csvField(l.hostname),
-                             csvField(l.mac),
-                             csvField(l.client),
-                             l.accepted ? QStringLiteral("accepted") : QStringLiteral("refused")}
-                     .join(QLatin1Char(','));
-    return lines;
-}
-
 void handleReport(SimConnection& c, const SimRequest& r) {
     if (refuseUnlessAdmin(c, r)) return;
     VirtualServer& s = c.server();
@@ -448,21 +428,29 @@ void handleReport(SimConnection& c, const SimRequest& r) {
     if (!kReportNames.contains(action)) return fail(c, r, 11, QStringLiteral("no such report"));
     QJsonObject filter;
     if (!contentObject(r, &filter, true)) return fail(c, r, 12, QStringLiteral("content not valid"));
-    QStringList lines = s.spec().reports.value(action);
-    if (lines.isEmpty() && action == QLatin1String("loginHistory")) lines = loginHistory(s);
-    QStringList rows = lines.mid(1);
-    if (filter.value("sortOrder").toString() != QLatin1String("asc")) std::reverse(rows.begin(), rows.end());
-    const int limit = filter.value("limit").toInt();
-    if (limit > 0 && rows.size() > limit) rows = rows.mid(0, limit);
+    QByteArray csv;
+    int count = 0;
+    const QStringList lines = s.spec().reports.value(action);
+    if (!lines.isEmpty()) {
+        // Lines given by the configuration: sorted and cut only.
+        QStringList rows = lines.mid(1);
+        if (filter.value("sortOrder").toString() != QLatin1String("asc")) std::reverse(rows.begin(), rows.end());
+        const int limit = filter.value("limit").toInt();
+        if (limit > 0 && rows.size() > limit) rows = rows.mid(0, limit);
+        count = int(rows.size());
+        csv = (QStringList{lines.first()} + rows).join(QStringLiteral("\r\n")).toUtf8();
+    } else {
+        SimReport report = BuildSimReport(s, action);
+        FilterSimReport(report, filter);
+        count = int(report.rows.size());
+        csv = SimReportCsv(report);
+    }
 
     JsonOut o = head(QStringLiteral("report"));
     o.add(QStringLiteral("action"), action)
         .add(QStringLiteral("address"), s.reportedAddress())
-        .add(QStringLiteral("count"), static_cast<int>(rows.size()));
-    if (!rows.isEmpty()) {
-        const QString csv = (QStringList{lines.first()} + rows).join(QStringLiteral("\r\n"));
-        o.addBytes(QStringLiteral("content"), PackContent(csv.toUtf8()));
-    }
+        .add(QStringLiteral("count"), count);
+    if (count > 0) o.addBytes(QStringLiteral("content"), PackContent(csv));
     c.reply(o);
 }
 

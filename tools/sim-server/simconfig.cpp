@@ -202,6 +202,7 @@ bool SimConfig::fromJson(const QByteArray& json, SimConfig* out, QString* error)
             for (const QJsonValue& line : it.value().toArray()) lines << line.toString();
             s.reports.insert(it.key(), lines);
         }
+        s.reportRows = o.value("reportRows").toInteger(0);
         if (!readFaults(o.value("faults").toObject(), &s.faults, error)) return false;
         // "count": n servers alike on n consecutive addresses.
         const int count = o.value("count").toInt(1);

@@ -88,6 +88,8 @@ struct SimServerSpec {
     // Report name -> CSV lines, the first one the header (rows oldest first).
     // "loginHistory" without lines reports the logins this server has seen.
     QHash<QString, QStringList> reports;
+    // Above 0: every report answers this many generated rows (simreports.h).
+    qint64 reportRows = 0;
     SimFaults faults;
 };
 

@@ -677,6 +677,7 @@ TEST_F(DispatchFixture, ReportIsHandedOverThroughTheFileAndTheCount) {
     sim::SimServerSpec s = server();
     s.reports.insert("userHistory", {"time,user,change", "20240101-100000,ali,Add", "20240102-100000,reza,Status",
                                      "20240103-100000,\u0639\u0644\u06CC,Update"});
+    s.reports.insert("osRebootHistory", {"time,kernel"});  // a header and no rows
     startServers({s});
     login();
     const QString filter = R"({"limit":2,"format":"csv","sortOrder":"asc"})";

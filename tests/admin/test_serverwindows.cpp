@@ -1,0 +1,353 @@
+// The server windows with the main window and simulated servers (offscreen): the
+// server menu opens them, each fills from its own server and sends its requests.
+
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTimeEdit>
+
+#include "admin/cameras/cameraeditor.h"
+#include "admin/cameras/cameralist.h"
+#include "admin/reports/reportwait.h"
+#include "admin/ui/tform_cams.h"
+#include "admin/ui/tform_cedt.h"
+#include "admin/ui/tform_clip.h"
+#include "admin/ui/tform_rpts.h"
+#include "admin/ui/tform_vcsv.h"
+#include "console/ui/busystate.h"
+#include "foundation/ui/panels.h"
+#include "tools/sim-server/simreports.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/edits.h"
+#include "foundation/ui/grids.h"
+#include "foundation/ui/groups.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/lists.h"
+#include "session/transport/tform_oics.h"
+#include "tests/admin/windowsfixture.h"
+#include "tests/support/xlsxreader.h"
+
+using namespace vsc;
+using namespace vsc::admin;
+using namespace vsc::admin::ui;
+using namespace vsc::test;
+
+namespace {
+
+class ServerWindows : public WindowsFixture {
+protected:
+    void connectBoth() {
+        sim::SimServerSpec a = simServer("127.0.0.1", "سرور یک");
+        a.info.insert("drives", QJsonArray{QJsonObject{{"path", "/"}, {"total", "476940"}, {"free", "102400"}},
+                                           QJsonObject{{"path", "/rec"}, {"total", "2097152"}, {"free", "1048576"}}});
+        sim::SimServerSpec b = simServer("127.0.0.2", "سرور دو");
+        // The same unique name on another server must not show in the first one's list.
+        b.cameras = QJsonArray{simCamera("cam1", "درب", false), simCamera("door1", "حیاط", false)};
+        startServers({a, b});
+        ASSERT_TRUE(connectServer(1, "root", "pw"));
+        ASSERT_TRUE(connectServer(0, "root", "pw"));
+        run.messages.clear();
+    }
+    int gridRows(TForm_Cams& w) { return w.GridCams->model()->rowCount(); }
+    QStringList gridNames(TForm_Cams& w) {
+        QStringList out;
+        for (int r = 0; r < gridRows(w); ++r) out << w.GridCams->model()->index(r, 0).data().toString();
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST_F(ServerWindows, ServerMenuOpensEachWindowForTheSelectedServer) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    QStringList opened;
+    admin::ui::setModalRunner([&](QDialog& d) {
+        if (auto* w = qobject_cast<TForm_Cams*>(&d)) opened << "cams " + w->sIP + " " + QString::number(gridRows(*w));
+        if (auto* w = qobject_cast<TForm_Rpts*>(&d)) opened << "reports " + w->sIP;
+        if (auto* w = qobject_cast<TForm_Clip*>(&d)) opened << "clips " + w->sIP;
+        return 2;
+    });
+    part->BtnSrvCamsClick();
+    part->BtnSrvReportsClick();
+    part->BtnRecClipsClick();
+    EXPECT_EQ(opened, (QStringList{"cams 127.0.0.1 2", "reports 127.0.0.1", "clips 127.0.0.1"}));
+    EXPECT_FALSE(dmvsc().CDSCamsInfo.isFiltered());  // the list leaves the table as it found it
+}
+
+TEST_F(ServerWindows, InformationWindowsFromTheMenuWithLinesDrivesAndGauges) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(serverWindows->HasServerInfoWindow());
+    part->BtnSrvInfoClick();
+    ASSERT_TRUE(QTest::qWaitFor([] { return infoWindows().size() == 1; }, 10000));
+    part->BtnSrvInfoClick();  // every awaited reply opens a further window
+    ASSERT_TRUE(QTest::qWaitFor([] { return infoWindows().size() == 2; }, 10000));
+    TForm_SInf* w = infoWindows().first();
+    EXPECT_EQ(w->sIP, "127.0.0.1");
+    EXPECT_EQ(w->LabelTitle->text(), QStringLiteral("127.0.0.1 : مشخصات سرور"));
+    ASSERT_EQ(w->ListInfo->count(), 14);
+    EXPECT_EQ(w->ListInfo->item(0)->text(), QStringLiteral("name: سرور یک"));
+    EXPECT_EQ(w->ListInfo->item(1)->text(), "host name: sim-host");
+    ASSERT_EQ(w->GridDrives->rowCount(), 2);
+    EXPECT_EQ(w->GridDrives->item(0, 1)->text(), "465");
+    EXPECT_EQ(w->GridDrives->item(0, 2)->text(), "100");
+    EXPECT_EQ(w->GridDrives->item(1, 1)->text(), "2048");
+    EXPECT_FALSE(w->LabelProblem->isVisible());
+    EXPECT_EQ(w->TimerLoad.interval(), 7000);
+    EXPECT_TRUE(w->TimerLoad.isActive());
+
+    // The gauges follow the server's row; once it is gone they keep their figures.
+    ClientDataSet& servers = dmvsc().CDSServerInfo;
+    ASSERT_TRUE(servers.findKey({QStringLiteral("127.0.0.1")}));
+    servers.edit();
+    servers.fieldByName("host_load").setValue(42);
+    servers.fieldByName("host_totl").setValue(16000);
+    servers.fieldByName("host_free").setValue(6000);
+    servers.post();
+    w->TimerLoadTimer();
+    EXPECT_EQ(w->GaugeCpu->value(), 42);
+    EXPECT_EQ(w->BarMemory->maximum(), 16000);
+    EXPECT_EQ(w->BarMemory->position(), 10000);
+    EXPECT_EQ(w->BarMemory->valueText(), "10000 Mb");
+    ASSERT_TRUE(servers.findKey({QStringLiteral("127.0.0.1")}));
+    servers.deleteRecord();
+    w->TimerLoadTimer();
+    EXPECT_EQ(w->GaugeCpu->value(), 42);
+    w->close();
+    EXPECT_EQ(infoWindows().size(), 1);
+}
+
+TEST_F(ServerWindows, MalformedInformationIsSaidAndTheWindowStaysUsable) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    auto* w = static_cast<TForm_SInf*>(serverWindows->CreateServerInfoWindow());
+    w->sIP = "127.0.0.1";
+    w->inJSON = R"({"hostname":"h","drives":[{"path":"/","total":"lots","free":"1"}]})";
+    w->show();
+    EXPECT_TRUE(w->LabelProblem->isVisible());
+    EXPECT_TRUE(w->LabelProblem->text().contains(QStringLiteral("کامل خوانده نشد")));
+    EXPECT_EQ(w->ListInfo->count(), 14);
+    EXPECT_EQ(w->GridDrives->rowCount(), 1);  // header and one empty row
+    w->inJSON = "not json";
+    w->ParsServerInfo();
+    EXPECT_TRUE(w->LabelProblem->isVisible());
+    EXPECT_TRUE(run.messages.shown.isEmpty());
+    w->close();  // frees it
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(infoWindows().isEmpty());
+}
+
+TEST_F(ServerWindows, CameraListAndEditorsStayOnTheirServer) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    TForm_Cams list("127.0.0.1", main);
+    list.edtCamIPChange();
+    list.show();
+    EXPECT_EQ(gridNames(list), (QStringList{"cam1", "cam2"}));
+    EXPECT_EQ(list.LabelServer->text(), "127.0.0.1");
+    list.edtCamIP->setText("door1");
+    EXPECT_EQ(gridRows(list), 0);
+    list.edtCamIP->setText("cam2");
+    EXPECT_EQ(gridNames(list), QStringList{"cam2"});
+    list.edtCamIP->setText("");
+
+    // Add through the editor's boxes.
+    TForm_Cedt* add = list.BtnAddClick();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->LabelTitle->text(), QStringLiteral("ایجاد دوربین جدید"));
+    EXPECT_FALSE(add->BtnDelete->isEnabled());
+    EXPECT_FALSE(add->edtAddress->isReadOnly());
+    EXPECT_TRUE(add->edtShortName->isReadOnly());
+    EXPECT_EQ(add->edtUrlCamNo->text(), "1");
+    add->edtAddress->setText("10.0.0.77");
+    add->BtnSaveClick();  // the URL path is missing
+    EXPECT_EQ(run.messages.codes(), QList<int>{kMsgCameraFieldsMissing});
+    EXPECT_TRUE(add->isVisible());
+    add->edtUrlPath->setText("/h264");
+    add->rdoCameraType->setItemIndex(2);  // USB
+    run.messages.answer(kAnswerYes);
+    QPointer<TForm_Cedt> addPtr(add);
+    add->BtnSaveClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.server(0)->findCamera("cam5") >= 0; }, 10000));
+    EXPECT_TRUE(addPtr.isNull() || !addPtr->isVisible());
+    const QJsonObject cam = host.server(0)->spec().cameras.at(host.server(0)->findCamera("cam5")).toObject();
+    EXPECT_EQ(cam.value("address").toString(), "10.0.0.77");
+    EXPECT_EQ(cam.value("cameraType").toInt(), 2);
+
+    // Edit the selected row; the editor keeps its camera while the list moves.
+    // The new camera waits under an empty name until the next list.
+    EXPECT_EQ(gridNames(list), (QStringList{"", "cam1", "cam2"}));
+    list.GridCams->setCurrentIndex(list.GridCams->model()->index(gridNames(list).indexOf("cam2"), 0));
+    TForm_Cedt* edit = list.BtnEditClick();
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->edtShortName->text(), "cam2");
+    EXPECT_TRUE(edit->edtAddress->isReadOnly());
+    EXPECT_FALSE(edit->BtnSave->isEnabled());
+    edit->edtDisplayName->setText(QStringLiteral("پارکینگ شرقی"));
+    emit edit->edtDisplayName->textEdited(edit->edtDisplayName->text());
+    edit->edtUrlPath->setText("/v");  // this server's list gives none
+    edit->edtUrlCamNo->setText("2");
+    EXPECT_TRUE(edit->BtnSave->isEnabled());
+    list.GridCams->selectRow(0);
+    run.messages.answer(kAnswerYes);
+    edit->BtnSaveClick();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int i = host.server(0)->findCamera("cam2");
+            return i >= 0 && host.server(0)->spec().cameras.at(i).toObject().value("displayName").toString() ==
+                                 QStringLiteral("پارکینگ شرقی");
+        },
+        10000));
+
+    // Refresh: the server's new list, still only this server's cameras.
+    list.BtnRefreshClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gridNames(list).contains("cam5") && list.list().isRestricted(); }, 10000));
+    EXPECT_FALSE(gridNames(list).contains("door1"));
+    EXPECT_FALSE(gridNames(list).contains(""));
+
+    // Delete asks twice.
+    list.GridCams->setCurrentIndex(list.GridCams->model()->index(gridNames(list).indexOf("cam5"), 0));
+    TForm_Cedt* del = list.BtnEditClick();
+    ASSERT_NE(del, nullptr);
+    EXPECT_EQ(del->edtShortName->text(), "cam5");
+    run.messages.answer(kAnswerYes);
+    run.messages.answer(kAnswerYes);
+    del->BtnDeleteClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.server(0)->findCamera("cam5") < 0; }, 10000));
+    EXPECT_NE(host.server(1)->findCamera("door1"), -1);
+
+    // Print without a spreadsheet handler: 12161.
+    run.messages.clear();
+    mainState().ExcelInstalled = false;
+    list.BtnPrintClick();
+    EXPECT_EQ(run.messages.codes(), QList<int>{12161});
+    // With one: the list report of this server's cameras only, opened by the desktop.
+    QDir().mkpath(run.folder.reportDir());
+    ASSERT_TRUE(QFile::copy(builtAppDir() + "/rpts/r_cams.xls", run.folder.reportDir() + "r_cams.xls"));
+    mainState().ExcelInstalled = true;
+    list.BtnPrintClick();
+    ASSERT_EQ(run.fake.opened.size(), 1);
+    const QJsonObject cells = readXlsx(run.fake.opened.first())["List"].toObject()["cells"].toObject();
+    QStringList printed;
+    for (int row = 5; cells.contains(QStringLiteral("A%1").arg(row)); ++row)
+        printed << cells[QStringLiteral("A%1").arg(row)].toString();
+    EXPECT_TRUE(printed.contains("cam1"));
+    EXPECT_TRUE(printed.contains("cam2"));
+    EXPECT_FALSE(printed.contains("door1"));
+    EXPECT_TRUE(cells["A2"].toString().contains("127.0.0.1"));
+}
+
+TEST_F(ServerWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    mainState().clzone = -210;
+    TForm_Rpts window("127.0.0.1", main);
+    window.show();
+    EXPECT_FALSE(window.edtUser->isEnabled());
+    EXPECT_FALSE(window.Progress->isVisible());
+    window.BtnPrintClick();  // no report chosen: nothing
+    EXPECT_FALSE(window.wait().waiting());
+
+    window.rdoReport->setItemIndex(4);  // settings history: no user filter
+    window.rdoReportClick();
+    EXPECT_FALSE(window.edtUser->isEnabled());
+    EXPECT_TRUE(window.edtActor->isEnabled());
+    EXPECT_FALSE(window.edtChange->isEnabled());
+    window.rdoReport->setItemIndex(2);
+    window.rdoReportClick();
+    EXPECT_TRUE(window.edtChange->isEnabled());
+    window.edtIP->setText("10.*");
+    window.rdoReport->setItemIndex(5);  // OS logins: the user only; the address typed stays, unsent
+    window.rdoReportClick();
+    EXPECT_FALSE(window.edtIP->isEnabled());
+    EXPECT_EQ(window.edtIP->text(), "10.*");
+    EXPECT_EQ(BuildReportFilter(window.settings(), -210), R"({"limit":100,"format":"csv","sortOrder":"desc"})");
+
+    window.rdoReport->setItemIndex(6);
+    window.rdoReportClick();
+    window.edtLimit->setText("0");
+    QString title;
+    QList<QStringList> shown;
+    TForm_Rpts::runViewer = [&](TForm_Vcsv& viewer) {
+        title = viewer.LabelTitle->text();
+        viewer.GridCsv->setCurrentIndex(viewer.GridCsv->model()->index(1, 0));
+        viewer.BtnPersianDateClick();
+        shown = viewer.shownRows();
+    };
+    window.BtnPrintClick();
+    EXPECT_TRUE(window.Progress->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !title.isEmpty(); }, 10000));
+    TForm_Rpts::runViewer = nullptr;
+    EXPECT_FALSE(window.Progress->isVisible());
+    EXPECT_EQ(title, ReportKinds()[6].caption + QStringLiteral(" :: 5ردیف"));
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_EQ(shown[0][0], "time");
+    EXPECT_EQ(shown[1][0], "1395/12/30-20:45:00");  // 20170321-001500 with the bias of -210
+    EXPECT_EQ(shown[1][1], "6.1.0-sim");
+
+    // Closing while waiting ends the wait.
+    window.rdoReport->setItemIndex(3);
+    window.BtnPrintClick();
+    EXPECT_TRUE(window.wait().waiting());
+    window.close();
+    EXPECT_FALSE(window.wait().waiting());
+}
+
+TEST_F(ServerWindows, ViewerPagesConvertsAndExports) {
+    QFile f(run.folder.reportDir() + "big.csv");
+    QDir().mkpath(run.folder.reportDir());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sim::WriteGeneratedReport(f, 230));
+    f.close();
+    mainState().folder = run.folder;
+    TForm_Vcsv viewer(main);
+    QString error;
+    ASSERT_TRUE(viewer.OpenFile(f.fileName(), &error));
+    viewer.show();
+    EXPECT_EQ(viewer.panel()->caption(), "big.csv");
+    EXPECT_EQ(viewer.GridCsv->model()->rowCount(), 101);
+    EXPECT_FALSE(viewer.BtnPrior->isEnabled());
+    viewer.BtnLastClick();
+    EXPECT_EQ(viewer.GridCsv->model()->rowCount(), 31);
+    EXPECT_EQ(viewer.LabelPage->text(), QStringLiteral("صفحه 3 از 3  (230 ردیف)"));
+    viewer.BtnPriorClick();
+    viewer.BtnFirstClick();
+    viewer.BtnNextClick();
+    EXPECT_EQ(viewer.CsvPager1.page(), 1);
+    // A cell that is not a date does nothing; a date converts its column.
+    viewer.GridCsv->setCurrentIndex(viewer.GridCsv->model()->index(1, 1));
+    viewer.BtnPersianDateClick();
+    EXPECT_TRUE(viewer.CsvPager1.persianColumns().isEmpty());
+    viewer.GridCsv->setCurrentIndex(viewer.GridCsv->model()->index(1, 0));
+    viewer.BtnPersianDateClick();
+    EXPECT_TRUE(viewer.shownRows()[1][0].startsWith("1394/12/"));
+    // The cell with a comma, a quote and a line break is one cell.
+    EXPECT_EQ(viewer.shownRows()[1][6], sim::GeneratedReportRow(100)[6]);
+
+    auto& fake = run.fake;
+    fake.excelInstalled = false;
+    EXPECT_TRUE(viewer.BtnExcelClick().isEmpty());
+    EXPECT_EQ(run.messages.codes(), QList<int>{12161});
+    EXPECT_TRUE(fake.opened.isEmpty());
+    fake.excelInstalled = true;
+    const QString file = viewer.BtnExcelClick();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_TRUE(QFile::exists(file));
+    EXPECT_EQ(fake.opened, QStringList{file});
+}
+
+TEST_F(ServerWindows, ClipListShowsTheTextOrWhyItFailed) {
+    sim::SimServerSpec a = simServer("127.0.0.1", "a");
+    sim::SimServerSpec b = simServer("127.0.0.2", "b");
+    b.httpEnabled = false;
+    startServers({a, b});
+    host.server(0)->http()->setClipList("clip-001.mp4;clip-002.mp4");
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    ASSERT_TRUE(connectServer(1, "root", "pw"));
+    TForm_Clip ok("127.0.0.1", main);
+    ok.LoadClipList();
+    EXPECT_EQ(ok.MemoClips->toPlainText(), "clip-001.mp4;clip-002.mp4");
+    TForm_Clip failed("127.0.0.2", main);
+    failed.LoadClipList();
+    EXPECT_TRUE(failed.MemoClips->toPlainText().contains(QStringLiteral("فهرست کلیپها دریافت نشد")));
+}
