@@ -70,6 +70,37 @@ int main(int argc, char** argv) {
     put("frames", "capped", withByte('\x41', hello + nul + QByteArray(100, 'x') + nul));
     put("frames", "numbers", withByte('\x10', R"({"a":1e300,"b":-1e300,"c":"123","d":true,"e":[{"f":1.5}]})" + nul));
 
+    // Replies as a server sends them, one connection's worth, NUL between them.
+    const auto reply = [](const QByteArray& head, const QByteArray& content) {
+        QByteArray r = "{" + head;
+        if (!content.isNull()) r += ",\"content\":\"" + PackContent(content).replace("\r\n", "") + "\"";
+        return r + "}";
+    };
+    const QByteArray me = ToUtf8Text(QString::fromUtf16(
+        u"{\"username\":\"admin\",\"displayName\":\"\u0645\u062F\u06CC\u0631\",\"perms\":{\"admin\":true,"
+        u"\"ptz\":true,\"clips\":true},\"complexity\":{\"minLength\":6,\"useNumeral\":true},\"expires\":\"\"}"));
+    const QByteArray cameras = ToUtf8Text(QString::fromUtf16(
+        u"[{\"shortName\":\"cam1\",\"displayName\":\"\u062F\u0648\u0631\u0628\u06CC\u0646\",\"enabled\":true,"
+        u"\"ptz\":true,\"ptzType\":1,\"address\":\"10.0.0.5\",\"portHttp\":80,\"username\":\"u\",\"password\":\"p\"},"
+        u"{\"shortName\":\"cam2\",\"enabled\":false}]"));
+    const QByteArray serverInfo =
+        R"({"hostname":"vs1","displayName":"main","sarnelVersion":"4.2","httpPort":8080,"ipext":"1.2.3.4",)"
+        R"("cpuinfo":{"cores":4,"load":12},"meminfo":{"total":8000,"free":1000}})";
+    const QByteArray usersList = R"([{"username":"admin","active":true,"perms":{"admin":true}},{"username":"v","active":false}])";
+    const QList<QByteArray> session = {
+        reply(R"("cmd":"acknowledge","type":2,"status":0,"nonce":"n0","time":1765577730,"zone":-210)", {}),
+        reply(R"("cmd":"authenticate","type":1,"status":0,"session":"5e55","address":"127.0.0.1")", me),
+        reply(R"("cmd":"cameras","type":1,"status":0,"address":"127.0.0.1")", cameras),
+        reply(R"("cmd":"serverInfo","type":1,"status":0,"address":"127.0.0.1")", serverInfo),
+        reply(R"("cmd":"users","type":1,"status":0,"address":"127.0.0.1")", usersList),
+        reply(R"("cmd":"status","type":1,"status":403,"error":"denied","address":"127.0.0.1")", {}),
+        reply(R"("cmd":"signout","type":2,"status":0,"address":"127.0.0.1")", {}),
+    };
+    put("dispatch", "session", session.join('\0'));
+    put("dispatch", "login-only", session.mid(0, 2).join('\0'));
+    put("dispatch", "other-address",
+        reply(R"("cmd":"serverInfo","type":1,"status":0,"address":"127.0.0.9")", serverInfo));
+
     Tdmvsc dm;
     ClientDataSet& list = dm.CDSSvList;
     for (int i = 1; i <= 3; ++i) {
@@ -96,8 +127,11 @@ int main(int argc, char** argv) {
     put("table", "empty-pages", dm.CDSPages.saveToBytes());
 
     const QString key = QStringLiteral("0123456789abcdef0123456789abcdef");
-    put("profile", "server-list", withByte('\x01', console::EncryptProfileBytes(listBytes, key)));
-    put("profile", "short", withByte('\x01', console::EncryptProfileBytes("{}", key)));
+    // A fixed salt and vector keep the seeds the same from one run to the next.
+    const QByteArray salt(console::kProfileSaltSize, '\x5a');
+    const QByteArray iv(console::kProfileIvSize, '\xa5');
+    put("profile", "server-list", withByte('\x01', console::EncryptProfileBytes(listBytes, key, salt, iv)));
+    put("profile", "short", withByte('\x01', console::EncryptProfileBytes("{}", key, salt, iv)));
     resetSharedState();
     uiGlobals().UiLangCode = QStringLiteral("per");
     put("profile", "settings", withByte('\x00', console::UserConfig::Write(mainState(), uiGlobals(), QRect(10, 20, 800, 600)).toUtf8()));

@@ -11,11 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
+#include <QUrl>
+
+#include <xcb/xcb.h>
 
 #include <memory>
 
@@ -24,6 +28,7 @@
 #include "console/ui/tform_wedt.h"
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/platform/x11display.h"
+#include "foundation/text/textcodec.h"
 #include "session/transport/clientkey.h"
 #include "session/transport/tform_oics.h"
 #include "tests/console/wall/wallfixture.h"
@@ -513,3 +518,140 @@ TEST_F(WallX11, APanelsFileLoadedThroughTheEditorPlays) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every window of the display under root, children included.
+QList<xcb_window_t> allWindows(xcb_connection_t* c, xcb_window_t root) {
+    QList<xcb_window_t> out;
+    QList<xcb_window_t> todo{root};
+    while (!todo.isEmpty()) {
+        const xcb_window_t w = todo.takeLast();
+        auto* r = xcb_query_tree_reply(c, xcb_query_tree(c, w), nullptr);
+        if (!r) continue;
+        const xcb_window_t* kids = xcb_query_tree_children(r);
+        for (int i = 0; i < xcb_query_tree_children_length(r); ++i) {
+            out << kids[i];
+            todo << kids[i];
+        }
+        std::free(r);
+    }
+    return out;
+}
+
+// The forms in which a secret could stand in bytes: as text (UTF-8 and the 8-bit code
+// page are the same for these), as UTF-16, in Base64, and percent-encoded in an address.
+QList<QByteArray> formsOf(const QString& secret) {
+    QList<QByteArray> forms{secret.toUtf8(), QByteArray(reinterpret_cast<const char*>(secret.utf16()), secret.size() * 2),
+                            secret.toUtf8().toBase64(), QUrl::toPercentEncoding(secret)};
+    forms.removeAll(QByteArray());
+    return forms;
+}
+
+}  // namespace
+
+TEST_F(WallX11, AfterAFullScenarioNoSecretStandsInTheClearAnywhere) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x.isOpen());
+    start({server("127.0.0.1", {"s1", "s2"}), server("127.0.0.2", {"t1"})});
+    const QString profilePassword = QStringLiteral("Profile-Secret-7");
+    const QString newUserPassword = QStringLiteral("New-User-Secret9");
+    const QString changedPassword = QStringLiteral("Changed-Secret-3");
+    MainState& s = mainState();
+    s.lgnUSER = "operator";
+    s.logUSRi = run.folder.filePath("__profile");
+    s.rmbUSER = true;
+
+    // The server list holds both servers with their passwords.
+    ClientDataSet& list = run.data->CDSSvList;
+    for (const QString& ip : {QStringLiteral("127.0.0.1"), QStringLiteral("127.0.0.2")}) {
+        list.append();
+        list.fieldByName("sv_adrs").setValue(ip);
+        list.fieldByName("sv_port").setValue(9096);
+        list.fieldByName("sv_user").setValue(ip.endsWith('1') ? kCamUser : kViewer);
+        list.fieldByName("sv_pass").setValue(ip.endsWith('1') ? kCamPassword : kViewerPassword);
+        list.fieldByName("sv_actv").setValue(true);
+        list.post();
+    }
+
+    // Connect, play, administer, ask for a report.
+    login(0);
+    login(1, kViewer, kViewerPassword);
+    run.setMatrix(4);
+    run.dropCamera(10101, "127.0.0.1", "s1");
+    run.dropCamera(10102, "127.0.0.2", "t1");
+    ASSERT_EQ(run.playing().size(), 2);
+    waitForPictures({10101, 10102});
+    session::TForm_Oics& oics = *run.main->Form_Oics;
+    ASSERT_TRUE(oics.SendUsersInfoMsg("127.0.0.1"));
+    const QByteArray newUser = QStringLiteral(R"({"username":"nu","password":"%1","displayName":"x"})")
+                                   .arg(newUserPassword)
+                                   .toUtf8();
+    ASSERT_TRUE(oics.SendUserAddMsg("127.0.0.1", PackContent(newUser)));
+    ASSERT_TRUE(oics.SendUserPassChangeMsg("127.0.0.1", kCamUser, kCamPassword, changedPassword));
+    ASSERT_TRUE(oics.SendGetReportMsg("127.0.0.1", "loginHistory", "{}"));
+    QTest::qWait(1500);  // the answers come back and are logged
+    oics.TimerLogTimer();  // the traffic log reaches its file
+
+    // The profile is saved, as at the close.
+    ProfileStore store(*run.data);
+    ASSERT_TRUE(store.SaveUserConfig(profilePassword));
+
+    QStringList secrets = {kCamPassword,     kViewerPassword, profilePassword, newUserPassword,
+                           changedPassword,
+                           session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())};
+    for (int i = 0; i < 2; ++i)
+        for (sim::SimConnection* c : m_host.server(i)->connections())
+            if (!c->session().isEmpty()) secrets << QString::fromLatin1(c->session());
+    ASSERT_GE(secrets.size(), 8);  // both sessions known
+
+    const auto holdsSecret = [&](const QByteArray& bytes, QString* which) {
+        for (const QString& secret : secrets)
+            for (const QByteArray& form : formsOf(secret))
+                if (bytes.contains(form)) {
+                    *which = secret;
+                    return true;
+                }
+        return false;
+    };
+    QString which;
+
+    // Every file the console wrote (the players' programs are copies of the build's).
+    int files = 0;
+    QDirIterator it(run.folder.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith("/Korvex") || path.endsWith("/Lumbra")) continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << path.toStdString();
+        EXPECT_FALSE(holdsSecret(f.readAll(), &which)) << path.toStdString() << " holds " << which.toStdString();
+        ++files;
+    }
+    EXPECT_GE(files, 5);  // profile files, traffic log, database at least
+    ASSERT_TRUE(QDir(run.folder.logDir()).entryList(QDir::Files).size() >= 1) << "no traffic log written";
+
+    // The state list, the traffic log still in memory, the toasts and dialogs shown.
+    EXPECT_FALSE(holdsSecret(oics.ListBoxStates.join('\n').toUtf8(), &which)) << "state list: " << which.toStdString();
+    EXPECT_FALSE(holdsSecret(oics.MemoLog.join('\n').toUtf8(), &which)) << "traffic log: " << which.toStdString();
+    for (const auto& m : run.messages.shown)
+        EXPECT_FALSE(holdsSecret((m.src + m.extra).toUtf8(), &which)) << "message " << m.code << ": " << which.toStdString();
+
+    // The players' command lines and every window title of the display.
+    for (const int tag : {10101, 10102}) {
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(run.wall->players().player(tag).pid));
+        ASSERT_TRUE(cmdline.open(QIODevice::ReadOnly)) << tag;
+        EXPECT_FALSE(holdsSecret(cmdline.readAll(), &which)) << "player " << tag << ": " << which.toStdString();
+    }
+    xcb_connection_t* c = xcb_connect(qgetenv("VSC_TEST_DISPLAY").constData(), nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(c));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    int titled = 0;
+    for (const xcb_window_t w : allWindows(c, root)) {
+        const QString title = m_x.title(WindowId(w));
+        if (title.isEmpty()) continue;
+        ++titled;
+        EXPECT_FALSE(holdsSecret(title.toUtf8(), &which)) << "window \"" << title.toStdString() << "\"";
+    }
+    xcb_disconnect(c);
+    EXPECT_GE(titled, 3);  // the main window and the two players at least
+}
