@@ -17,6 +17,7 @@
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/ui/messagewindows.h"
+#include "langedit/ui/langpart.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<HistoryPart>());
     options.parts.push_back(std::make_unique<SettingsPart>());
     options.parts.push_back(std::make_unique<IdlePart>());
+    options.parts.push_back(std::make_unique<vsc::langedit::ui::LangPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);
