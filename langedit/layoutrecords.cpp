@@ -66,8 +66,10 @@ std::optional<QString> textOrNull(const QVariant& v) {
     if (v.isNull()) return std::nullopt;
     return v.toString();
 }
+// An empty text is stored as an empty text, never as NULL (key columns are NOT NULL).
+QVariant textValue(const QString& v) { return v.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(v); }
 QVariant toVariant(const std::optional<int>& v) { return v ? QVariant(*v) : QVariant(); }
-QVariant toVariant(const std::optional<QString>& v) { return v ? QVariant(*v) : QVariant(); }
+QVariant toVariant(const std::optional<QString>& v) { return v ? textValue(*v) : QVariant(); }
 
 bool fail(QString* error, const QString& text) {
     if (error) *error = text;
@@ -188,7 +190,8 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     const QList<LayoutRecord> rows = buildFormRecords(form, lang, proj);
     QSqlDatabase& connection = db.ADConnection();
     if (!connection.transaction()) return fail(error, QStringLiteral("ثبت اطلاعات زبان ممکن نیست"));
-    GeneralQuery& q = db.QueryGeneral();
+    GeneralQuery q;  // the records' own query: the general one stays as it is
+    q.attach(db.ADConnection());
     const auto rollback = [&](const QString& reason) {
         q.close();
         connection.rollback();
@@ -204,12 +207,12 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
             "insert into uts_lngs (lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, "
             "lng_alin, lng_size, lng_itop, lng_left, lng_heit, lng_with, lng_pwith) values (:code, :proj, :form, "
             ":name, :scmp, :type, :text, :hint, :alin, :size, :itop, :left, :heit, :with, :pwith)"));
-        q.bindValue(QStringLiteral(":code"), r.lng_code);
-        q.bindValue(QStringLiteral(":proj"), r.lng_proj);
-        q.bindValue(QStringLiteral(":form"), r.lng_form);
-        q.bindValue(QStringLiteral(":name"), r.lng_name);
-        q.bindValue(QStringLiteral(":scmp"), r.lng_scmp);
-        q.bindValue(QStringLiteral(":type"), r.lng_type);
+        q.bindValue(QStringLiteral(":code"), textValue(r.lng_code));
+        q.bindValue(QStringLiteral(":proj"), textValue(r.lng_proj));
+        q.bindValue(QStringLiteral(":form"), textValue(r.lng_form));
+        q.bindValue(QStringLiteral(":name"), textValue(r.lng_name));
+        q.bindValue(QStringLiteral(":scmp"), textValue(r.lng_scmp));
+        q.bindValue(QStringLiteral(":type"), textValue(r.lng_type));
         q.bindValue(QStringLiteral(":text"), toVariant(r.lng_text));
         q.bindValue(QStringLiteral(":hint"), toVariant(r.lng_hint));
         q.bindValue(QStringLiteral(":alin"), toVariant(r.lng_alin));
@@ -232,7 +235,8 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
 
 std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QString& lang, const QString& proj,
                                                      const QString& formName) {
-    GeneralQuery& q = db.QueryGeneral();
+    GeneralQuery q;  // the records' own query: the general one stays as it is
+    q.attach(db.ADConnection());
     q.setText(QStringLiteral(
         "select lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, lng_alin, lng_size, "
         "lng_itop, lng_left, lng_heit, lng_with, lng_pwith from uts_lngs where lng_code = :code and lng_proj = :proj "
@@ -269,7 +273,8 @@ std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QS
 }
 
 bool hasFormRecords(LocalDatabase& db, const QString& lang, const QString& proj, const QString& formName) {
-    GeneralQuery& q = db.QueryGeneral();
+    GeneralQuery q;  // the records' own query: the general one stays as it is
+    q.attach(db.ADConnection());
     q.setText(QStringLiteral(
         "select count(*) from uts_lngs where lng_code = :code and lng_proj = :proj and lng_form = :form"));
     q.bindValue(QStringLiteral(":code"), lang);
@@ -334,8 +339,11 @@ QList<ControlUpdate> planFormLoad(const QList<LayoutRecord>& rows, bool rtl) {
         } else if (t == QLatin1String("TDBAdvGrid")) {
             top(), left();
             const int count = r.lng_scmp.toInt();
-            while (i + 1 < rows.size() && rows[i + 1].lng_name == r.lng_name) {
-                const LayoutRecord& c = rows[++i];
+            // Every column row of the grid, also an unbound column's (its empty field
+            // name sorts before the grid's own row), so the mirror is whole.
+            for (int k = 0; k < rows.size(); ++k) {
+                if (k == i || rows[k].lng_name != r.lng_name) continue;
+                const LayoutRecord& c = rows[k];
                 ColumnUpdate cu;
                 cu.index = loadedColumnIndex(c.lng_itop.value_or(0), count, rtl);
                 cu.fieldName = c.lng_scmp;
@@ -369,7 +377,8 @@ LayoutKey keyOf(const LayoutRecord& r) { return {r.lng_code, r.lng_proj, r.lng_f
 
 std::optional<int> AutoFlip(LocalDatabase& db, const LayoutKey& start, const QString& formText, QString* error) {
     QSqlDatabase& connection = db.ADConnection();
-    GeneralQuery& q = db.QueryGeneral();
+    GeneralQuery q;  // the records' own query: the general one stays as it is
+    q.attach(db.ADConnection());
     const auto failed = [&](const QString& reason) -> std::optional<int> {
         q.close();
         connection.rollback();
@@ -406,11 +415,11 @@ std::optional<int> AutoFlip(LocalDatabase& db, const LayoutKey& start, const QSt
         q.setText(QStringLiteral("update uts_lngs set lng_left = :left where lng_code = :code and lng_proj = :proj "
                                  "and lng_form = :form and lng_name = :name and lng_scmp = :scmp"));
         q.bindValue(QStringLiteral(":left"), mirroredLeft(*r.pwith, r.width.value_or(0), r.left.value_or(0)));
-        q.bindValue(QStringLiteral(":code"), r.key.lng_code);
-        q.bindValue(QStringLiteral(":proj"), r.key.lng_proj);
-        q.bindValue(QStringLiteral(":form"), r.key.lng_form);
-        q.bindValue(QStringLiteral(":name"), r.key.lng_name);
-        q.bindValue(QStringLiteral(":scmp"), r.key.lng_scmp);
+        q.bindValue(QStringLiteral(":code"), textValue(r.key.lng_code));
+        q.bindValue(QStringLiteral(":proj"), textValue(r.key.lng_proj));
+        q.bindValue(QStringLiteral(":form"), textValue(r.key.lng_form));
+        q.bindValue(QStringLiteral(":name"), textValue(r.key.lng_name));
+        q.bindValue(QStringLiteral(":scmp"), textValue(r.key.lng_scmp));
         if (!q.execute()) return failed(q.errorText());
         ++mirrored;
     }

@@ -106,7 +106,8 @@ struct ControlUpdate {
 };
 
 // The plan of a load of rows (in lng_name, lng_scmp order) in a language read right
-// to left (rtl) or left to right. Rows of an unknown type are passed over.
+// to left (rtl) or left to right. Rows of an unknown type are passed over; a grid's
+// row takes every column row of its grid wherever it sorts.
 QList<ControlUpdate> planFormLoad(const QList<LayoutRecord>& rows, bool rtl);
 
 // A grid column's index on load: as saved for right to left, mirrored otherwise.

@@ -48,7 +48,8 @@ const QStringList& LayoutTable::fields() {
 bool LayoutTable::reload() {
     beginResetModel();
     m_rows.clear();
-    GeneralQuery& q = m_db.QueryGeneral();
+    GeneralQuery q;  // the layout page's own query
+    q.attach(m_db.ADConnection());
     q.setText(QStringLiteral(
         "select lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, lng_alin, lng_size, "
         "lng_itop, lng_left, lng_heit, lng_with, lng_pwith from uts_lngs "
@@ -125,17 +126,18 @@ bool LayoutTable::setData(const QModelIndex& index, const QVariant& value, int r
         stored = value.toString();
     }
     const LayoutRecord& r = m_rows[index.row()];
-    GeneralQuery& q = m_db.QueryGeneral();
+    GeneralQuery q;  // the layout page's own query
+    q.attach(m_db.ADConnection());
     // The column name comes from the fixed list of fields, never from input.
     q.setText(QStringLiteral("update uts_lngs set %1 = :value where lng_code = :code and lng_proj = :proj and "
                              "lng_form = :form and lng_name = :name and lng_scmp = :scmp")
                   .arg(field));
     q.bindValue(QStringLiteral(":value"), stored);
-    q.bindValue(QStringLiteral(":code"), r.lng_code);
-    q.bindValue(QStringLiteral(":proj"), r.lng_proj);
-    q.bindValue(QStringLiteral(":form"), r.lng_form);
-    q.bindValue(QStringLiteral(":name"), r.lng_name);
-    q.bindValue(QStringLiteral(":scmp"), r.lng_scmp);
+    q.bindValue(QStringLiteral(":code"), r.lng_code.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_code));
+    q.bindValue(QStringLiteral(":proj"), r.lng_proj.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_proj));
+    q.bindValue(QStringLiteral(":form"), r.lng_form.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_form));
+    q.bindValue(QStringLiteral(":name"), r.lng_name.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_name));
+    q.bindValue(QStringLiteral(":scmp"), r.lng_scmp.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_scmp));
     const bool ok = q.execute();
     if (!ok) m_error = q.errorText();
     q.close();

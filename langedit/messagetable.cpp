@@ -78,7 +78,10 @@ QVariant MessageTable::data(const QModelIndex& index, int role) const {
     switch (index.column()) {
     case ColLang: return r.lang;
     case ColCode: return r.code;
-    case ColText: return r.text;
+    case ColText:
+        // Shown isolated, so a left-to-right text keeps its own order in the right-to-left grid.
+        if (role == Qt::DisplayRole && !r.text.isEmpty()) return QChar(0x2068) + r.text + QChar(0x2069);
+        return r.text;
     case ColKind: return r.kind.isNull() ? QVariant(QString()) : r.kind;
     default: return {};
     }

@@ -195,66 +195,63 @@ void TForm_Lang::buildLayoutPage() {
 }
 
 void TForm_Lang::buildSamplesPage() {
-    // One control of each kind the records know, to try a language's texts and layout.
-    int x = 12, y = 12;
-    const auto place = [&](QWidget* w, const QString& name, int width = 150, int height = 36) {
+    // One control of each kind the records know, to try a language's texts and layout:
+    // four columns of cells, room on the left of each cell for an edit's label.
+    constexpr int kCellWidth = 240, kCellHeight = 60, kLabelRoom = 100;
+    int cell = 0;
+    const auto place = [&](QWidget* w, const QString& name, int width, int height, bool labelled = false) {
         w->setObjectName(name);
-        if (x + width > 820) {
-            x = 12;
-            y += 52;
-        }
+        const int x = 8 + (cell % 4) * kCellWidth + (labelled ? kLabelRoom : 0);
+        const int y = 8 + (cell / 4) * kCellHeight;
         w->setGeometry(x, y, width, height);
-        x += width + 20;
-        return w;
+        ++cell;
     };
-    place(new GlowButton(QStringLiteral("دکمه"), pg_cmp), QStringLiteral("SampleGlowButton"), 100);
-    place(new DBGlowButton(QStringLiteral("دکمه داده"), pg_cmp), QStringLiteral("SampleDBGlowButton"), 100);
-    place(new Label(QStringLiteral("برچسب"), pg_cmp), QStringLiteral("SampleLabel"), 100);
+    place(new GlowButton(QStringLiteral("دکمه"), pg_cmp), QStringLiteral("SampleGlowButton"), 110, 36);
+    place(new DBGlowButton(QStringLiteral("دکمه داده"), pg_cmp), QStringLiteral("SampleDBGlowButton"), 110, 36);
+    place(new Label(QStringLiteral("برچسب"), pg_cmp), QStringLiteral("SampleLabel"), 110, 24);
     auto* st = new StaticText(pg_cmp);
     st->setText(QStringLiteral("متن ثابت"));
-    place(st, QStringLiteral("SampleStaticText"), 100);
-    place(new DBText(QStringLiteral("متن داده"), pg_cmp), QStringLiteral("SampleDBText"), 100);
-    place(new CheckBox(QStringLiteral("گزینه"), pg_cmp), QStringLiteral("SampleCheckBox"), 110);
-    place(new RadioButton(QStringLiteral("انتخاب"), pg_cmp), QStringLiteral("SampleRadioButton"), 110);
+    place(st, QStringLiteral("SampleStaticText"), 110, 36);
+    place(new DBText(QStringLiteral("متن داده"), pg_cmp), QStringLiteral("SampleDBText"), 110, 24);
+    place(new CheckBox(QStringLiteral("گزینه"), pg_cmp), QStringLiteral("SampleCheckBox"), 130, 28);
+    place(new RadioButton(QStringLiteral("انتخاب"), pg_cmp), QStringLiteral("SampleRadioButton"), 130, 28);
     const auto group = [&](ButtonGroupBox* g, const QString& name, const QString& title) {
         g->setTitle(title);
         g->setItems({QStringLiteral("یک"), QStringLiteral("دو")});
         g->setColumns(2);
-        place(g, name, 170, 48);
+        place(g, name, 220, 52);
     };
     group(new RadioGroup(pg_cmp), QStringLiteral("SampleRadioGroup"), QStringLiteral("گروه انتخاب"));
     group(new DBRadioGroup(pg_cmp), QStringLiteral("SampleDBRadioGroup"), QStringLiteral("گروه انتخاب داده"));
     group(new DBCheckGroup(pg_cmp), QStringLiteral("SampleDBCheckGroup"), QStringLiteral("گروه گزینه داده"));
     const auto edit = [&](AdvEdit* e, const QString& name, const QString& caption) {
         e->setLabelCaption(caption);
-        place(e, name, 110, 28);
-        x += 70;  // room for the label
+        place(e, name, 130, 36, true);
     };
     edit(new AdvEdit(pg_cmp), QStringLiteral("SampleAdvEdit"), QStringLiteral("ورودی"));
     edit(new AdvEditBtn(pg_cmp), QStringLiteral("SampleAdvEditBtn"), QStringLiteral("ورودی دکمه"));
     edit(new DBAdvEdit(pg_cmp), QStringLiteral("SampleDBAdvEdit"), QStringLiteral("ورودی داده"));
-    edit(new DBAdvEditBtn(pg_cmp), QStringLiteral("SampleDBAdvEditBtn"), QStringLiteral("ورودی داده دکمه"));
+    edit(new DBAdvEditBtn(pg_cmp), QStringLiteral("SampleDBAdvEditBtn"), QStringLiteral("ورودی داده"));
     edit(new AdvMaskEdit(pg_cmp), QStringLiteral("SampleAdvMaskEdit"), QStringLiteral("قالب"));
     edit(new DBAdvMaskEdit(pg_cmp), QStringLiteral("SampleDBAdvMaskEdit"), QStringLiteral("قالب داده"));
     auto* spin = new AdvSpinEdit(pg_cmp);
     spin->setLabelCaption(QStringLiteral("عدد"));
-    place(spin, QStringLiteral("SampleAdvSpinEdit"), 80, 28);
-    x += 50;
-    place(new AdvMemo(pg_cmp), QStringLiteral("SampleAdvMemo"), 120, 44);
-    place(new DBAdvMemo(pg_cmp), QStringLiteral("SampleDBAdvMemo"), 120, 44);
-    place(new DBMemo(pg_cmp), QStringLiteral("SampleDBMemo"), 120, 44);
+    place(spin, QStringLiteral("SampleAdvSpinEdit"), 80, 28, true);
+    place(new AdvMemo(pg_cmp), QStringLiteral("SampleAdvMemo"), 220, 50);
+    place(new DBAdvMemo(pg_cmp), QStringLiteral("SampleDBAdvMemo"), 220, 50);
+    place(new DBMemo(pg_cmp), QStringLiteral("SampleDBMemo"), 220, 50);
     place(new DBLookupComboBox(pg_cmp), QStringLiteral("SampleLookupComboBox"), 140, 28);
-    place(new Outline(pg_cmp), QStringLiteral("SampleOutline"), 140, 44);
+    place(new Outline(pg_cmp), QStringLiteral("SampleOutline"), 220, 50);
     auto* grid = new DBAdvGrid(pg_cmp);
-    grid->addColumn(QStringLiteral("field1"), QStringLiteral("ستون یک"), 90);
-    grid->addColumn(QStringLiteral("field2"), QStringLiteral("ستون دو"), 90);
-    place(grid, QStringLiteral("SampleGrid"), 220, 60);
+    grid->addColumn(QStringLiteral("field1"), QStringLiteral("ستون یک"), 100);
+    grid->addColumn(QStringLiteral("field2"), QStringLiteral("ستون دو"), 100);
+    place(grid, QStringLiteral("SampleGrid"), 220, 54);
     auto* p = new Panel(pg_cmp);
     p->setCaption(QStringLiteral("پنل"));
-    place(p, QStringLiteral("SamplePanel"), 140, 44);
+    place(p, QStringLiteral("SamplePanel"), 220, 50);
     auto* sp = new SmoothPanel(pg_cmp);
     sp->setCaptionText(QStringLiteral("پنل نرم"));
-    place(sp, QStringLiteral("SampleSmoothPanel"), 140, 44);
+    place(sp, QStringLiteral("SampleSmoothPanel"), 220, 50);
 }
 
 void TForm_Lang::FormCreate() {
