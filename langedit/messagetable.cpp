@@ -2,6 +2,7 @@
 
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagestore.h"
+#include "foundation/report/listreport.h"
 #include "foundation/text/textcodec.h"
 #include "langedit/languages.h"
 
@@ -225,6 +226,14 @@ bool MessageTable::deleteRow(int row) {
     q.close();
     reload();
     return true;
+}
+
+ReportTable MessageTable::reportTable() const {
+    ReportTable table;
+    table.fields = {QStringLiteral("err_lang"), QStringLiteral("err_code"), QStringLiteral("err_text"),
+                    QStringLiteral("err_pidx")};
+    for (const Row& r : m_rows) table.rows.append({r.lang, r.code, r.text, r.kind});
+    return table;
 }
 
 void MessageTable::setEditRow(int row) {

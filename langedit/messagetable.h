@@ -23,6 +23,7 @@
 
 namespace vsc {
 class LocalDatabase;
+struct ReportTable;
 }
 
 namespace vsc::langedit {
@@ -82,6 +83,9 @@ public:
     bool deleteRow(int row);
 
     QString lastError() const { return m_error; }
+
+    // The rows as the messages print lists them (texts decoded), in the table's order.
+    ReportTable reportTable() const;
 
 signals:
     // The editing state changed (the post button follows it).

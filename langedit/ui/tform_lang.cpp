@@ -320,15 +320,11 @@ void TForm_Lang::BtnDelClick() {
 }
 
 void TForm_Lang::BtnPrintClick() {
-    ReportTable table;
-    table.fields = {QStringLiteral("err_lang"), QStringLiteral("err_code"), QStringLiteral("err_text"),
-                    QStringLiteral("err_pidx")};
-    for (int r = 0; r < m_messages->rowCount(); ++r)
-        table.rows.append({m_messages->lang(r), m_messages->code(r), m_messages->text(r), m_messages->kind(r)});
+    if (!postOrSay()) return;
     ListPrintJob job;
     job.templateName = QStringLiteral("c_errs.xls");
     job.label = uiGlobals().UiLangCode;
-    PrintList(this, job, table);
+    PrintList(this, job, m_messages->reportTable());
 }
 
 void TForm_Lang::SaveThroughPicker() {

@@ -18,6 +18,8 @@
 #include "langedit/ui/formdescription.h"
 #include "langedit/ui/langpart.h"
 #include "langedit/ui/tform_lang.h"
+#include "langedit/ui/tform_langsl.h"
+#include "foundation/ui/groups.h"
 #include "tests/console/mainwindowfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -86,6 +88,27 @@ TEST_F(LangScreens, EditorWithPersianAndEnglishRows) {
     EXPECT_EQ(editor.DBPGridErrors->model()->index(0, 1).data().toString(), QStringLiteral("eng"));
     EXPECT_EQ(editor.DBPGridErrors->model()->index(4, 1).data().toString(), QStringLiteral("per"));
     EXPECT_TRUE(editor.grab().save(vsc::test::artifactsDir() + "/langedit-messages.png"));
+
+    // The editor's keys: Ctrl+Insert adds a message of the current row's language,
+    // Ctrl+F10 saves the editor's records through the picker.
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.DBPGridErrors->setFocus();
+    editor.DBPGridErrors->setCurrentIndex(editor.DBPGridErrors->model()->index(1, 1));
+    QTest::keyClick(editor.DBPGridErrors, Qt::Key_Insert, Qt::ControlModifier);
+    EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 120);
+    EXPECT_EQ(editor.TableMessage().code(editor.DBPGridErrors->currentSourceRow()), 12105);
+    langedit::ui::TForm_LangSl::setRunHook([](langedit::ui::TForm_LangSl& p) {
+        p.RadioGroupLang->button(2)->click();
+        p.BtnYesClick();
+        return p.result();
+    });
+    QTest::keyClick(editor.DBPGridErrors, Qt::Key_F10, Qt::ControlModifier);
+    langedit::ui::TForm_LangSl::setRunHook({});
+    EXPECT_TRUE(hasFormRecords(db, "fre", kProjectCode, "Form_Lang"));
+    QTest::keyClick(editor.DBPGridErrors, Qt::Key_Escape);
+    EXPECT_TRUE(editor.isVisible());
+
     editor.PagerLang->setActivePage(editor.pg_cmp);
     QTest::qWait(50);
     EXPECT_TRUE(editor.grab().save(vsc::test::artifactsDir() + "/langedit-samples.png"));

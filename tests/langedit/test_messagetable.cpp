@@ -10,9 +10,14 @@
 
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagecatalogue.h"
+#include "foundation/report/listreport.h"
 #include "foundation/text/textcodec.h"
 #include "langedit/languages.h"
 #include "langedit/messagetable.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/xlsxreader.h"
+
+#include <QJsonObject>
 
 using namespace vsc;
 using namespace vsc::langedit;
@@ -39,6 +44,12 @@ protected:
         q.exec(QStringLiteral("select err_code, err_text from uts_errs where err_lang = 'per'"));
         while (q.next()) out.insert(q.value(0).toInt(), q.value(1).toString());
         return out;
+    }
+    void addEnglishRow() {
+        const int row = table.appendMessage(QStringLiteral("eng"));
+        ASSERT_TRUE(typeInto(row, MessageTable::ColCode, QStringLiteral("12101")));
+        ASSERT_TRUE(typeInto(row, MessageTable::ColText, QStringLiteral("Exit the program?")));
+        ASSERT_TRUE(table.post());
     }
     bool typeInto(int row, MessageTable::Column column, const QString& text) {
         return table.setData(table.index(row, column), text);
@@ -173,6 +184,23 @@ TEST_F(MessageRows, TranslationsSurviveARestartAndPersianStaysWhole) {
     EXPECT_EQ(again.text(again.rowOf(12101, QStringLiteral("eng"))), QStringLiteral("Exit the program?"));
     EXPECT_EQ(again.text(again.rowOf(12102, QStringLiteral("eng"))), QStringLiteral("Second"));
     EXPECT_EQ(again.rowCount(), 117);
+}
+
+TEST_F(MessageRows, PrintListsTheDecodedTexts) {
+    addEnglishRow();
+    ListReportJob job;
+    job.templateFile = vsc::test::builtAppDir() + QStringLiteral("/rpts/c_errs.xls");
+    job.dictionary[QStringLiteral("brcTITLE")] = QStringLiteral("eng");
+    job.outputFile = dir.filePath(QStringLiteral("errs.xlsx"));
+    QString error;
+    ASSERT_TRUE(ListReport::write(job, table.reportTable(), &error)) << error.toStdString();
+    const QJsonObject cells = vsc::test::readXlsx(job.outputFile)[QStringLiteral("List")].toObject()["cells"].toObject();
+    // Headers in row 4, the English row first, then the Persian catalogue decoded.
+    EXPECT_EQ(cells["C4"].toString(), QStringLiteral("متن"));
+    EXPECT_EQ(cells["A5"].toString(), QStringLiteral("eng"));
+    EXPECT_EQ(cells["C5"].toString(), QStringLiteral("Exit the program?"));
+    EXPECT_EQ(cells["C6"].toString(), QStringLiteral("از برنامه خارج می شوید؟"));
+    EXPECT_EQ(cells["B120"].toInt(), 12215);
 }
 
 }  // namespace
