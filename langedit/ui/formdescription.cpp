@@ -98,7 +98,9 @@ FormDescription describeForm(const QWidget* form) {
 
 void applyFormLoad(QWidget* form, const QList<ControlUpdate>& plan, bool rtl) {
     if (!form) return;
-    form->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    // The windows are designed right to left; a left-to-right language turns the form's
+    // own layouts round too (controls that set their own direction keep it).
+    if (!rtl) form->setLayoutDirection(Qt::LeftToRight);
     for (const ControlUpdate& u : plan) {
         QObject* obj = findComponent(form, u.name);
         if (!obj) continue;

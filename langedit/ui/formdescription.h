@@ -14,8 +14,8 @@ namespace vsc::langedit::ui {
 // The form's name (its object name), client width and the controls it owns.
 FormDescription describeForm(const QWidget* form);
 
-// Applies plan to form's components (found by name; missing ones are passed over)
-// and lays the form itself out in the language's direction.
+// Applies plan to form's components (found by name; missing ones are passed over);
+// for a left-to-right language the form itself is laid out left to right.
 void applyFormLoad(QWidget* form, const QList<ControlUpdate>& plan, bool rtl);
 
 // Saves form's records in language lang (project "erp" unless given).
