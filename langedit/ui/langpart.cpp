@@ -53,7 +53,7 @@ void LangPart::formCreate(console::TForm_Main&) { installLanguageHooks(); }
 
 void LangPart::applyThemeColors(console::TForm_Main& main, int) {
     // The language is the profile's from the login on; it changes only with a restart.
-    if (m_mainLoaded || !openDatabase()) return;
+    if (m_mainLoaded || mainState().lgnUSER.isEmpty() || !openDatabase()) return;
     m_mainLoaded = true;
     loadFormTextsIfStored(&main);
 }

@@ -117,7 +117,7 @@ void TForm_Lang::buildMessagesPage() {
     centred(DBPGridErrors->addColumn(QStringLiteral("err_lang"), QStringLiteral("کد زبان"), 62));
     centred(DBPGridErrors->addColumn(QStringLiteral("err_code"), QStringLiteral("کد پیغام"), 62));
     DBPGridErrors->addColumn(QStringLiteral("err_text"), QStringLiteral("متن"), 630)
-        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        ->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);  // the leading edge: right in this grid
     centred(DBPGridErrors->addColumn(QStringLiteral("err_pidx"), QStringLiteral("نوع"), 60));
     DBPGridErrors->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);

@@ -98,6 +98,9 @@ TEST_F(LangScreens, EditorWithPersianAndEnglishRows) {
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_Insert, Qt::ControlModifier);
     EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 120);
     EXPECT_EQ(editor.TableMessage().code(editor.DBPGridErrors->currentSourceRow()), 12105);
+    QTest::keyClick(editor.DBPGridErrors, Qt::Key_Insert, Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::keyClick(editor.DBPGridErrors, Qt::Key_F10);
+    EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 120);
     langedit::ui::TForm_LangSl::setRunHook([](langedit::ui::TForm_LangSl& p) {
         p.RadioGroupLang->button(2)->click();
         p.BtnYesClick();
@@ -109,6 +112,10 @@ TEST_F(LangScreens, EditorWithPersianAndEnglishRows) {
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_Escape);
     EXPECT_TRUE(editor.isVisible());
 
+    editor.PagerLang->setActivePage(editor.pg_lng);
+    QTest::qWait(50);
+    EXPECT_GT(editor.DBPGrid_2->model()->rowCount(), 40);
+    EXPECT_TRUE(editor.grab().save(vsc::test::artifactsDir() + "/langedit-layout.png"));
     editor.PagerLang->setActivePage(editor.pg_cmp);
     QTest::qWait(50);
     EXPECT_TRUE(editor.grab().save(vsc::test::artifactsDir() + "/langedit-samples.png"));
@@ -147,6 +154,9 @@ TEST_F(LangScreens, MainWindowAfterSwitchingToLeftToRight) {
     TForm_Main& main = startMain();
     uiGlobals().UiLangCode = QStringLiteral("eng");
     ClampFontAndSetRtl(96);
+    main.ApplyThemeColors(uiGlobals().UiTheme);  // before a profile is open: nothing
+    EXPECT_EQ(main.PagerSide->tabPosition(), vsc::ui::Pager::tpRight);
+    mainState().lgnUSER = QStringLiteral("operator");
     main.ApplyThemeColors(uiGlobals().UiTheme);  // as the login does
     QTest::qWait(100);
     EXPECT_EQ(main.layoutDirection(), Qt::LeftToRight);
