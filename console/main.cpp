@@ -24,6 +24,7 @@
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/text/textcodec.h"
 #include "foundation/ui/messagewindows.h"
+#include "langedit/ui/langpart.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -100,6 +101,7 @@ int main(int argc, char** argv) {
     options.parts.push_back(std::make_unique<MessageLogPart>());
     options.parts.push_back(std::make_unique<admin::ui::AdminPart>());
     options.parts.push_back(std::make_unique<admin::ui::ServerWindowsPart>());
+    options.parts.push_back(std::make_unique<vsc::langedit::ui::LangPart>());
 
     const int result = run(app, std::move(options), lockFailed);
     setPlatform(nullptr);

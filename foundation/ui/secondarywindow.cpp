@@ -40,6 +40,15 @@ void scaleChildren(QWidget* parent, double f) {
 }  // namespace
 
 void setMainWindow(QWidget* window) { g_mainWindow = window; }
+
+namespace {
+FirstShowHook& firstShowHook() {
+    static FirstShowHook hook;
+    return hook;
+}
+}  // namespace
+
+void setFirstShowHook(FirstShowHook hook) { firstShowHook() = std::move(hook); }
 QWidget* mainWindow() { return g_mainWindow; }
 
 void scaleWidgetTree(QWidget* root, double factor) {
@@ -118,6 +127,10 @@ void SecondaryWindow::reject() { done(2); }
 
 void SecondaryWindow::showEvent(QShowEvent* event) {
     scaleFromDesign();
+    if (!m_shownOnce) {
+        m_shownOnce = true;
+        if (firstShowHook()) firstShowHook()(*this);
+    }
     skin();
     place();
     if (WindowDragger* d = WindowDragger::of(m_panel)) d->reset();

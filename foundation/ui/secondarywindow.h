@@ -16,6 +16,8 @@
 
 #include <QLabel>
 
+#include <functional>
+
 namespace vsc::ui {
 
 class GlowButton;
@@ -28,6 +30,12 @@ QWidget* mainWindow();
 // Scales the geometry of root's children (and root's own size) by factor; children
 // held by a layout are left to it. Fonts are in points and follow the screen already.
 void scaleWidgetTree(QWidget* root, double factor);
+
+class SecondaryWindow;
+// Called once for each window at its first show, after the scaling and before the
+// skin (the language editor lays a window out in the interface language there).
+using FirstShowHook = std::function<void(SecondaryWindow&)>;
+void setFirstShowHook(FirstShowHook hook);
 
 class SecondaryWindow : public QDialog {
     Q_OBJECT
@@ -85,6 +93,7 @@ private:
     QPointer<QLabel> m_title;
     bool m_closesOnEsc = true;
     bool m_scaled = false;
+    bool m_shownOnce = false;
     Placement m_placement = Placement::OverMainWindow;
 };
 

@@ -1,0 +1,263 @@
+// The language editor's windows offscreen: the catalogue editor for "root" and for
+// others, new and deleted messages, the picker, the editor's records saved through
+// the picker and loaded in a left-to-right language, the dialog and the toast in a
+// translated language, and the settings dialog's two language buttons.
+
+#include <gtest/gtest.h>
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "console/ui/tform_sets.h"
+#include "foundation/core/sharedstate.h"
+#include "foundation/data/tdmvsc.h"
+#include "foundation/db/messagestore.h"
+#include "foundation/messages/operatormessages.h"
+#include "foundation/skin/skinrules.h"
+#include "foundation/ui/buttons.h"
+#include "foundation/ui/edits.h"
+#include "foundation/ui/grids.h"
+#include "foundation/ui/groups.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/messagewindows.h"
+#include "foundation/ui/pager.h"
+#include "langedit/languages.h"
+#include "langedit/messagetable.h"
+#include "langedit/ui/formdescription.h"
+#include "langedit/ui/langpart.h"
+#include "langedit/ui/tform_lang.h"
+#include "langedit/ui/tform_langsl.h"
+#include "tests/support/scriptedmessages.h"
+
+using namespace vsc;
+using namespace vsc::langedit;
+using namespace vsc::langedit::ui;
+
+namespace {
+
+class LangWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetSharedState();
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath(QStringLiteral("uclient.db"));
+        data.LocalDb.OpenLocalDatabase(file);
+        data.LocalDb.OpenLocalDatabase(file);
+        ASSERT_EQ(data.LocalDb.OpenLocalDatabase(file), OpenOutcome::Ready);
+        uiGlobals().UiLangCode = QStringLiteral("per");
+        ClampFontAndSetRtl(96);
+        mainState().lgnUSER = QStringLiteral("root");
+        setMessages(&scripted);
+    }
+    void TearDown() override {
+        setMessages(nullptr);
+        removeLanguageHooks();
+        TForm_LangSl::setRunHook({});
+        resetSharedState();
+    }
+    int count(const QString& sql) {
+        QSqlQuery q(data.LocalDb.ADConnection());
+        q.exec(sql);
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+    void addEnglish(int code, const QString& text) {
+        MessageTable t(data.LocalDb);
+        t.reload();
+        const int row = t.appendMessage(QStringLiteral("eng"));
+        ASSERT_TRUE(t.setData(t.index(row, MessageTable::ColCode), code));
+        ASSERT_TRUE(t.setData(t.index(row, MessageTable::ColText), text));
+        ASSERT_TRUE(t.post()) << t.lastError().toStdString();
+    }
+
+    QTemporaryDir dir;
+    Tdmvsc data;
+    vsc::test::ScriptedMessages scripted;
+};
+
+TEST_F(LangWindows, EditorPagesForRootAndForOthers) {
+    {
+        TForm_Lang editor(data.LocalDb);
+        EXPECT_TRUE(editor.pg_lng->tabVisible());
+        EXPECT_TRUE(editor.pg_cmp->tabVisible());
+        EXPECT_FALSE(editor.closesOnEsc());
+        ASSERT_EQ(editor.DBPGridErrors->model()->rowCount(), 115);
+        // The grid shows the texts decoded, its columns in the designed order.
+        EXPECT_EQ(editor.DBPGridErrors->model()->index(0, 3).data(Qt::EditRole).toString(),
+                  QStringLiteral("از برنامه خارج می شوید؟"));
+        EXPECT_EQ(editor.DBPGridErrors->column(1)->fieldName(), QStringLiteral("err_lang"));
+        EXPECT_FALSE(editor.BtnPost->isEnabled());
+        EXPECT_TRUE(editor.BtnDel->isEnabled());
+    }
+    mainState().lgnUSER = QStringLiteral("operator");
+    TForm_Lang editor(data.LocalDb);
+    EXPECT_FALSE(editor.pg_lng->tabVisible());
+    EXPECT_FALSE(editor.pg_cmp->tabVisible());
+    EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 0);
+}
+
+TEST_F(LangWindows, NewPostAndDeleteFromTheButtons) {
+    TForm_Lang editor(data.LocalDb);
+    editor.show();
+    editor.DBPGridErrors->setCurrentIndex(editor.DBPGridErrors->model()->index(3, 3));
+    editor.BtnInsClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs where err_code = 12216 and err_lang = 'per'")), 1);
+    const int row = editor.DBPGridErrors->currentSourceRow();
+    EXPECT_EQ(editor.TableMessage().code(row), 12216);
+
+    // Typed into the grid: the post button comes alive and writes the text encoded.
+    ASSERT_TRUE(editor.DBPGridErrors->model()->setData(editor.DBPGridErrors->model()->index(row, 3),
+                                                       QStringLiteral("پیام کوتاه")));
+    EXPECT_TRUE(editor.BtnPost->isEnabled());
+    EXPECT_FALSE(editor.BtnDel->isEnabled());
+    editor.BtnPostClick();
+    EXPECT_FALSE(editor.BtnPost->isEnabled());
+    EXPECT_EQ(editor.TableMessage().text(editor.TableMessage().rowOf(12216, QStringLiteral("per"))),
+              QStringLiteral("پیام كوتاه"));
+
+    // Esc does not close the editor.
+    QTest::keyClick(&editor, Qt::Key_Escape);
+    EXPECT_TRUE(editor.isVisible());
+
+    scripted.answer(7);
+    editor.BtnDelClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs")), 116);
+    scripted.answer(6);
+    editor.BtnDelClick();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs")), 115);
+    ASSERT_FALSE(scripted.shown.isEmpty());
+    EXPECT_EQ(scripted.shown.last().extra, QStringLiteral("Delete current message?"));
+    editor.close();
+}
+
+TEST_F(LangWindows, PickerAnswersTheChosenCodeOrNothing) {
+    TForm_LangSl::setRunHook([](TForm_LangSl& p) {
+        p.show();
+        EXPECT_EQ(p.RadioGroupLang->itemIndex(), kPersianPickerIndex);
+        EXPECT_EQ(p.RadioGroupLang->count(), 16);
+        p.RadioGroupLang->button(1)->click();
+        QTest::keyClick(&p, Qt::Key_Return);
+        return p.result();
+    });
+    EXPECT_EQ(TForm_LangSl::pick(nullptr), QStringLiteral("eng"));
+
+    TForm_LangSl::setRunHook([](TForm_LangSl& p) {
+        p.show();
+        p.RadioGroupLang->button(0)->click();
+        QTest::keyClick(&p, Qt::Key_Escape);
+        EXPECT_TRUE(p.lng.isEmpty());
+        return p.result();
+    });
+    EXPECT_FALSE(TForm_LangSl::pick(nullptr));
+}
+
+TEST_F(LangWindows, EditorRecordsSavedThroughThePickerAndLoadedLeftToRight) {
+    installLanguageHooks();
+    TForm_LangSl::setRunHook([](TForm_LangSl& p) {
+        p.RadioGroupLang->button(1)->click();
+        p.BtnYesClick();
+        return p.result();
+    });
+    {
+        TForm_Lang editor(data.LocalDb);
+        editor.show();
+        editor.SaveThroughPicker();
+        editor.close();
+    }
+    const int rows = count(QStringLiteral("select count(*) from uts_lngs where lng_code = 'eng' and lng_proj = 'erp' "
+                                          "and lng_form = 'Form_Lang'"));
+    EXPECT_GT(rows, 40);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_lngs where lng_code <> 'eng'")), 0);
+    QSqlQuery q(data.LocalDb.ADConnection());
+    q.exec(QStringLiteral("update uts_lngs set lng_text = 'Language settings' where lng_name = 'LabelTitle'"));
+    q.exec(QStringLiteral("update uts_lngs set lng_text = 'Messages' where lng_name = 'pg_msg'"));
+    q.exec(QStringLiteral("update uts_lngs set lng_text = 'Text' where lng_name = 'DBPGridErrors' "
+                          "and lng_scmp = 'err_text'"));
+
+    // Not yet the interface language: a new editor stays as designed.
+    {
+        TForm_Lang editor(data.LocalDb);
+        editor.show();
+        EXPECT_EQ(editor.LabelTitle->text(), QStringLiteral("تنظیمات نمایش زبان"));
+        EXPECT_EQ(editor.layoutDirection(), Qt::RightToLeft);
+        editor.close();
+    }
+    uiGlobals().UiLangCode = QStringLiteral("eng");
+    ClampFontAndSetRtl(96);
+    TForm_Lang editor(data.LocalDb);
+    editor.show();
+    EXPECT_EQ(editor.LabelTitle->text(), QStringLiteral("Language settings"));
+    EXPECT_EQ(editor.pg_msg->caption(), QStringLiteral("Messages"));
+    EXPECT_EQ(editor.layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(editor.PagerLang->tabPosition(), vsc::ui::Pager::tpLeft);
+    EXPECT_EQ(editor.EditCode->editLabel().position(), vsc::ui::AttachedLabel::lpRightCenter);
+    // The grid's columns come in mirrored order, the unbound first column included.
+    QStringList fields;
+    for (int i = 0; i < editor.DBPGridErrors->columnCount(); ++i)
+        fields << editor.DBPGridErrors->column(i)->fieldName();
+    EXPECT_EQ(fields, QStringList({"err_pidx", "err_text", "err_code", "err_lang", ""}));
+    EXPECT_EQ(editor.DBPGridErrors->column(1)->header(), QStringLiteral("Text"));
+    editor.close();
+
+    // The plain message when a form has no records in a language.
+    editor.EditCode->setText(QStringLiteral("fre"));
+    editor.BtnLoadClick();
+    ASSERT_FALSE(scripted.shown.isEmpty());
+    EXPECT_EQ(scripted.shown.last().extra, QStringLiteral("Contact administrator for language data"));
+}
+
+TEST_F(LangWindows, DialogAndToastShowATranslation) {
+    addEnglish(12101, QStringLiteral("Exit the program?"));
+    uiGlobals().UiLangCode = QStringLiteral("eng");
+    ClampFontAndSetRtl(96);
+
+    vsc::ui::TForm_Dlog dialog;
+    dialog.setDatabase(&data.LocalDb);
+    QString shown;
+    Qt::LayoutDirection direction = Qt::RightToLeft;
+    QTimer::singleShot(0, &dialog, [&] {
+        shown = dialog.LabelTitle->text();
+        direction = dialog.LabelTitle->layoutDirection();
+        dialog.done(6);
+    });
+    EXPECT_EQ(dialog.dbPrsDlg(12101), 6);
+    EXPECT_EQ(shown, QStringLiteral("Exit the program?"));
+    EXPECT_EQ(direction, Qt::LeftToRight);
+
+    vsc::ui::TForm_Msgs toast;
+    toast.setDatabase(&data.LocalDb);
+    toast.DispalyMessage(12101, QStringLiteral("10.0.0.5"), QString(), 1);
+    EXPECT_TRUE(toast.LabelTitle->text().contains(QStringLiteral("Exit the program?")));
+    toast.hide();
+
+    // Persian is untouched by the translation.
+    uiGlobals().UiLangCode = QStringLiteral("per");
+    EXPECT_EQ(lookupMessageText(data.LocalDb, 12101, QStringLiteral("per")).text,
+              QStringLiteral("از برنامه خارج می شوید؟"));
+}
+
+TEST_F(LangWindows, SettingsDialogButtonsOpenThePickerAndTheEditor) {
+    installLanguageHooks();
+    TForm_LangSl::setRunHook([](TForm_LangSl& p) {
+        p.RadioGroupLang->button(pickerIndexOf(QStringLiteral("ger")))->click();
+        p.BtnYesClick();
+        return p.result();
+    });
+    int editors = 0;
+    setLanguageEditorRunHook([&](TForm_Lang& e) {
+        ++editors;
+        EXPECT_TRUE(e.pg_lng->tabVisible());
+    });
+    console::TForm_Sets sets;
+    EXPECT_FALSE(sets.BtnLanguages->isHidden());
+    EXPECT_TRUE(sets.BtnLanguages->isEnabled());
+    EXPECT_TRUE(sets.edt_lang->button()->isEnabled());
+    sets.btnLangClick();
+    EXPECT_EQ(sets.edt_lang->text(), QStringLiteral("ger"));
+    sets.BtnLanguagesClick();
+    EXPECT_EQ(editors, 1);
+    setLanguageEditorRunHook({});
+}
+
+}  // namespace
