@@ -219,14 +219,26 @@ void TForm_Main::FormCreate() {
 
 // --- First show -----------------------------------------------------------------------------
 
-void TForm_Main::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_shown) return;
-    m_shown = true;
-    if (QWindow* w = windowHandle()) {
-        connect(w, &QWindow::screenChanged, this, [this](QScreen* s) { dpiChanged(dpiOf(s), s); });
+void TForm_Main::setVisible(bool visible) {
+    if (visible && !m_loginShown) {
+        // Before a login: the first show runs, the window stays unmapped.
+        if (m_shown) return;
+        m_shown = true;
+        winId();  // the native window exists (unmapped) for the screen it is on
+        if (QWindow* w = windowHandle()) {
+            connect(w, &QWindow::screenChanged, this, [this](QScreen* s) { dpiChanged(dpiOf(s), s); });
+        }
+        FormShow();
+        return;
     }
-    FormShow();
+    QWidget::setVisible(visible);
+}
+
+void TForm_Main::showAfterLogin() {
+    m_loginShown = true;
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm_Main::InitAppPaths() {

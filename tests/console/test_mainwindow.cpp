@@ -147,7 +147,7 @@ TEST_F(MainWindow, TheFirstShowEmptiesTheLogFolderOfLogFiles) {
 
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     mainState().ListBoxMsgLog = {"@stamp", QString::fromUtf8("سرور")};
     bool closed = false;
     QObject::connect(&main, &TForm_Main::closed, [&] { closed = true; });
@@ -179,7 +179,7 @@ TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
 
 TEST_F(MainWindow, ClosingInKioskModePowersOff) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     run.fake.SetShellValue(QString::fromLatin1(kWinlogonKey), run.programFile);
     run.messages.answer(kAnswerYes);
     main.BtnCloseClick();
@@ -189,7 +189,7 @@ TEST_F(MainWindow, ClosingInKioskModePowersOff) {
 
 TEST_F(MainWindow, TheFrameKeepsItsButtonsTitleAndMinimumSize) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     main.resize(1200, 500);
     QTest::qWait(50);
     EXPECT_EQ(main.size(), QSize(960, 600));
@@ -211,7 +211,7 @@ TEST_F(MainWindow, TheFrameKeepsItsButtonsTitleAndMinimumSize) {
 
 TEST_F(MainWindow, TheMaximiseButtonHidesTheSidePagerAndTheHintStrip) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     EXPECT_FALSE(main.HintShow);
     main.BtnMax->click();
     EXPECT_TRUE(main.BtnMax->isChecked());
@@ -287,7 +287,7 @@ TEST_F(MainWindow, AResolutionChangeRescalesAndShowsTheMonitorTextAlone) {
 
 TEST_F(MainWindow, AForcedRestartSkipsTheCloseSequence) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     main.RestartForced();
     EXPECT_TRUE(run.messages.shown.isEmpty());
     EXPECT_FALSE(main.isVisible());
@@ -298,7 +298,7 @@ TEST_F(MainWindow, AForcedRestartSkipsTheCloseSequence) {
 
 TEST_F(MainWindow, ARestartAfterThePageEditorNeedsTheCloseConfirmed) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     run.messages.answer(kAnswerNo);
     EXPECT_FALSE(main.RestartWithClose());
     EXPECT_TRUE(main.isVisible());

@@ -30,7 +30,8 @@ TEST(MainWindowX11, TheShellRendersPersianRightToLeft) {
     run.seedDatabase();
     TForm_Main& main = run.start();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.setWindowOpacity(1.0);  // as after a login
+    main.showAfterLogin();  // as after a login
+    main.setWindowOpacity(1.0);
     // What the side panels and the pages will fill, to see the pagers' tabs.
     auto* servers = new vsc::ui::PagerPage(QString::fromUtf8("سرورها"));
     auto* list = new vsc::ui::SmoothListBox(servers);
