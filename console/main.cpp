@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTextStream>
 
 #include "console/startup/startup.h"
 #include "console/ui/profilepart.h"
@@ -14,6 +15,7 @@
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/ui/messagewindows.h"
+#include "foundation/ui/persianinterface.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -53,6 +55,10 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Qt's own dialogs and menus in Persian, every window right to left.
+    if (!vsc::ui::InstallPersianInterface())
+        QTextStream(stderr) << "vsc: Qt's Persian translations were not found in " << vsc::ui::qtTranslationsFolder()
+                            << '\n';
     const ProgramFolder folder = ProgramFolder::ofApplication();
 
     // The lock of a running copy. A second copy is not refused; a lock file that cannot

@@ -66,9 +66,10 @@ QPixmap logoPicture(int side) {
 }
 }  // namespace
 
-// The application's hints: pop-ups only when the application's hints are on and the
-// control shows its hint; while HintShow is off, the hint of the control under the
-// pointer also goes to the hint strip.
+// The application's hints, each shown once: while HintShow is on, as pop-ups (when the
+// application's hints are on and the control shows its hint); while it is off, the
+// hint of the control under the pointer goes to the hint strip, and no pop-up opens
+// while the strip is in view (before a login it is not: the login's hints pop up).
 class HintHandler : public QObject {
 public:
     explicit HintHandler(TForm_Main* main) : QObject(main), m_main(main) { qApp->installEventFilter(this); }
@@ -79,7 +80,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::ToolTip) return !popups || !showHint(w);
+        if (event->type() == QEvent::ToolTip) {
+            const bool inStrip = !m_main->HintShow && m_main->LabelHint && m_main->LabelHint->isVisible();
+            return !popups || inStrip || !showHint(w);
+        }
         if (event->type() == QEvent::Enter && !m_main->HintShow && m_main->LabelHint) m_main->LabelHint->setText(w->toolTip());
         return false;
     }
