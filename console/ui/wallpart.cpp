@@ -1050,10 +1050,13 @@ void WallPart::ActSaveClick(QObject* sender) {
     QSaveFile out(file);
     if (out.open(QIODevice::WriteOnly) && out.write(picture) == picture.size() && out.commit()) {
         m_snapshotFolder = QFileInfo(file).absolutePath();
-        messages().DispalyMessage(kMsgSavingDone, QString(), QStringLiteral("\r\n") + file, kToastInfo);
+        // The path is isolated as left-to-right text, so that its slashes keep their places.
+        messages().DispalyMessage(kMsgSavingDone, QString(),
+                                  QStringLiteral("\r\n") + QChar(0x2066) + file + QChar(0x2069), kToastInfo);
     } else {
-        messages().PrsDlg(QString::fromUtf8("ذخیره تصویر در این پرونده مقدور نیست") + QStringLiteral("\r\n") + file, 1,
-                          1);
+        messages().PrsDlg(QString::fromUtf8("ذخیره تصویر در این پرونده مقدور نیست") + QStringLiteral("\r\n") +
+                              QChar(0x2066) + file + QChar(0x2069),
+                          1, 1);
     }
 }
 

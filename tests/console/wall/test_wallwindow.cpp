@@ -629,7 +629,9 @@ TEST_F(WallWindow, TheSnapshotDialogIsPersianOpensInThePicturesFolderWithANameAn
     const auto& toast = run.messages.shown.last();
     EXPECT_EQ(toast.form, vsc::test::ScriptedMessages::Shown::Toast);
     EXPECT_EQ(toast.code, 12195);
-    EXPECT_TRUE(toast.extra.endsWith(saved.fileName())) << toast.extra.toStdString();
+    // The path stands isolated as left-to-right text after a line break.
+    EXPECT_EQ(toast.extra, "\r\n" + QString(QChar(0x2066)) + saved.fileName() + QChar(0x2069))
+        << toast.extra.toStdString();
 }
 
 TEST_F(WallWindow, TheZoomWindowTakesThePlayerAndGivesItBack) {
