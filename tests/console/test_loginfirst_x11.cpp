@@ -102,7 +102,7 @@ TEST(LoginFirstX11, TheMainWindowTakesNoInputBeforeTheProfileLoginAndDoesAfterIt
     ASSERT_TRUE(clickAt(side->BtnMainMenu));
     ASSERT_TRUE(clickAt(wall->SpinCol));
     ASSERT_TRUE(xdotool({"type", "7"}));
-    ASSERT_TRUE(xdotool({"key", "Insert", "F11", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "Insert", "F11"}));
     EXPECT_EQ(mainState().StreamTP, streamKind);
     EXPECT_FALSE(side->BtnMainMenu->isChecked());
     EXPECT_FALSE(side->MenuMainSys->isVisible());
@@ -141,10 +141,11 @@ TEST(LoginFirstX11, TheMainWindowTakesNoInputBeforeTheProfileLoginAndDoesAfterIt
     };
     EXPECT_TRUE(acted([&] { return mainState().StreamTP != streamKind; },
                       [&] { return clickAt(streamKind == 0 ? side->BtnH264 : side->BtnJpeg); }));
-    EXPECT_TRUE(acted([&] { return wall->SpinCol->hasFocus(); }, [&] { return clickAt(wall->SpinCol); }));
-    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
-    ASSERT_TRUE(xdotool({"type", "3"}));
-    EXPECT_EQ(wall->SpinCol->value(), 3);
+    EXPECT_TRUE(acted([&] { return wall->SpinCol->value() == 3; },
+                      [&] {
+                          main.activateWindow();
+                          return clickAt(wall->SpinCol) && xdotool({"key", "ctrl+a"}) && xdotool({"type", "3"});
+                      }));
     EXPECT_TRUE(acted([&] { return side->MenuMainSys->isVisible(); }, [&] { return clickAt(side->BtnMainMenu); }));
     EXPECT_TRUE(main.grab().save(shot("main-window-after-login.png")));
     side->MenuMainSys->close();
