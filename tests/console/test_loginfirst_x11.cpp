@@ -46,7 +46,8 @@ bool xdotool(const QStringList& args) {
 
 bool clickAt(const QWidget* w, int button = 1) {
     const QPoint c = w->mapToGlobal(w->rect().center());
-    return xdotool({"mousemove", "--sync", QString::number(c.x()), QString::number(c.y())}) &&
+    // No --sync: it waits for a move that never comes when the pointer is there already.
+    return xdotool({"mousemove", QString::number(c.x()), QString::number(c.y())}) &&
            xdotool({"click", QString::number(button)});
 }
 
@@ -132,7 +133,7 @@ TEST(LoginFirstX11, TheMainWindowTakesNoInputBeforeTheProfileLoginAndDoesAfterIt
 
     // Now the same events act (raised first: other tests' windows may share the display).
     const auto acted = [&](const std::function<bool()>& done, const std::function<bool()>& act) {
-        for (int attempt = 0; attempt < 3 && !done(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && !done(); ++attempt) {
             main.raise();
             QTest::qWait(100);
             act();
