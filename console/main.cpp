@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QLockFile>
+#include <QTextStream>
 
 #include "admin/ui/adminpart.h"
 #include "admin/ui/serverwindowspart.h"
@@ -24,6 +25,7 @@
 #include "foundation/platform/linuxplatform.h"
 #include "foundation/text/textcodec.h"
 #include "foundation/ui/messagewindows.h"
+#include "foundation/ui/persianinterface.h"
 #include "langedit/ui/langpart.h"
 
 using namespace vsc;
@@ -70,6 +72,10 @@ int main(int argc, char** argv) {
     // Everything this program and its players create is the operator's alone.
     UseOwnerOnlyCreationMask();
     GuardedApplication app(argc, argv);
+    // Qt's own dialogs and menus in Persian, every window right to left.
+    if (!vsc::ui::InstallPersianInterface())
+        QTextStream(stderr) << "vsc: Qt's Persian translations were not found in " << vsc::ui::qtTranslationsFolder()
+                            << '\n';
     const ProgramFolder folder = ProgramFolder::ofApplication();
 
     // The lock of a running copy. A second copy is not refused; a lock file that cannot

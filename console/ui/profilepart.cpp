@@ -82,6 +82,7 @@ void ProfilePart::ApplyMainSkin() {
 
 void ProfilePart::FadeIn() {
     if (!m_main) return;
+    m_main->showAfterLogin();  // mapped only now, still fully transparent
     // 51 steps of alpha 5, 10, ... 255, each after 10 ms (about half a second).
     for (int alpha = 5; alpha <= 255; alpha += 5) {
         QThread::msleep(10);

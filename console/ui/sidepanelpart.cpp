@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTime>
 #include <QTimer>
 
@@ -87,6 +88,14 @@ void SideListBox::setPictureIndex(int row, int picture) {
 int SideListBox::pictureIndex(int row) const {
     const QListWidgetItem* it = item(row);
     return it && it->data(PictureIndexRole).isValid() ? it->data(PictureIndexRole).toInt() : -1;
+}
+
+void SideListBox::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    SmoothListBox::mousePressEvent(event);
 }
 
 QStringList SideListBox::mimeTypes() const {
@@ -294,6 +303,7 @@ void SidePanelPart::buildMenus(TForm_Main& main) {
     ActLogs = item(MenuMainSys, "ActLogs", QStringLiteral("رخدادها"), [this] { ActLogsClick(); });
     MenuTools = MenuMainSys->addMenu(QStringLiteral("ابزارها"));
     MenuTools->setObjectName(QStringLiteral("MenuTools"));
+    MenuTools->setLayoutDirection(Qt::RightToLeft);  // a submenu is a window of its own: it inherits nothing
     ActCalendar = item(MenuTools, "ActCalendar", QStringLiteral("تقویم"), [this] { ActCalendarClick(); });
     ActLogHist = item(MenuTools, "ActLogHist", QStringLiteral("پیغامها"), [this] { ActLogHistClick(); });
     connect(MenuMainSys, &QMenu::aboutToHide, this, [this] {

@@ -56,6 +56,9 @@ public:
     std::function<QMimeData*(int row)> dragData;
 
 protected:
+    // A right click opens the list's menu and leaves the selection as it is: the item
+    // painted as selected is always the one the menus and the pad act on.
+    void mousePressEvent(QMouseEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
 };

@@ -24,8 +24,7 @@ void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>* out) {
 
 TForm_CamF::TForm_CamF(QWidget* parent) : SecondaryWindow(kClient, parent) {
     setObjectName(QStringLiteral("Form_CamF"));
-    setModal(true);
-    setClosesOnEsc(false);
+    setModal(true);  // Esc closes it, as every secondary window
     vsc::ui::ToolPanel* p = panel();
 
     LabelTitle = new vsc::ui::Label(QStringLiteral("جستجوی دوربین در سرورها"), p);
@@ -80,7 +79,14 @@ bool TForm_CamF::Search() {
         start = sel->parent() ? sel->parent()->indexOfChild(sel) : TreeCams->indexOfTopLevelItem(sel);
     }
     const int found = FinderSearch(texts, start, EditSearch->text());
-    if (found < 0) return false;
+    if (found < 0) {
+        // Nothing found: no node of an earlier search stays marked as if it were the answer.
+        TreeCams->clearSelection();
+        TreeCams->setCurrentItem(nullptr);
+        ip.clear();
+        cn.clear();
+        return false;
+    }
     QTreeWidgetItem* node = nodes.at(found);
     for (QTreeWidgetItem* up = node->parent(); up; up = up->parent()) up->setExpanded(true);
     node->setExpanded(true);

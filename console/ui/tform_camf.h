@@ -3,8 +3,9 @@
 // server in a read-only tree, one root node per server address, sorted by text. The
 // search edit finds a camera by any part of its name (Persian-normalised, any case);
 // a click records the node's server and camera (ip, cn); a double click on a camera
-// closes the finder with the OK result. Modal, created per use; it does not close on
-// Esc. The finder only shows where a camera is: its caller does nothing with it.
+// closes the finder with the OK result; a search that finds nothing leaves no node
+// selected. Modal, created per use; Esc closes it. The finder only shows where a
+// camera is: its caller does nothing with it.
 
 #include <QStringList>
 
@@ -37,7 +38,7 @@ public:
     // Fills the tree from CDSCamsInfo (done when created).
     void FillTree();
     // Enter in the search edit: selects and expands the first node, from the search's
-    // start on, that contains the text; false when none does.
+    // start on, that contains the text; false when none does (the selection is cleared).
     bool Search();
     // A click on a node (null: none selected).
     void TreeClick(QTreeWidgetItem* item);

@@ -67,9 +67,10 @@ QPixmap logoPicture(int side) {
 }
 }  // namespace
 
-// The application's hints: pop-ups only when the application's hints are on and the
-// control shows its hint; while HintShow is off, the hint of the control under the
-// pointer also goes to the hint strip.
+// The application's hints, each shown once: while HintShow is on, as pop-ups (when the
+// application's hints are on and the control shows its hint); while it is off, the
+// hint of the control under the pointer goes to the hint strip, and no pop-up opens
+// while the strip is in view (before a login it is not: the login's hints pop up).
 class HintHandler : public QObject {
 public:
     explicit HintHandler(TForm_Main* main) : QObject(main), m_main(main) { qApp->installEventFilter(this); }
@@ -80,7 +81,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!watched->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(watched);
-        if (event->type() == QEvent::ToolTip) return !popups || !showHint(w);
+        if (event->type() == QEvent::ToolTip) {
+            const bool inStrip = !m_main->HintShow && m_main->LabelHint && m_main->LabelHint->isVisible();
+            return !popups || inStrip || !showHint(w);
+        }
         if (event->type() == QEvent::Enter && !m_main->HintShow && m_main->LabelHint) m_main->LabelHint->setText(w->toolTip());
         return false;
     }
@@ -220,14 +224,26 @@ void TForm_Main::FormCreate() {
 
 // --- First show -----------------------------------------------------------------------------
 
-void TForm_Main::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (m_shown) return;
-    m_shown = true;
-    if (QWindow* w = windowHandle()) {
-        connect(w, &QWindow::screenChanged, this, [this](QScreen* s) { dpiChanged(dpiOf(s), s); });
+void TForm_Main::setVisible(bool visible) {
+    if (visible && !m_loginShown) {
+        // Before a login: the first show runs, the window stays unmapped.
+        if (m_shown) return;
+        m_shown = true;
+        winId();  // the native window exists (unmapped) for the screen it is on
+        if (QWindow* w = windowHandle()) {
+            connect(w, &QWindow::screenChanged, this, [this](QScreen* s) { dpiChanged(dpiOf(s), s); });
+        }
+        FormShow();
+        return;
     }
-    FormShow();
+    QWidget::setVisible(visible);
+}
+
+void TForm_Main::showAfterLogin() {
+    m_loginShown = true;
+    show();
+    raise();
+    activateWindow();
 }
 
 void TForm_Main::InitAppPaths() {

@@ -132,6 +132,14 @@ public:
     // After a login: the client area fills the work area (less margins).
     void FitToWorkArea();
 
+    // Until a profile is opened the window shows nothing and takes no input: show()
+    // runs the first show but leaves the window unmapped (a window that is merely
+    // transparent is opaque without a compositor and still takes clicks).
+    // showAfterLogin maps it; the login's fade-in then raises its opacity.
+    void setVisible(bool visible) override;
+    void showAfterLogin();
+    bool shownAfterLogin() const { return m_loginShown; }
+
     // --- Start-up steps (run by the first show) ----------------------------------------
     QString CheckReqDlls() const;
     void PrepareMainWindow();
@@ -174,7 +182,6 @@ signals:
     void terminateRequest();
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
@@ -197,6 +204,7 @@ private:
     double m_scale = 1.0;      // design pixels to screen pixels
     int m_layoutDpi = kDesignDpi;
     bool m_shown = false;
+    bool m_loginShown = false;  // a profile login has mapped the window
     bool m_terminate = false;
     bool m_closing = false;
 };

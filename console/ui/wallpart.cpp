@@ -5,6 +5,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QImage>
@@ -14,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QSaveFile>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -28,6 +30,7 @@
 #include "console/ui/tform_main.h"
 #include "console/ui/tform_zoom.h"
 #include "console/ui/wallcells.h"
+#include "console/wall/snapshotfile.h"
 #include "console/wall/streamaddress.h"
 #include "console/wall/wallgrid.h"
 #include "foundation/core/sharedstate.h"
@@ -48,6 +51,7 @@ using namespace vsc::ui;
 namespace {
 
 constexpr int kSweepMs = 2000;
+constexpr int kMsgSavingDone = 12195;  // "ذخیره سازی پایان یافت"
 
 const QString kLogoPrefix = QStringLiteral("lg_");
 const QString kFramePrefix = QStringLiteral("frame_");
@@ -115,7 +119,10 @@ void WallPart::formCreate(TForm_Main& main) {
     m_tables = std::make_unique<WallTables>(dmvsc());
     m_players = std::make_unique<PlayerManager>(*this);
     buildPageConfig();
-    connect(main.AdvPagerView, &Pager::currentChanged, this, [this] { AdvPagerViewChange(); });
+    connect(main.AdvPagerView, &Pager::currentChanged, this, [this] {
+        AdvPagerViewChange();
+        showActivePageMatrix();
+    });
     // The main window's wheel: wheel events that no control takes reach the window.
     main.installEventFilter(this);
     m_sweep = new QTimer(this);
@@ -513,6 +520,9 @@ CellFrame* WallPart::createCell(QWidget* pageFrame, int page, int n, const QRect
     setTag(caption, tag);
     caption->setFrameShape(QFrame::NoFrame);
     caption->setVisible(s.CaptionBtns);
+    // A Persian caption: the pan-tilt-zoom mark stands at the start (right end) of the
+    // camera's name, whatever the direction of the cell around it.
+    caption->setLayoutDirection(Qt::RightToLeft);
 
     auto* toolbar = new Panel(cell);
     toolbar->setObjectName(kToolbarPrefix + id);
@@ -618,6 +628,17 @@ void WallPart::AdvPagerViewChange() {
 
 void WallPart::setSliderFromActivePage() { BtnPgStart->setOn(isPageMarked(activePage())); }
 
+void WallPart::showActivePageMatrix() {
+    // The spins show the active page's matrix (a page without one leaves them as they are).
+    const int serial = activePage();
+    if (serial == 0 || !m_tables->findPage(serial)) return;
+    const int columns = m_tables->pageColumns(serial), rows = m_tables->pageRows(serial);
+    if (columns <= 0 || rows <= 0) return;
+    const QSignalBlocker blockColumns(SpinCol), blockRows(SpinRow);
+    SpinCol->setValue(ClampMatrixValue(columns));
+    SpinRow->setValue(ClampMatrixValue(rows));
+}
+
 void WallPart::BtnPgStartClick() {
     const int serial = activePage();
     if (serial == 0) return;
@@ -680,6 +701,7 @@ void WallPart::LoadPages() {
     setTag(BtnSetMatrix, 0);
     if (m_main->AdvPagerView->pageCount() > 0) m_main->AdvPagerView->setActivePageIndex(0);
     setSliderFromActivePage();
+    showActivePageMatrix();
 }
 
 void WallPart::LoadPageViewFiles(const QString& stem) {
@@ -931,6 +953,7 @@ void WallPart::BuildCameraMenu(int tag) {
         if (!sub || c.server != current) {
             current = c.server;
             sub = MenuSrvsCams->addMenu(plainCaption(c.server + QStringLiteral(" ::") + dm.DisplayServerName(c.server)));
+            sub->setLayoutDirection(Qt::RightToLeft);  // a submenu inherits no direction
         }
         const QString caption = c.name + QStringLiteral(" ::") + c.display;
         QAction* item = sub->addAction(plainCaption(caption));
@@ -1011,17 +1034,31 @@ void WallPart::ActSaveClick(QObject* sender) {
     if (askSnapshotFile) {
         file = askSnapshotFile();
     } else {
-        QFileDialog dialog(m_main);
+        // Qt's own dialog (not the desktop's), so that it speaks Persian right to left.
+        QFileDialog dialog(m_main, QString::fromUtf8("ذخیره تصویر دوربین"));
+        dialog.setObjectName(QStringLiteral("SaveSnapshotDialog"));
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         const QString jpeg = QStringLiteral("Jpeg Image (*.jpg)");
         dialog.setNameFilters({QStringLiteral("Comma Separated Values (*.csv)"), jpeg});
         dialog.selectNameFilter(jpeg);
         dialog.setDefaultSuffix(QStringLiteral("jpg"));
+        dialog.setDirectory(SnapshotFolder(m_snapshotFolder));
+        dialog.selectFile(SnapshotFileName(row.camera, QDateTime::currentDateTime()));
         if (dialog.exec() == QDialog::Accepted) file = dialog.selectedFiles().value(0);
     }
     if (file.isEmpty()) return;
     QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(picture) == picture.size()) out.commit();
+    if (out.open(QIODevice::WriteOnly) && out.write(picture) == picture.size() && out.commit()) {
+        m_snapshotFolder = QFileInfo(file).absolutePath();
+        // The path is isolated as left-to-right text, so that its slashes keep their places.
+        messages().DispalyMessage(kMsgSavingDone, QString(),
+                                  QStringLiteral("\r\n") + QChar(0x2066) + file + QChar(0x2069), kToastInfo);
+    } else {
+        messages().PrsDlg(QString::fromUtf8("ذخیره تصویر در این پرونده مقدور نیست") + QStringLiteral("\r\n") +
+                              QChar(0x2066) + file + QChar(0x2069),
+                          1, 1);
+    }
 }
 
 void WallPart::ActZoomClick(QObject* sender) {

@@ -185,6 +185,7 @@ private:
     void commitPageName();
     void dropServer(const QString& server);
     void setSliderFromActivePage();
+    void showActivePageMatrix();
     template <typename T>
     T* named(const QString& name) const;
 
@@ -194,6 +195,7 @@ private:
     session::ServerHttp m_http;
     QTimer* m_sweep = nullptr;
     int m_renamePage = 0;  // the page being renamed (0: none)
+    QString m_snapshotFolder;  // where the last snapshot of this run was saved
 };
 
 }  // namespace vsc::console

@@ -48,6 +48,9 @@ public:
         p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 
         const bool rtl = m_list->layoutDirection() == Qt::RightToLeft;
+        // Texts run in the list's direction, so that a mark at the start of a Persian
+        // text ("±" of a pan-tilt-zoom camera) stands at its right end.
+        p->setLayoutDirection(m_list->layoutDirection());
         QRect body = r.adjusted(6, 3, -6, -3);
         const QPixmap pic = index.data(SmoothListBox::PictureRole).value<QPixmap>();
         if (!pic.isNull()) {

@@ -1,15 +1,55 @@
 #include "foundation/ui/misc.h"
 
 #include <QLabel>
+#include <QPainter>
 
 namespace vsc::ui {
+
+namespace {
+constexpr int kPanelMargin = 6;  // room left at each end of a panel's text
+
+// A status panel: centred text, elided (never cut at its ends) when it is too long.
+class StatusPanel : public QLabel {
+public:
+    explicit StatusPanel(QWidget* parent) : QLabel(parent) {}
+    QString shown() const {
+        return StatusBar::elidedPanelText(text(), fontMetrics(), contentsRect().width() - 2 * kPanelMargin);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QFrame::paintEvent(event);
+        QPainter p(this);
+        p.setPen(palette().color(foregroundRole()));
+        p.drawText(contentsRect().adjusted(kPanelMargin, 0, -kPanelMargin, 0), int(alignment()), shown());
+    }
+};
+}  // namespace
+
+QString StatusBar::elidedPanelText(const QString& text, const QFontMetrics& metrics, int width) {
+    if (width <= 0 || metrics.horizontalAdvance(text) <= width) return text;
+    const int colon = text.indexOf(QStringLiteral(" : "));
+    if (colon > 0) {
+        const QString label = text.left(colon + 3);
+        const int rest = width - metrics.horizontalAdvance(label);
+        const QString value = text.mid(colon + 3);
+        if (rest >= metrics.horizontalAdvance(QStringLiteral("x…x")))
+            return label + metrics.elidedText(value, Qt::ElideMiddle, rest);
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+QString StatusBar::shownText(int index) const {
+    const auto* p = dynamic_cast<const StatusPanel*>(panel(index));
+    return p ? p->shown() : QString();
+}
 
 StatusBar::StatusBar(QWidget* parent) : QFrame(parent) { setFrameStyle(QFrame::NoFrame); }
 
 void StatusBar::setPanelWidths(const QList<int>& widths) {
     m_widths = widths;
     while (m_panels.size() < widths.size()) {
-        auto* l = new QLabel(this);
+        auto* l = new StatusPanel(this);
         l->setObjectName(QStringLiteral("Panel%1").arg(m_panels.size()));
         l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         l->setAlignment(Qt::AlignCenter);

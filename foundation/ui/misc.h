@@ -2,6 +2,7 @@
 // Menu items (TMenuItem) and the status bar (TStatusBar) with its numbered panels.
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QList>
 
@@ -29,6 +30,11 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
     QLabel* panel(int index) const;
+    // The text a panel shows: its whole text when it fits, otherwise elided in the
+    // middle; a label that ends in " : " ("Profile : ") stays whole while the rest of
+    // the panel can hold it.
+    QString shownText(int index) const;
+    static QString elidedPanelText(const QString& text, const QFontMetrics& metrics, int width);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -66,6 +66,7 @@ void Panel::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (m_caption.isEmpty()) return;
     QPainter p(this);
+    p.setLayoutDirection(layoutDirection());  // the caption's paragraph runs in the panel's direction
     p.setPen(palette().color(QPalette::WindowText));
     p.drawText(rect(), Qt::AlignCenter, m_caption);
 }

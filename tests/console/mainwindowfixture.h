@@ -84,6 +84,14 @@ struct MainWindowRun {
         if (show) main->show();
         return *main;
     }
+
+    // As start, then the window mapped and opaque as after a profile login.
+    console::TForm_Main& startAsAfterLogin() {
+        start();
+        main->showAfterLogin();
+        main->setWindowOpacity(1.0);
+        return *main;
+    }
 };
 
 }  // namespace vsc::test

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -147,7 +149,7 @@ TEST_F(MainWindow, TheFirstShowEmptiesTheLogFolderOfLogFiles) {
 
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     mainState().ListBoxMsgLog = {"@stamp", QString::fromUtf8("سرور")};
     bool closed = false;
     QObject::connect(&main, &TForm_Main::closed, [&] { closed = true; });
@@ -179,7 +181,7 @@ TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
 
 TEST_F(MainWindow, ClosingInKioskModePowersOff) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     run.fake.SetShellValue(QString::fromLatin1(kWinlogonKey), run.programFile);
     run.messages.answer(kAnswerYes);
     main.BtnCloseClick();
@@ -189,7 +191,7 @@ TEST_F(MainWindow, ClosingInKioskModePowersOff) {
 
 TEST_F(MainWindow, TheFrameKeepsItsButtonsTitleAndMinimumSize) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     main.resize(1200, 500);
     QTest::qWait(50);
     EXPECT_EQ(main.size(), QSize(960, 600));
@@ -211,7 +213,7 @@ TEST_F(MainWindow, TheFrameKeepsItsButtonsTitleAndMinimumSize) {
 
 TEST_F(MainWindow, TheMaximiseButtonHidesTheSidePagerAndTheHintStrip) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     EXPECT_FALSE(main.HintShow);
     main.BtnMax->click();
     EXPECT_TRUE(main.BtnMax->isChecked());
@@ -262,6 +264,51 @@ TEST_F(MainWindow, HintsGoToTheHintStripWhileHintShowIsOff) {
     EXPECT_EQ(main.LabelHint->text(), QString::fromUtf8("منوی اصلی"));
 }
 
+TEST_F(MainWindow, AHintShowsOnceInTheStripOrAsAPopUp) {
+    run.seedDatabase();
+    TForm_Main& main = run.startAsAfterLogin();
+    auto* button = new vsc::ui::GlowButton(main.AdvPagerView);
+    button->setToolTip(QString::fromUtf8("منوی اصلی"));
+    button->setGeometry(10, 10, 30, 30);
+    button->show();
+    const auto popUpShown = [&] {
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, QPoint(5, 5), button->mapToGlobal(QPoint(5, 5)));
+        QCoreApplication::sendEvent(button, &help);
+        const bool shown = QToolTip::isVisible() && QToolTip::text() == button->toolTip();
+        QToolTip::hideText();
+        return shown;
+    };
+    // Pop-up hints off: the strip shows the hint, no pop-up opens.
+    main.HintShow = false;
+    ASSERT_TRUE(main.LabelHint->isVisible());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(main.LabelHint->text(), QString::fromUtf8("منوی اصلی"));
+    EXPECT_FALSE(popUpShown());
+    // Pop-up hints on: the pop-up alone.
+    main.HintShow = true;
+    main.LabelHint->setVisible(false);  // as the profile's hint switch leaves it
+    EXPECT_TRUE(popUpShown());
+}
+
+TEST_F(MainWindow, ALongProfileNameIsShortenedInTheMiddleAndKeepsItsLabel) {
+    run.seedDatabase();
+    TForm_Main& main = run.startAsAfterLogin();
+    main.StatusBar1->setPanelWidths({330, 170, 70});
+    const QString name = "operator-of-the-northern-gate-with-a-very-long-profile-name";
+    main.setStatusPanel(1, "Profile : " + name);
+    EXPECT_EQ(main.statusPanel(1), "Profile : " + name);  // the text itself stays whole
+    const QString shown = main.StatusBar1->shownText(1);
+    EXPECT_TRUE(shown.startsWith("Profile : oper")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("name")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    const QLabel* panel = main.StatusBar1->panel(1);
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(shown), panel->contentsRect().width());
+    main.setStatusPanel(1, "Profile : sara");
+    EXPECT_EQ(main.StatusBar1->shownText(1), "Profile : sara");
+}
+
 TEST_F(MainWindow, AfterALoginTheWindowFillsTheWorkArea) {
     run.seedDatabase();
     TForm_Main& main = run.start();
@@ -287,7 +334,7 @@ TEST_F(MainWindow, AResolutionChangeRescalesAndShowsTheMonitorTextAlone) {
 
 TEST_F(MainWindow, AForcedRestartSkipsTheCloseSequence) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     main.RestartForced();
     EXPECT_TRUE(run.messages.shown.isEmpty());
     EXPECT_FALSE(main.isVisible());
@@ -298,7 +345,7 @@ TEST_F(MainWindow, AForcedRestartSkipsTheCloseSequence) {
 
 TEST_F(MainWindow, ARestartAfterThePageEditorNeedsTheCloseConfirmed) {
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     run.messages.answer(kAnswerNo);
     EXPECT_FALSE(main.RestartWithClose());
     EXPECT_TRUE(main.isVisible());

@@ -28,9 +28,8 @@ TEST(MainWindowX11, TheShellRendersPersianRightToLeft) {
     ASSERT_TRUE(vsc::ui::registerUiFontFromResources());
     vsc::test::MainWindowRun run;
     run.seedDatabase();
-    TForm_Main& main = run.start();
+    TForm_Main& main = run.startAsAfterLogin();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    main.setWindowOpacity(1.0);  // as after a login
     // What the side panels and the pages will fill, to see the pagers' tabs.
     auto* servers = new vsc::ui::PagerPage(QString::fromUtf8("سرورها"));
     auto* list = new vsc::ui::SmoothListBox(servers);

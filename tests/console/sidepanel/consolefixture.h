@@ -85,6 +85,7 @@ protected:
         main = run.main.get();
         main->show();
         if (main->Form_Lgin) main->Form_Lgin->hide();  // no profile login here
+        main->showAfterLogin();
         main->setWindowOpacity(1.0);
     }
 

@@ -4,12 +4,15 @@
 // toolbar and the status figures.
 
 #include <QApplication>
+#include <QMenu>
 #include <QMimeData>
+#include <QTreeWidget>
 #include <QTimer>
 
 #include "console/sidepanel/sidepanellogic.h"
 #include "console/ui/busystate.h"
 #include "console/ui/sidedrag.h"
+#include "console/ui/tform_camf.h"
 #include "console/ui/tform_ledt.h"
 #include "console/ui/tform_list.h"
 #include "foundation/ui/buttons.h"
@@ -269,3 +272,58 @@ TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, MenusAreMirroredAndARightClickLeavesTheSelection) {
+    ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);  // the direction must not come from there
+    for (const QMenu* m : {part->MenuServers, part->MenuCameras, part->MenuMainSys, part->MenuTools})
+        EXPECT_EQ(m->layoutDirection(), Qt::RightToLeft) << m->objectName().toStdString();
+    // The tools submenu opens to the left of the main menu.
+    part->MenuMainSys->popup(QPoint(900, 300));
+    QTest::qWait(50);
+    part->MenuMainSys->setActiveAction(part->MenuTools->menuAction());
+    QTest::keyClick(part->MenuMainSys, Qt::Key_Left);  // in a right-to-left menu, Left opens a submenu
+    ASSERT_TRUE(QTest::qWaitFor([&] { return part->MenuTools->isVisible(); }, 2000));
+    EXPECT_LE(part->MenuTools->geometry().right(), part->MenuMainSys->geometry().left() + 4)
+        << part->MenuTools->geometry().right() << " " << part->MenuMainSys->geometry().left();
+    part->MenuTools->close();
+    part->MenuMainSys->close();
+
+    // A right click opens the menu of the list and leaves the selected item as it was.
+    part->ListBoxCameras->addItem("cam1", "a");
+    part->ListBoxCameras->addItem("cam2", "b");
+    part->ListBoxCameras->setCurrentRow(0);
+    const QRect second = part->ListBoxCameras->visualRect(part->ListBoxCameras->model()->index(1, 0));
+    QTest::mouseClick(part->ListBoxCameras->viewport(), Qt::RightButton, {}, second.center());
+    EXPECT_EQ(part->ListBoxCameras->currentRow(), 0);
+    ASSERT_EQ(part->ListBoxCameras->selectedItems().size(), 1);
+    EXPECT_EQ(part->ListBoxCameras->selectedItems().first()->text(), "cam1");
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+TEST_F(ConsoleTest, TheCameraFinderClosesOnEscAndAFailedSearchLeavesNothingSelected) {
+    ClientDataSet& cams = run.data->CDSCamsInfo;
+    for (const auto& [name, display] : {std::pair{"cam1", "درب ورودی"}, std::pair{"cam2", "پارکینگ"}}) {
+        cams.append();
+        cams.fieldByName("srvr_ip").setValue("10.0.0.5");
+        cams.fieldByName("shortName").setValue(QString::fromUtf8(name));
+        cams.fieldByName("displayName").setValue(QString::fromUtf8(display));
+        cams.post();
+    }
+    TForm_CamF finder(main);
+    finder.show();
+    finder.EditSearch->setText(QString::fromUtf8("پارکینگ"));
+    ASSERT_TRUE(finder.Search());
+    finder.TreeClick(finder.TreeCams->currentItem());
+    EXPECT_EQ(finder.cn, "cam2");
+    finder.EditSearch->setText("no such camera");
+    EXPECT_FALSE(finder.Search());
+    EXPECT_TRUE(finder.TreeCams->selectedItems().isEmpty());
+    EXPECT_EQ(finder.TreeCams->currentItem(), nullptr);
+    EXPECT_TRUE(finder.cn.isEmpty());
+    EXPECT_TRUE(finder.ip.isEmpty());
+
+    finder.EditSearch->setFocus();
+    QTest::keyClick(finder.EditSearch, Qt::Key_Escape);
+    EXPECT_FALSE(finder.isVisible());
+    EXPECT_EQ(finder.result(), kAnswerCancel);
+}

@@ -12,6 +12,14 @@
 #include <QTcpServer>
 #include <QTest>
 #include <QTimer>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTranslator>
+
+#include <algorithm>
 
 #include "console/profile/profilestore.h"
 #include "console/ui/profilepart.h"
@@ -21,8 +29,10 @@
 #include "foundation/ui/edits.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
+#include "foundation/ui/persianinterface.h"
 #include "tests/console/offscreenscreen.h"
 #include "tests/console/wall/wallfixture.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -99,6 +109,44 @@ TEST_F(WallWindow, ANewProfileHasOneEmptyPageAndAPresetBuildsItsCells) {
     EXPECT_TRUE(run.find<QWidget>("cp_vp_10101")->isHidden());
     EXPECT_TRUE(run.find<QWidget>("tp_vp_10101")->isHidden());
     EXPECT_FALSE(run.find<QWidget>("lg_vp_10101")->isHidden());
+}
+
+TEST_F(WallWindow, ThePageSettingsShowTheActivePagesMatrix) {
+    TForm_Main& main = run.startWall();
+    run.setMatrix(30);  // page 101: 5 x 6
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    run.setMatrix(12);  // page 102: 4 x 3
+    ASSERT_EQ(main.AdvPagerView->pageCount(), 2);
+    const auto spins = [&] { return QPair<int, int>(run.wall->SpinCol->value(), run.wall->SpinRow->value()); };
+    main.AdvPagerView->setActivePageIndex(0);
+    EXPECT_EQ(spins(), qMakePair(5, 6));
+    main.AdvPagerView->setActivePageIndex(1);
+    EXPECT_EQ(spins(), qMakePair(4, 3));
+    main.AdvPagerView->setActivePageIndex(0);
+    EXPECT_EQ(spins(), qMakePair(5, 6));
+    // Closing the active page shows the one that is left.
+    run.wall->BtnPageCloseClick();
+    ASSERT_EQ(main.AdvPagerView->pageCount(), 1);
+    EXPECT_EQ(run.page(), 102);
+    EXPECT_EQ(spins(), qMakePair(4, 3));
+    EXPECT_EQ(run.wall->tables().pageColumns(102), 4);  // showing changes nothing
+}
+
+TEST_F(WallWindow, CaptionsAndCameraSubmenusRunRightToLeftInLeftToRightCells) {
+    run.startWall();
+    run.connectServer(kServer, 8080, {"cam1"});
+    run.setMatrix(4);
+    auto* frame = run.find<QWidget>("frame_vp_10101");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->layoutDirection(), Qt::LeftToRight);  // cell 1 at the top left
+    EXPECT_EQ(run.find<QWidget>("cp_vp_10101")->layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(run.find<QWidget>("tp_vp_10101")->layoutDirection(), Qt::LeftToRight);
+    run.wall->BuildCameraMenu(10101);
+    const QList<QAction*> top = run.wall->MenuSrvsCams->actions();
+    ASSERT_FALSE(top.isEmpty());
+    ASSERT_NE(top[0]->menu(), nullptr);
+    EXPECT_EQ(top[0]->menu()->layoutDirection(), Qt::RightToLeft);
 }
 
 TEST_F(WallWindow, PagesAreAddedUpToNineClosedDownToOneAndRenamed) {
@@ -509,6 +557,84 @@ TEST_F(WallWindow, SnapshotsAreOfferedForPicturesOfMoreThan1024BytesAndWideEnoug
     run.wall->ActStop(10101);
     run.wall->ActSaveClick(button);
     EXPECT_EQ(asked, 1);
+}
+
+namespace {
+
+// Qt's Persian texts and the right-to-left direction for one test, undone afterwards.
+struct PersianInterfaceScope {
+    PersianInterfaceScope() { installed = vsc::ui::InstallPersianInterface(); }
+    ~PersianInterfaceScope() {
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
+    bool installed = false;
+};
+
+bool hasArabicScript(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.script() == QChar::Script_Arabic; });
+}
+
+}  // namespace
+
+TEST_F(WallWindow, TheSnapshotDialogIsPersianOpensInThePicturesFolderWithANameAndAToastConfirms) {
+    const PersianInterfaceScope persian;
+    ASSERT_TRUE(persian.installed);
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME"), oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(".config")));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        if (oldConfig.isEmpty()) qunsetenv("XDG_CONFIG_HOME");
+        else qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    ASSERT_TRUE(QDir(home.path()).mkpath("Pictures"));
+    const QString pictures = QDir(home.filePath("Pictures")).canonicalPath();
+
+    run.startWall();
+    const quint16 port = deadPort();
+    run.connectServer("127.0.0.1", port, {"cam1"});
+    run.setMatrix(4);
+    run.dropCamera(10101, "127.0.0.1", "cam1");
+    const QString url = QStringLiteral("http://op:pw@127.0.0.1:%1/image/cam1/w=%2").arg(port).arg(mainState().actWdth);
+    const QByteArray picture = jpeg(320);
+    run.fake.downloads[url] = picture;
+
+    QString folder, proposed, accept, title;
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+    QTimer::singleShot(50, [&] {
+        auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        folder = d->directory().canonicalPath();
+        proposed = QFileInfo(d->selectedFiles().value(0)).fileName();
+        accept = d->labelText(QFileDialog::Accept);
+        title = d->windowTitle();
+        direction = d->layoutDirection();
+        d->grab().save(vsc::test::artifactsDir() + "/snapshot-save-dialog.png");
+        QMetaObject::invokeMethod(d, "accept");
+    });
+    run.wall->ActSaveClick(run.find<QObject>("tbSav_vp_10101"));
+    EXPECT_EQ(folder, pictures);
+    EXPECT_TRUE(QRegularExpression(R"(^cam1_14\d\d-\d\d-\d\d_\d\d-\d\d-\d\d\.jpg$)").match(proposed).hasMatch())
+        << proposed.toStdString();
+    EXPECT_TRUE(hasArabicScript(accept)) << accept.toStdString();
+    EXPECT_TRUE(hasArabicScript(title));
+    EXPECT_EQ(direction, Qt::RightToLeft);
+    QFile saved(QDir(pictures).filePath(proposed));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), picture);
+    // The toast says where it went.
+    ASSERT_FALSE(run.messages.shown.isEmpty());
+    const auto& toast = run.messages.shown.last();
+    EXPECT_EQ(toast.form, vsc::test::ScriptedMessages::Shown::Toast);
+    EXPECT_EQ(toast.code, 12195);
+    // The path stands isolated as left-to-right text after a line break.
+    EXPECT_EQ(toast.extra, "\r\n" + QString(QChar(0x2066)) + saved.fileName() + QChar(0x2069))
+        << toast.extra.toStdString();
 }
 
 TEST_F(WallWindow, TheZoomWindowTakesThePlayerAndGivesItBack) {

@@ -55,6 +55,7 @@ struct WallRun : MainWindowRun {
         main = std::make_unique<console::TForm_Main>(std::move(options));
         main->resize(1280, 800);
         main->show();
+        main->showAfterLogin();
         main->setWindowOpacity(1.0);
         if (main->Form_Lgin) main->Form_Lgin->hide();  // as after a login
         wall = main->part<console::WallPart>();
