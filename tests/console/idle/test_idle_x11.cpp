@@ -113,6 +113,7 @@ protected:
         main.resize(1280, 800);
         main.move(0, 0);
         main.show();
+        main.showAfterLogin();  // mapped, as after a profile login
         main.setWindowOpacity(1.0);
         if (main.Form_Lgin) main.Form_Lgin->hide();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));

@@ -71,6 +71,7 @@ protected:
         TForm_Main& main = *run.main;
         main.resize(1100, 760);
         main.show();
+        main.showAfterLogin();  // mapped, as after a profile login
         main.setWindowOpacity(1.0);
         if (main.Form_Lgin) main.Form_Lgin->hide();
         nameProfile();
