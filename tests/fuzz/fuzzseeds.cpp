@@ -156,6 +156,17 @@ int main(int argc, char** argv) {
     }
     QFile conf(dir.filePath(QStringLiteral("vsc.conf")));
     if (conf.open(QIODevice::ReadOnly)) put("conf", "settings", conf.readAll());
+    // Report files as the simulated server writes them: quoted commas, line breaks,
+    // Persian text and date columns.
+    put("csv", "login-history",
+        QString::fromUtf16(u"time,username,address,result\r\n"
+                           u"20261212-221530,admin,127.0.0.1,accepted\r\n"
+                           u"20260320-235959,\"\u0639\u0644\u06CC, \u0645\u062F\u06CC\u0631\",10.0.0.2,\"refused\r\ntwice\"\r\n"
+                           u"20261231-000000,\"say \"\"hi\"\"\",::1,accepted\r\n")
+            .toUtf8());
+    put("csv", "header-only", "time,username\r\n");
+    put("csv", "bom-lf", "\xEF\xBB\xBF" "a,b\n1,2\n3,\"4\n5\"\n");
+
     std::printf("seeds written to %s\n", argv[1]);
     return 0;
 }
