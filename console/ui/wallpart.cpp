@@ -906,6 +906,9 @@ void WallPart::dropServer(const QString& server) {
             m_main->RestartForced();
             return;
         }
+        // No restart: the reordered rows take effect now, so the page's players start
+        // again in the panels their rows name (none stays in a panel another row owns).
+        restartPagePlayers(page);
     }
     SetBusyState(true);
     m_players->ClearPlayerQueue();
@@ -925,6 +928,20 @@ void WallPart::dropServer(const QString& server) {
     }
     m_players->EmbedQueuedPlayers();
     SetBusyState(false);
+}
+
+void WallPart::restartPagePlayers(int page) {
+    SetBusyState(true);
+    QList<int> tags;
+    for (const int tag : m_players->tags())
+        if (PageOfTag(tag) == page) tags << tag;
+    m_players->closePlayers(tags);
+    for (const int tag : tags) {
+        const QString id = PanelIdOfTag(tag);
+        if (VideoPanel* panel = videoPanel(tag)) panel->setCaption(QString());
+        if (auto* caption = named<Panel>(kCaptionPrefix + id)) caption->setCaption(QString());
+    }
+    LoadVideoConfig(page);  // ends the busy state
 }
 
 void WallPart::ActCamsClick(QWidget* sender) {

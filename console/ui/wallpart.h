@@ -184,6 +184,8 @@ private:
     void closePagePlayers(int page);
     void commitPageName();
     void dropServer(const QString& server);
+    // Closes the page's players and starts those its rows name (after a reorder).
+    void restartPagePlayers(int page);
     void setSliderFromActivePage();
     void showActivePageMatrix();
     template <typename T>

@@ -340,6 +340,33 @@ TEST_F(WallWindow, AServerDropOnPanelsOutOfOrderOffersTheReorder) {
     EXPECT_TRUE(run.row(10103).enabled);
 }
 
+TEST_F(WallWindow, AReorderWithoutARestartMovesThePlayersWithTheirRowsBeforeTheDrop) {
+    run.startWall();
+    run.connectServer(kServer, 8080, {"a1", "a2"});
+    run.connectServer("192.0.2.20", 8080, {"b1"});
+    run.setMatrix(4);
+    run.dropCamera(10102, kServer, "a1");
+    run.dropCamera(10104, kServer, "a2");
+    const qint64 a1 = run.wall->players().player(10102).pid;
+    run.messages.answer(kAnswerYes);  // 12209: reorder
+    run.messages.answer(kAnswerNo);   // 12194: no restart
+    run.dropServer(10101, "192.0.2.20");
+    EXPECT_EQ(run.messages.codes(), (QList<int>{12209, 12194}));
+    // The rows moved to the front and their cameras play there; the server's camera
+    // takes the first free panel after them, and nothing plays where no row says so.
+    EXPECT_EQ(run.row(10101).camera, "a1");
+    EXPECT_EQ(run.row(10102).camera, "a2");
+    EXPECT_EQ(run.row(10103).camera, "b1");
+    EXPECT_EQ(run.playing(), (QList<int>{1, 2, 3}));
+    for (const int tag : {10101, 10102, 10103}) {
+        EXPECT_NE(run.wall->players().player(tag).pid, 0) << tag;
+        EXPECT_NE(run.row(tag).window, WindowId(0)) << tag;
+    }
+    EXPECT_EQ(run.wall->players().player(10104).pid, 0);
+    EXPECT_FALSE(run.fake.isProcessRunning(a1));  // the old player of panel 2 ended
+    EXPECT_FALSE(run.wall->isBusy());
+}
+
 TEST_F(WallWindow, TheSliderStartsOnlyPanelsWithACameraAndStopsAll) {
     run.startWall();
     run.connectServer(kServer, 8080, {"cam1", "cam2"});
