@@ -401,10 +401,14 @@ void TForm_Oics::SockMainSessionClosed(int id) {
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
+    if (QSslSocket* socket = slot(id).sslSocket) receiveBytes(id, socket->readAll());
+}
+
+void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     SessionSlot& s = slot(id);
     QPointer<QSslSocket> socket = s.sslSocket;
-    if (!socket) return;
-    s.input.append(socket->readAll());
+    const bool onSocket = socket;
+    s.input.append(bytes);
     if (s.receiving) return;  // the loop below, further up the stack, takes these bytes too
     s.receiving = true;
     for (;;) {
@@ -428,9 +432,11 @@ void TForm_Oics::SockMainDataAvailable(int id) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
         // The handler may have ended or replaced this connection.
-        if (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState) break;
+        if (onSocket &&
+            (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState))
+            break;
     }
-    if (socket && slot(id).sslSocket == socket) s.receiving = false;
+    if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
 }
 
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
