@@ -53,10 +53,12 @@ QString JsonValueText(const QJsonValue& value) {
     }
 }
 
-bool JsonIn::parse(const QString& text, JsonIn* out, QString* error) {
+bool JsonIn::parse(const QString& text, JsonIn* out, QString* error) { return parseUtf8(text.toUtf8(), out, error); }
+
+bool JsonIn::parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error) {
     *out = JsonIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;

@@ -27,6 +27,8 @@ public:
     // Parses text as one JSON object. On failure answers false, leaves *out empty and
     // puts the reason into *error.
     static bool parse(const QString& text, JsonIn* out, QString* error = nullptr);
+    // The same for the text's UTF-8 bytes.
+    static bool parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error = nullptr);
     // The same for a byte text (an unpacked content): each byte read as its code-page
     // character, as the messages are read.
     static bool parseBytes(const QByteArray& byteText, JsonIn* out, QString* error = nullptr);

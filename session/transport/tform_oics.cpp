@@ -63,9 +63,15 @@ QString cutAtNul(const QString& text) {
 QStringList splitLines(const QString& text) {
     QStringList lines;
     if (text.isEmpty()) return lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype first = 0;
+    while (first < n && text[first] != u'\r' && text[first] != u'\n') ++first;
+    if (first == n) {  // one line: the text itself, not a copy
+        lines.append(text);
+        return lines;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n') continue;
         lines.append(text.mid(start, i - start));
@@ -80,6 +86,39 @@ QString withoutLineBreaks(const QString& text) {
     QString out = text;
     out.remove(QLatin1Char('\r'));
     out.remove(QLatin1Char('\n'));
+    return out;
+}
+
+// The UTF-8 form of a message's code-page characters without its line breaks: what
+// the JSON parser reads. A message of plain ASCII without breaks is that already.
+QByteArray jsonBytes(const QByteArray& frame) {
+    bool plain = true;
+    for (const char c : frame) {
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return frame;
+    QByteArray out(frame.size() * 3, Qt::Uninitialized);
+    char* o = out.data();
+    for (const char c : frame) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b == '\r' || b == '\n') continue;
+        if (b < 0x80) {
+            *o++ = c;
+            continue;
+        }
+        const char16_t u = codepage::byteToChar(b).unicode();  // never a surrogate
+        if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    out.truncate(o - out.data());
     return out;
 }
 
@@ -445,16 +484,17 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     s.RecStream = frame;
     const QString text = codepage::toUnicode(frame);
     LoadMemoMain(text);
-    const QString joined = withoutLineBreaks(text);
     JsonIn message;
     QString error;
-    if (!JsonIn::parse(joined, &message, &error)) {
+    if (!JsonIn::parseUtf8(jsonBytes(frame), &message, &error)) {
         abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
                   EndReason::NotJson);
         return;
     }
-    s.sslJsonin = message;
+    const bool breaks = frame.contains('\r') || frame.contains('\n');
+    const QString joined = breaks ? withoutLineBreaks(text) : text;
     const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
+    s.sslJsonin = std::move(message);
     dispatch(id, key, joined);
 }
 
@@ -570,7 +610,10 @@ void TForm_Oics::LoadMemoMain(const QString& text) {
 void TForm_Oics::MemoMainChange(const QString& shownText) {
     if (MemoMain.isEmpty()) return;
     MemoLog.append(QStringLiteral("---------------------------"));
-    MemoLog.append(splitLines(MaskSecrets(shownText)));
+    const QString masked = MaskSecrets(shownText);
+    // Nothing masked: the lines are those of MemoMain.
+    if (masked.constData() == shownText.constData() && masked.size() == shownText.size()) MemoLog.append(MemoMain);
+    else MemoLog.append(splitLines(masked));
 }
 
 void TForm_Oics::TimerLogTimer() {
