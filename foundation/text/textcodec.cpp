@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfenv>
 #include <string>
@@ -40,10 +41,64 @@ QByteArray Base64Lines(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+
+// The value of each Base64 character; 0xFF for every other byte ('=' included).
+constexpr std::array<unsigned char, 256> kBase64Values = [] {
+    std::array<unsigned char, 256> t{};
+    for (auto& v : t) v = 0xFF;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+    return t;
+}();
+
+}  // namespace
+
 QByteArray Base64DecodeLenient(const QByteArray& base64) {
-    // Qt's decoder, unless told to abort, skips every character outside the alphabet
-    // ('=' included) and decodes the rest as one run: the lenient reading.
-    return QByteArray::fromBase64(base64);
+    // Every character outside the alphabet is skipped and the rest decoded as one run;
+    // bits left over at the end (fewer than 8) are dropped.
+    const auto* p = reinterpret_cast<const unsigned char*>(base64.constData());
+    const auto* const end = p + base64.size();
+    QByteArray out(base64.size() / 4 * 3 + 3, Qt::Uninitialized);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    quint32 acc = 0;
+    int have = 0;  // characters in acc
+    while (p < end) {
+        if (have == 0) {
+            // Whole groups of four: the lines between the breaks.
+            while (end - p >= 4) {
+                const quint32 a = kBase64Values[p[0]], b = kBase64Values[p[1]], c = kBase64Values[p[2]],
+                              d = kBase64Values[p[3]];
+                if ((a | b | c | d) & 0x80) break;
+                const quint32 v = (a << 18) | (b << 12) | (c << 6) | d;
+                o[0] = static_cast<unsigned char>(v >> 16);
+                o[1] = static_cast<unsigned char>(v >> 8);
+                o[2] = static_cast<unsigned char>(v);
+                o += 3;
+                p += 4;
+            }
+            if (p >= end) break;
+        }
+        const quint32 v = kBase64Values[*p++];
+        if (v & 0x80) continue;
+        acc = (acc << 6) | v;
+        if (++have == 4) {
+            o[0] = static_cast<unsigned char>(acc >> 16);
+            o[1] = static_cast<unsigned char>(acc >> 8);
+            o[2] = static_cast<unsigned char>(acc);
+            o += 3;
+            acc = 0;
+            have = 0;
+        }
+    }
+    if (have == 2) {
+        *o++ = static_cast<unsigned char>(acc >> 4);
+    } else if (have == 3) {
+        *o++ = static_cast<unsigned char>(acc >> 10);
+        *o++ = static_cast<unsigned char>(acc >> 2);
+    }
+    out.truncate(reinterpret_cast<char*>(o) - out.data());
+    return out;
 }
 
 QByteArray BigEndianLength(qsizetype length) {
@@ -127,7 +182,9 @@ QByteArray inflateBytes(const char* data, qsizetype size, qsizetype limit, qsize
             zs.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - have, 1 << 30));
         }
         const uInt before = zs.avail_out;
-        rc = inflate(&zs, Z_NO_FLUSH);
+        // With all of the input handed over, one call may finish the stream, and then
+        // zlib keeps no window of its own.
+        rc = inflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
         const auto produced = static_cast<qsizetype>(before - zs.avail_out);
         if (full && produced > 0) {
