@@ -27,17 +27,21 @@ using namespace vsc;
 
 namespace {
 
-// Best of seven trials of `rounds` calls, in calls per second.
-template <class F>
-double rate(int rounds, F&& f) {
-    double best = 0;
-    for (int trial = 0; trial < 7; ++trial) {
+// Calls per second of f and of g, each the best of nine trials of `rounds` calls;
+// the trials alternate, so a busy moment of the machine slows both alike.
+template <class F, class G>
+std::pair<double, double> rates(int rounds, F&& f, G&& g) {
+    double bestF = 0, bestG = 0;
+    for (int trial = 0; trial < 9; ++trial) {
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < rounds; ++i) f();
-        best = std::max(best, rounds / (double(t.nsecsElapsed()) / 1e9));
+        bestF = std::max(bestF, rounds / (double(t.nsecsElapsed()) / 1e9));
+        t.restart();
+        for (int i = 0; i < rounds; ++i) g();
+        bestG = std::max(bestG, rounds / (double(t.nsecsElapsed()) / 1e9));
     }
-    return best;
+    return {bestF, bestG};
 }
 
 QByteArray framed(const QByteArray& json) { return json + QByteArray(2, '\0'); }
@@ -83,13 +87,15 @@ int main(int argc, char** argv) {
         if (!only.isEmpty() && only != name) continue;
         const QByteArray frame = framed(json);
         int n = 0;
-        const double console = rate(20000, [&] {
-            oics.receiveBytes(1, frame);
-            if (++n % 512 == 0) oics.MemoLog.clear();  // the 90 s flush, left out of the figure
-        });
-        oics.MemoLog.clear();
         volatile qsizetype sink = 0;
-        const double raw = rate(20000, [&] { sink = sink + QJsonDocument::fromJson(json).object().size(); });
+        const auto [console, raw] = rates(
+            20000,
+            [&] {
+                oics.receiveBytes(1, frame);
+                if (++n % 512 == 0) oics.MemoLog.clear();  // the 90 s flush, left out of the figure
+            },
+            [&] { sink = sink + QJsonDocument::fromJson(json).object().size(); });
+        oics.MemoLog.clear();
         std::printf("%-22s %6lld %14.0f %14.0f %6.0f%%\n", name, static_cast<long long>(json.size()), console, raw,
                     100.0 * console / raw);
     }
@@ -111,14 +117,15 @@ int main(int argc, char** argv) {
         const QByteArray stream = QByteArray::fromBase64(packed).mid(4);
         const int rounds = std::max(1, (32 << 20) / size);
         volatile char sink = 0;
-        const double console = rate(rounds, [&] { sink = sink + UnpackContent(packed).at(size / 2); });
-        const double raw = rate(rounds, [&] {
-            QByteArray out(size, Qt::Uninitialized);
-            uLongf len = static_cast<uLongf>(size);
-            uncompress(reinterpret_cast<Bytef*>(out.data()), &len, reinterpret_cast<const Bytef*>(stream.constData()),
-                       static_cast<uLong>(stream.size()));
-            sink = sink + out.at(size / 2);
-        });
+        const auto [console, raw] = rates(
+            rounds, [&] { sink = sink + UnpackContent(packed).at(size / 2); },
+            [&] {
+                QByteArray out(size, Qt::Uninitialized);
+                uLongf len = static_cast<uLongf>(size);
+                uncompress(reinterpret_cast<Bytef*>(out.data()), &len,
+                           reinterpret_cast<const Bytef*>(stream.constData()), static_cast<uLong>(stream.size()));
+                sink = sink + out.at(size / 2);
+            });
         std::printf("%-10d %10lld %14.1f %14.1f %6.0f%%\n", size, static_cast<long long>(packed.size()),
                     console * size / 1e6, raw * size / 1e6, 100.0 * console / raw);
     }

@@ -289,6 +289,31 @@ QString toUnicode(QByteArrayView bytes) {
     return out;
 }
 
+QByteArray toUtf8(const QByteArray& bytes) {
+    qsizetype high = 0;
+    for (const char b : bytes) high += static_cast<unsigned char>(b) >> 7;
+    if (high == 0) return bytes;
+    QByteArray out(bytes.size() + 2 * high, Qt::Uninitialized);
+    char* o = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *o++ = c;
+            continue;
+        }
+        const char16_t u = kAllBytes[b];  // never a surrogate
+        if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
 QString narrow(QStringView text) { return toUnicode(fromUnicode(text)); }
 
 }  // namespace vsc::codepage

@@ -2,6 +2,8 @@
 // replies, and the hand-over of lists and reports to the windows.
 
 #include <QDir>
+#include <QHash>
+#include <QPair>
 
 #include "foundation/core/sharedstate.h"
 #include "foundation/core/savefile.h"
@@ -34,9 +36,22 @@ JsonIn parseContent(const QByteArray& content, const char* what) {
     return out;
 }
 
-void set(ClientDataSet& t, const char* field, const QVariant& value) {
-    t.fieldByName(QString::fromLatin1(field)).setValue(value);
+// The index of a field named by a literal, remembered per table and literal and
+// checked against the table's own definition at every use.
+int fieldIndexOf(ClientDataSet& t, const char* field) {
+    static QHash<QPair<const void*, const void*>, int> known;
+    const QPair<const void*, const void*> id(&t, field);
+    const QList<FieldDef>& defs = t.fieldDefs();
+    const auto it = known.constFind(id);
+    if (it != known.constEnd() && *it < defs.size() && defs.at(*it).name == QLatin1StringView(field)) return *it;
+    const QString name = QString::fromLatin1(field);
+    t.fieldByName(name);  // throws for a table without it
+    const int index = t.fieldIndex(name);
+    known.insert(id, index);
+    return index;
 }
+
+void set(ClientDataSet& t, const char* field, const QVariant& value) { t.field(fieldIndexOf(t, field)).setValue(value); }
 
 // A field named once for a reply that comes often: its index is looked up on first
 // use and afterwards only checked against the table's own definition.

@@ -38,6 +38,7 @@ qsizetype scalarEnd(QStringView s, qsizetype pos) {
 }
 
 QString unescape(QStringView raw) {
+    if (!raw.contains(u'\\')) return raw.toString();
     QString out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {

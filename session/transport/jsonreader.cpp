@@ -72,13 +72,13 @@ bool JsonIn::parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error) {
 }
 
 bool JsonIn::parseBytes(const QByteArray& byteText, JsonIn* out, QString* error) {
-    return parse(codepage::toUnicode(byteText), out, error);
+    return parseUtf8(codepage::toUtf8(byteText), out, error);
 }
 
 bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error) {
     *out = JsonArrayIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUnicode(byteText).toUtf8(), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUtf8(byteText), &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;

@@ -91,8 +91,10 @@ QString withoutLineBreaks(const QString& text) {
 
 // The UTF-8 form of a message's code-page characters without its line breaks: what
 // the JSON parser reads. A message of plain ASCII without breaks is that already.
-QByteArray jsonBytes(const QByteArray& frame) {
+// *breaks tells whether it had any.
+QByteArray jsonBytes(const QByteArray& frame, bool* breaks) {
     bool plain = true;
+    *breaks = false;
     for (const char c : frame) {
         if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') {
             plain = false;
@@ -100,6 +102,7 @@ QByteArray jsonBytes(const QByteArray& frame) {
         }
     }
     if (plain) return frame;
+    *breaks = frame.contains('\r') || frame.contains('\n');
     QByteArray out(frame.size() * 3, Qt::Uninitialized);
     char* o = out.data();
     for (const char c : frame) {
@@ -486,12 +489,12 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     LoadMemoMain(text);
     JsonIn message;
     QString error;
-    if (!JsonIn::parseUtf8(jsonBytes(frame), &message, &error)) {
+    bool breaks = false;
+    if (!JsonIn::parseUtf8(jsonBytes(frame, &breaks), &message, &error)) {
         abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
                   EndReason::NotJson);
         return;
     }
-    const bool breaks = frame.contains('\r') || frame.contains('\n');
     const QString joined = breaks ? withoutLineBreaks(text) : text;
     const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
     s.sslJsonin = std::move(message);
