@@ -99,7 +99,33 @@ int main(int argc, char** argv) {
         std::printf("%-22s %6lld %14.0f %14.0f %6.0f%%\n", name, static_cast<long long>(json.size()), console, raw,
                     100.0 * console / raw);
     }
-    std::printf("(goal: 50 %% or more)\n\n");
+    if (only.isEmpty() || only == "server information") {
+        // The same work done by the raw libraries alone: the message parsed, its
+        // content decoded, inflated into a buffer of the known size and parsed.
+        const QByteArray frame = framed(info);
+        int n = 0;
+        volatile qsizetype sink = 0;
+        const auto [console, raw] = rates(
+            20000,
+            [&] {
+                oics.receiveBytes(1, frame);
+                if (++n % 512 == 0) oics.MemoLog.clear();
+            },
+            [&] {
+                const QJsonObject o = QJsonDocument::fromJson(info).object();
+                const QByteArray packed = QByteArray::fromBase64(o.value(QLatin1String("content")).toString().toLatin1());
+                const auto* p = reinterpret_cast<const uchar*>(packed.constData());
+                const uLong size = (uLong(p[0]) << 24) | (uLong(p[1]) << 16) | (uLong(p[2]) << 8) | p[3];
+                QByteArray out(qsizetype(size), Qt::Uninitialized);
+                uLongf len = size;
+                uncompress(reinterpret_cast<Bytef*>(out.data()), &len, p + 4, uLong(packed.size() - 4));
+                sink = sink + QJsonDocument::fromJson(out).object().size();
+            });
+        oics.MemoLog.clear();
+        std::printf("%-22s %6s %14.0f %14.0f %6.0f%%   (raw: message and content parsed, content unpacked)\n",
+                    "server information", "", console, raw, 100.0 * console / raw);
+    }
+    std::printf("(goal: 50 %% or more of QJsonDocument parsing the message)\n\n");
     if (!only.isEmpty()) return 0;
 
     std::printf("UnpackContent (Base64 with line breaks, then inflate) beside raw inflate of the same stream\n");
