@@ -2,6 +2,8 @@
 #include "foundation/core/savefile.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -64,14 +66,14 @@ QStringList splitLines(const QString& text) {
     QStringList lines;
     if (text.isEmpty()) return lines;
     const qsizetype n = text.size();
-    qsizetype first = 0;
-    while (first < n && text[first] != u'\r' && text[first] != u'\n') ++first;
-    if (first == n) {  // one line: the text itself, not a copy
+    const qsizetype cr = text.indexOf(u'\r');
+    const qsizetype lf = text.indexOf(u'\n');
+    if (cr < 0 && lf < 0) {  // one line: the text itself, not a copy
         lines.append(text);
         return lines;
     }
     qsizetype start = 0;
-    for (qsizetype i = first; i < n; ++i) {
+    for (qsizetype i = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf)); i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n') continue;
         lines.append(text.mid(start, i - start));
