@@ -59,8 +59,9 @@ QString JsonValueText(const QJsonValue& value) {
 
 // ---- Plain messages --------------------------------------------------------------------
 //
-// A plain message is one JSON object whose strings (keys too) are printable ASCII
-// without escapes, whose numbers are whole numbers of at most 18 digits without a
+// A plain message is one JSON object whose keys are printable ASCII and whose
+// strings are printable ASCII or well-formed UTF-8 (from U+00A0 up, no noncharacters),
+// both without escapes, whose numbers are whole numbers of at most 18 digits without a
 // leading zero, with no arrays, no key twice in one object and at most 32 levels.
 // Such a text reads the same through Qt's parser: strings as their bytes, numbers as
 // the double of their integer. Everything else is left to Qt's parser.
@@ -74,6 +75,7 @@ struct PlainJson {
         int begin = 0;       // String: first byte; Object: its object index
         int length = 0;      // String: its bytes
         qint64 number = 0;   // Number
+        bool ascii = true;   // String: no byte above 0x7F (else well-formed UTF-8)
     };
     struct Obj {
         int first = 0;   // its members: members[first, first + count)
@@ -127,9 +129,44 @@ private:
     }
     int offset(const char* p) const { return static_cast<int>(p - m_doc.source.constData()); }
 
-    // A string at m_p (its opening quote); false when it is not plain.
-    bool readString(int* begin, int* length) {
+    // One well-formed UTF-8 sequence at m_p (its lead byte above 0x7F) of a character
+    // from U+00A0 up that is not a surrogate or a noncharacter; false otherwise.
+    bool readUtf8Char() {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_p);
+        const auto left = m_end - m_p;
+        const unsigned char c = p[0];
+        int size = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            size = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            size = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            size = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (left < size) return false;
+        for (int i = 1; i < size; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[size] || cp > 0x10FFFF) return false;  // overlong, or beyond Unicode
+        if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return false;
+        m_p += size;
+        return true;
+    }
+
+    // A string at m_p (its opening quote); false when it is not plain. *ascii tells
+    // whether it has only bytes below 0x80; keys must (ascii null).
+    bool readString(int* begin, int* length, bool* ascii) {
         const char* start = ++m_p;
+        if (ascii) *ascii = true;
         while (m_p < m_end) {
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
@@ -137,6 +174,11 @@ private:
                 *length = static_cast<int>(m_p - start);
                 ++m_p;
                 return true;
+            }
+            if (c >= 0x80 && ascii) {
+                if (!readUtf8Char()) return false;
+                *ascii = false;
+                continue;
             }
             if (c < 0x20 || c >= 0x7F || c == '\\') return false;
             ++m_p;
@@ -188,7 +230,7 @@ private:
                 skipSpace();
                 if (m_p == m_end || *m_p != '"') return -1;
                 PlainJson::Member m{};
-                if (!readString(&m.keyBegin, &m.keyLength)) return -1;
+                if (!readString(&m.keyBegin, &m.keyLength, nullptr)) return -1;
                 for (const PlainJson::Member& o : own)
                     if (o.keyLength == m.keyLength &&
                         std::memcmp(m_doc.source.constData() + o.keyBegin, m_doc.source.constData() + m.keyBegin,
@@ -202,7 +244,7 @@ private:
                 const char c = *m_p;
                 if (c == '"') {
                     m.kind = PlainJson::String;
-                    if (!readString(&m.begin, &m.length)) return -1;
+                    if (!readString(&m.begin, &m.length, &m.ascii)) return -1;
                 } else if (c == '{') {
                     m.kind = PlainJson::Object;
                     // Its own members are stored first; this member's place in own is
@@ -313,7 +355,7 @@ bool JsonIn::parseWithQtOnly(const QByteArray& utf8, JsonIn* out, QString* error
 }
 
 bool JsonIn::parseBytes(const QByteArray& byteText, JsonIn* out, QString* error) {
-    return parseWithQtOnly(codepage::toUtf8(byteText), out, error);
+    return parseUtf8(codepage::toUtf8(byteText), out, error);
 }
 
 // ---- Members ----------------------------------------------------------------------------
@@ -324,7 +366,8 @@ QJsonValue JsonIn::value(const QString& key) const {
     if (!m) return QJsonValue(QJsonValue::Undefined);
     switch (m->kind) {
     case PlainJson::String:
-        return QJsonValue(QString::fromLatin1(m_plain->source.constData() + m->begin, m->length));
+        return QJsonValue(m->ascii ? QString::fromLatin1(m_plain->source.constData() + m->begin, m->length)
+                                   : QString::fromUtf8(m_plain->source.constData() + m->begin, m->length));
     case PlainJson::Number:
         return QJsonValue(static_cast<double>(m->number));
     case PlainJson::True:

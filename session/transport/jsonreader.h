@@ -30,8 +30,8 @@ public:
     // Parses text as one JSON object. On failure answers false, leaves *out empty and
     // puts the reason into *error.
     static bool parse(const QString& text, JsonIn* out, QString* error = nullptr);
-    // The same for the text's UTF-8 bytes. A message of plain form (printable ASCII
-    // strings without escapes, whole numbers, no arrays: what most replies are) is read
+    // The same for the text's UTF-8 bytes. A message of plain form (ASCII keys, strings
+    // without escapes, whole numbers, no arrays: what most replies are) is read
     // by a small reader of our own that keeps the bytes and finds members in place;
     // anything else goes to Qt's parser. Both give the same answers to every getter,
     // raw() included.

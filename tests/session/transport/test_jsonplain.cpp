@@ -31,9 +31,15 @@ public:
         return keys[next(10)];
     }
     QByteArray string() {
-        static const char* strings[] = {"status", "127.0.0.1", "", "a b c", "s\\\"q", "tab\\tx", "\\u0041",
-                                        "\xD9\x85\xD8\xAF", "\x7F", "\x01", "true", "12", " 7 ", "TRUE"};
-        return strings[next(14)];
+        static const char* strings[] = {
+            "status", "127.0.0.1", "", "a b c", "s\\\"q", "tab\\tx", "\\u0041", "\xD9\x85\xD8\xAF", "\x7F", "\x01",
+            "true", "12", " 7 ", "TRUE",
+            // UTF-8: Persian, C1 control, no-break space, BOM, U+2028, U+FFFD, a noncharacter,
+            // four bytes, and broken forms (overlong, surrogate, cut, stray continuation).
+            "\xD9\x85\xDB\x8C", "\xC2\x85", "\xC2\xA0", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xEF\xBF\xBD",
+            "\xEF\xB7\x90", "\xF0\x9F\x98\x80", "\xC0\xAF", "\xED\xA0\x80", "\xD9", "\x85x", "\xF4\x90\x80\x80",
+            "\xEF\xBF\xBE"};
+        return strings[next(28)];
     }
     QByteArray number() {
         static const char* numbers[] = {"0",   "-0",  "7",     "-12",  "007",  "1.5",  "-2.50", "1e3", "2E-2",
@@ -130,6 +136,7 @@ TEST(PlainReader, TypicalRepliesAreReadInPlace) {
              R"({"cmd":"status","type":1,"status":0,"address":"127.0.0.1","cpuinfo":{"cores":8,"load":12},"meminfo":{"total":16384,"free":9000}})",
              R"({ "cmd" : "signout" , "type" : 2 , "status" : 0 })",
              R"({"cmd":"acknowledge","type":2,"status":0,"nonce":"6b1f","time":1700000000999,"timezone":-210})",
+             "{\"cmd\":\"userDelete\",\"type\":1,\"status\":0,\"on\":\"\xD8\xB9\xD9\x84\xDB\x8C\"}",
          }) {
         JsonIn in;
         ASSERT_TRUE(JsonIn::parseUtf8(text, &in)) << text;
@@ -137,7 +144,7 @@ TEST(PlainReader, TypicalRepliesAreReadInPlace) {
     }
     // Not plain: Qt's parser reads them.
     for (const char* text : {R"({"a":[1]})", R"({"a":"\u0041"})", R"({"a":1.5})", R"({"a":1,"a":2})",
-                             "{\"a\":\"\xD9\x85\"}"}) {
+                             "{\"\xD9\x85\":1}"}) {
         JsonIn in;
         ASSERT_TRUE(JsonIn::parseUtf8(text, &in)) << text;
         EXPECT_FALSE(in.readInPlace()) << text;
