@@ -63,8 +63,9 @@ QString JsonValueText(const QJsonValue& value) {
 // strings are printable ASCII or well-formed UTF-8 (from U+00A0 up, no noncharacters),
 // both without escapes, whose numbers are whole numbers of at most 18 digits without a
 // leading zero, with no arrays, no key twice in one object and at most 32 levels.
-// Such a text reads the same through Qt's parser: strings as their bytes, numbers as
-// the double of their integer. Everything else is left to Qt's parser.
+// Qt's parser reads such a text the same way: strings as the characters of their
+// bytes, numbers as the double of their integer. Everything else is left to Qt's
+// parser, which also gives the reasons for texts that do not parse.
 
 struct PlainJson {
     enum Kind : char { String, Number, True, False, Null, Object };
@@ -113,7 +114,7 @@ constexpr int kPlainDepth = 32;
 
 class PlainReader {
 public:
-    PlainReader(PlainJson& doc) : m_doc(doc), m_p(doc.source.constData()), m_end(m_p + doc.source.size()) {}
+    explicit PlainReader(PlainJson& doc) : m_doc(doc), m_p(doc.source.constData()), m_end(m_p + doc.source.size()) {}
 
     bool read() {
         skipSpace();
