@@ -2,8 +2,6 @@
 #include "foundation/core/savefile.h"
 
 #include <QCryptographicHash>
-
-#include <algorithm>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -92,39 +91,14 @@ QString withoutLineBreaks(const QString& text) {
 }
 
 // The UTF-8 form of a message's code-page characters without its line breaks: what
-// the JSON parser reads. A message of plain ASCII without breaks is that already.
+// the JSON parser reads (a message of plain ASCII without breaks is that already).
 // *breaks tells whether it had any.
 QByteArray jsonBytes(const QByteArray& frame, bool* breaks) {
-    bool plain = true;
-    *breaks = false;
-    for (const char c : frame) {
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') {
-            plain = false;
-            break;
-        }
-    }
-    if (plain) return frame;
     *breaks = frame.contains('\r') || frame.contains('\n');
-    QByteArray out(frame.size() * 3, Qt::Uninitialized);
-    char* o = out.data();
-    for (const char c : frame) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b == '\r' || b == '\n') continue;
-        if (b < 0x80) {
-            *o++ = c;
-            continue;
-        }
-        const char16_t u = codepage::byteToChar(b).unicode();  // never a surrogate
-        if (u < 0x800) {
-            *o++ = static_cast<char>(0xC0 | (u >> 6));
-        } else {
-            *o++ = static_cast<char>(0xE0 | (u >> 12));
-            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
-        }
-        *o++ = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    out.truncate(o - out.data());
-    return out;
+    if (!*breaks) return codepage::toUtf8(frame);
+    QByteArray joined = frame;
+    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return codepage::toUtf8(joined);
 }
 
 QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
