@@ -235,7 +235,7 @@ bool encodeChar(QChar c, char* out) {
     }
     const auto& rev = reverseTable();
     const auto it = std::lower_bound(rev.begin(), rev.end(), u,
-                                     [](const ReverseEntry& e, char16_t c) { return e.ch < c; });
+                                     [](const ReverseEntry& e, char16_t wanted) { return e.ch < wanted; });
     if (it == rev.end() || it->ch != u) return false;
     *out = it->byte;
     return true;

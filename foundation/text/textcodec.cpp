@@ -21,10 +21,6 @@ namespace {
 
 constexpr int kBase64LineLength = 76;
 
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 }  // namespace
 
 QByteArray Base64Lines(const QByteArray& bytes) {
