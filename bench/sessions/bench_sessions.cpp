@@ -1,9 +1,12 @@
 // 128 servers connected and logged in from one session object, against the
 // sim-server program (a separate process, so the CPU figures are the console's own):
 // wall and CPU time of the logins, and the CPU cost of one keep-alive round over the
-// 128 connections (sending it, and sending it with its 128 replies handled).
+// 128 connections (sending it, and sending it with its 128 replies handled). Then, in
+// the same run, 128 TLS handshakes made with OpenSSL alone against the same servers
+// (one context, certificate and key loaded once), the floor a login cannot go below.
 //
-// Goals: all 128 logged in within 1 s on loopback; a keep-alive round under 5 ms CPU.
+// Goals: all 128 logged in within 1 s on loopback; a keep-alive round with its
+// replies at most 4 ms CPU.
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,11 +17,23 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#ifdef VSC_BENCH_OPENSSL
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 #include <ctime>
 #include <vector>
 
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/text/codepage.h"
 #include "session/transport/clientkey.h"
 #include "session/transport/tform_oics.h"
 #include "tools/sim-server/simprocess.h"
@@ -45,6 +60,65 @@ int fail(const char* what) {
     std::fprintf(stderr, "bench_sessions: %s\n", what);
     return 1;
 }
+
+#ifdef VSC_BENCH_OPENSSL
+// CPU milliseconds of one raw TLS handshake (OpenSSL alone): the mean over the
+// endpoints, with one context whose certificate, key and CA were loaded once. A
+// negative value when a handshake failed.
+// perConnection: a new context for every connection, built from the certificate, key
+// and CA parsed once (what a QSslSocket does with a shared configuration).
+double rawHandshakeCpuMs(const QList<sim::SimServerProcess::Endpoint>& endpoints, const QString& cert,
+                         const QString& key, const QByteArray& phrase, const QString& ca, bool perConnection) {
+    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
+    if (!ctx) return -1;
+    QByteArray pass = phrase;
+    SSL_CTX_set_default_passwd_cb_userdata(ctx, pass.data());
+    bool ok = SSL_CTX_use_certificate_file(ctx, cert.toLocal8Bit().constData(), SSL_FILETYPE_PEM) == 1 &&
+              SSL_CTX_use_PrivateKey_file(ctx, key.toLocal8Bit().constData(), SSL_FILETYPE_PEM) == 1 &&
+              SSL_CTX_load_verify_locations(ctx, ca.toLocal8Bit().constData(), nullptr) == 1;
+    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
+    X509* caCert = nullptr;
+    if (FILE* f = std::fopen(ca.toLocal8Bit().constData(), "r")) {
+        caCert = PEM_read_X509(f, nullptr, nullptr, nullptr);
+        std::fclose(f);
+    }
+    const double c0 = cpuMs();
+    for (const auto& e : endpoints) {
+        if (!ok) break;
+        SSL_CTX* own = ctx;
+        if (perConnection) {
+            own = SSL_CTX_new(TLS_client_method());
+            ok = own && caCert && SSL_CTX_use_certificate(own, SSL_CTX_get0_certificate(ctx)) == 1 &&
+                 SSL_CTX_use_PrivateKey(own, SSL_CTX_get0_privatekey(ctx)) == 1 &&
+                 X509_STORE_add_cert(SSL_CTX_get_cert_store(own), caCert) == 1;
+            if (!ok) break;
+            SSL_CTX_set_verify(own, SSL_VERIFY_PEER, nullptr);
+        }
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_port = htons(e.port);
+        ::inet_pton(AF_INET, e.address.toLatin1().constData(), &sa.sin_addr);
+        ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
+        SSL* ssl = ok ? SSL_new(own) : nullptr;
+        if (ssl) {
+            SSL_set_fd(ssl, fd);
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), e.address.toLatin1().constData());
+            // The handshake, then the server's first message (its hello), as a login waits for it.
+            char first[512];
+            ok = SSL_connect(ssl) == 1 && SSL_read(ssl, first, sizeof first) > 0;
+            SSL_shutdown(ssl);
+            SSL_free(ssl);
+        }
+        if (fd >= 0) ::close(fd);
+        if (own != ctx) SSL_CTX_free(own);
+    }
+    const double spent = cpuMs() - c0;
+    X509_free(caCert);
+    SSL_CTX_free(ctx);
+    return ok ? spent / endpoints.size() : -1;
+}
+#endif
 
 }  // namespace
 
@@ -137,9 +211,24 @@ int main(int argc, char** argv) {
         roundCpu.push_back(cpuMs() - c0);
         roundWall.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
     }
-    std::printf("keep-alive round, send CPU       %8.3f ms   (median of %d; goal < 5 ms)\n", median(sendCpu), kRounds);
-    std::printf("keep-alive round, with replies   %8.3f ms CPU, %.3f ms wall (median)\n", median(roundCpu),
-                median(roundWall));
+    std::printf("keep-alive round, send CPU       %8.3f ms   (median of %d)\n", median(sendCpu), kRounds);
+    std::printf("keep-alive round, with replies   %8.3f ms CPU, %.3f ms wall (median; goal <= 4 ms CPU)\n",
+                median(roundCpu), median(roundWall));
+
+#ifdef VSC_BENCH_OPENSSL
+    const QString caFile = dir.filePath("pem/server-ca.pem");
+    const double raw = rawHandshakeCpuMs(sim.endpoints(), cert, key, codepage::fromUnicode(phrase), caFile, false);
+    const double rawOwn = rawHandshakeCpuMs(sim.endpoints(), cert, key, codepage::fromUnicode(phrase), caFile, true);
+    if (raw < 0 || rawOwn < 0) return fail("a raw OpenSSL handshake failed");
+    const double perLogin = loginCpuMs / kServers;
+    std::printf("raw OpenSSL handshake, CPU       %8.3f ms   (one context; handshake and the server's hello)\n", raw);
+    std::printf("raw, a context per connection    %8.3f ms   (certificate, key and CA parsed once, as Qt does)\n",
+                rawOwn);
+    std::printf("per login, CPU beside raw        %8.3f ms   raw handshake = %.0f %% of a login\n", perLogin,
+                100.0 * raw / perLogin);
+#else
+    std::printf("raw OpenSSL handshake            not measured (built without the OpenSSL headers)\n");
+#endif
     oics.TimerLogTimer();
     sim.stop();
     return 0;

@@ -1,7 +1,7 @@
 #include "foundation/text/codepage.h"
 
 #include <array>
-#include <unordered_map>
+#include <algorithm>
 
 namespace vsc::codepage {
 
@@ -197,10 +197,25 @@ constexpr BestFitRun kBestFit[] = {
     {0xFF01, 0xFF5E, '!', true},
 };
 
-const std::unordered_map<char16_t, char>& reverseTable() {
-    static const std::unordered_map<char16_t, char> table = [] {
-        std::unordered_map<char16_t, char> t;
-        for (int i = 0; i < 128; ++i) t.emplace(kHigh[i], static_cast<char>(0x80 + i));
+// Byte -> character for all 256 bytes.
+constexpr std::array<char16_t, 256> kAllBytes = [] {
+    std::array<char16_t, 256> t{};
+    for (int i = 0; i < 128; ++i) t[static_cast<size_t>(i)] = static_cast<char16_t>(i);
+    for (int i = 0; i < 128; ++i) t[static_cast<size_t>(128 + i)] = kHigh[static_cast<size_t>(i)];
+    return t;
+}();
+
+// Character -> byte for the characters of the upper half, sorted by character.
+struct ReverseEntry {
+    char16_t ch;
+    char byte;
+};
+const std::array<ReverseEntry, 128>& reverseTable() {
+    static const std::array<ReverseEntry, 128> table = [] {
+        std::array<ReverseEntry, 128> t{};
+        for (int i = 0; i < 128; ++i)
+            t[static_cast<size_t>(i)] = {kHigh[static_cast<size_t>(i)], static_cast<char>(0x80 + i)};
+        std::sort(t.begin(), t.end(), [](const ReverseEntry& a, const ReverseEntry& b) { return a.ch < b.ch; });
         return t;
     }();
     return table;
@@ -219,9 +234,10 @@ bool encodeChar(QChar c, char* out) {
         return true;
     }
     const auto& rev = reverseTable();
-    const auto it = rev.find(u);
-    if (it == rev.end()) return false;
-    *out = it->second;
+    const auto it = std::lower_bound(rev.begin(), rev.end(), u,
+                                     [](const ReverseEntry& e, char16_t wanted) { return e.ch < wanted; });
+    if (it == rev.end() || it->ch != u) return false;
+    *out = it->byte;
     return true;
 }
 
@@ -242,19 +258,59 @@ bool canEncode(QChar c) {
 }
 
 QByteArray fromUnicode(QStringView text) {
-    QByteArray out;
-    out.reserve(text.size());
+    if (text.isEmpty()) {
+        QByteArray none;
+        none.reserve(0);
+        return none;
+    }
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* to = out.data();
     for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80) {
+            *to++ = static_cast<char>(u);
+            continue;
+        }
         char b;
-        out.append(encodeBestFit(c, &b) ? b : kReplacement);
+        *to++ = encodeBestFit(c, &b) ? b : kReplacement;
     }
     return out;
 }
 
 QString toUnicode(QByteArrayView bytes) {
-    QString out;
-    out.reserve(bytes.size());
-    for (const char b : bytes) out.append(byteToChar(static_cast<unsigned char>(b)));
+    if (bytes.isEmpty()) {
+        QString none;
+        none.reserve(0);
+        return none;
+    }
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data());
+    for (const char b : bytes) *to++ = kAllBytes[static_cast<unsigned char>(b)];
+    return out;
+}
+
+QByteArray toUtf8(const QByteArray& bytes) {
+    qsizetype high = 0;
+    for (const char b : bytes) high += static_cast<unsigned char>(b) >> 7;
+    if (high == 0) return bytes;
+    QByteArray out(bytes.size() + 2 * high, Qt::Uninitialized);
+    char* o = out.data();
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) {
+            *o++ = c;
+            continue;
+        }
+        const char16_t u = kAllBytes[b];  // never a surrogate
+        if (u < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (u >> 6));
+        } else {
+            *o++ = static_cast<char>(0xE0 | (u >> 12));
+            *o++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+        }
+        *o++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    out.truncate(o - out.data());
     return out;
 }
 

@@ -32,6 +32,9 @@ bool encodeBestFit(QChar c, char* out);
 QByteArray fromUnicode(QStringView text);
 // Bytes to text, one character per byte.
 QString toUnicode(QByteArrayView bytes);
+// The UTF-8 form of the bytes' characters (toUnicode(bytes).toUtf8(), without the
+// text in between); bytes of plain ASCII come back as they are.
+QByteArray toUtf8(const QByteArray& bytes);
 // What an 8-bit text field keeps of a text: the text through the code page and back.
 QString narrow(QStringView text);
 

@@ -5,10 +5,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cfenv>
 #include <string>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "foundation/text/codepage.h"
@@ -18,10 +20,6 @@ namespace vsc {
 namespace {
 
 constexpr int kBase64LineLength = 76;
-
-bool isBase64Char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
 
 }  // namespace
 
@@ -39,12 +37,64 @@ QByteArray Base64Lines(const QByteArray& bytes) {
     return out;
 }
 
+namespace {
+
+// The value of each Base64 character; 0xFF for every other byte ('=' included).
+constexpr std::array<unsigned char, 256> kBase64Values = [] {
+    std::array<unsigned char, 256> t{};
+    for (auto& v : t) v = 0xFF;
+    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned char i = 0; i < 64; ++i) t[static_cast<unsigned char>(alphabet[i])] = i;
+    return t;
+}();
+
+}  // namespace
+
 QByteArray Base64DecodeLenient(const QByteArray& base64) {
-    QByteArray clean;
-    clean.reserve(base64.size());
-    for (const char c : base64)
-        if (isBase64Char(c)) clean.append(c);
-    return QByteArray::fromBase64(clean);
+    // Every character outside the alphabet is skipped and the rest decoded as one run;
+    // bits left over at the end (fewer than 8) are dropped.
+    const auto* p = reinterpret_cast<const unsigned char*>(base64.constData());
+    const auto* const end = p + base64.size();
+    QByteArray out(base64.size() / 4 * 3 + 3, Qt::Uninitialized);
+    auto* o = reinterpret_cast<unsigned char*>(out.data());
+    quint32 acc = 0;
+    int have = 0;  // characters in acc
+    while (p < end) {
+        if (have == 0) {
+            // Whole groups of four: the lines between the breaks.
+            while (end - p >= 4) {
+                const quint32 a = kBase64Values[p[0]], b = kBase64Values[p[1]], c = kBase64Values[p[2]],
+                              d = kBase64Values[p[3]];
+                if ((a | b | c | d) & 0x80) break;
+                const quint32 v = (a << 18) | (b << 12) | (c << 6) | d;
+                o[0] = static_cast<unsigned char>(v >> 16);
+                o[1] = static_cast<unsigned char>(v >> 8);
+                o[2] = static_cast<unsigned char>(v);
+                o += 3;
+                p += 4;
+            }
+            if (p >= end) break;
+        }
+        const quint32 v = kBase64Values[*p++];
+        if (v & 0x80) continue;
+        acc = (acc << 6) | v;
+        if (++have == 4) {
+            o[0] = static_cast<unsigned char>(acc >> 16);
+            o[1] = static_cast<unsigned char>(acc >> 8);
+            o[2] = static_cast<unsigned char>(acc);
+            o += 3;
+            acc = 0;
+            have = 0;
+        }
+    }
+    if (have == 2) {
+        *o++ = static_cast<unsigned char>(acc >> 4);
+    } else if (have == 3) {
+        *o++ = static_cast<unsigned char>(acc >> 10);
+        *o++ = static_cast<unsigned char>(acc >> 2);
+    }
+    out.truncate(reinterpret_cast<char*>(o) - out.data());
+    return out;
 }
 
 QByteArray BigEndianLength(qsizetype length) {
@@ -73,6 +123,7 @@ QByteArray ZCompressText(const QString& text) { return ZCompressBytes(codepage::
 namespace {
 std::atomic<qsizetype> g_unpackLimit{kDefaultUnpackLimit};
 constexpr qsizetype kGrowAtOnceAfter = 1024 * 1024;
+QByteArray inflateBytes(const char* data, qsizetype size, qsizetype limit, qsizetype sizeHint);
 }  // namespace
 
 qsizetype UnpackLimit() { return g_unpackLimit.load(std::memory_order_relaxed); }
@@ -84,11 +135,20 @@ void SetUnpackLimit(qsizetype bytes) {
 QByteArray ZDecompressText(const QByteArray& zlibStream) { return ZDecompressText(zlibStream, UnpackLimit()); }
 
 QByteArray ZDecompressText(const QByteArray& zlibStream, qsizetype limit) {
+    return inflateBytes(zlibStream.constData(), zlibStream.size(), limit, 0);
+}
+
+namespace {
+
+// Inflates size bytes of a zlib stream straight into the result, which starts with
+// room for sizeHint bytes (when it is believable) and grows only when the stream
+// gives more. Nothing beyond limit is kept, nor inflated.
+QByteArray inflateBytes(const char* data, qsizetype size, qsizetype limit, qsizetype sizeHint) {
     z_stream zs{};
     if (inflateInit(&zs) != Z_OK) throw DecompressError("zlib: cannot start inflating");
     // The whole input is handed over in pieces zlib's counters can hold.
-    const auto* next = reinterpret_cast<const Bytef*>(zlibStream.constData());
-    qsizetype left = zlibStream.size();
+    const auto* next = reinterpret_cast<const Bytef*>(data);
+    qsizetype left = size;
     const auto feed = [&] {
         if (zs.avail_in != 0 || left == 0) return;
         const auto n = static_cast<uInt>(std::min<qsizetype>(left, 1 << 30));
@@ -97,38 +157,60 @@ QByteArray ZDecompressText(const QByteArray& zlibStream, qsizetype limit) {
         next += n;
         left -= n;
     };
-    QByteArray out;
-    char buffer[65536];
+    // deflate gives at most about 1032 bytes per input byte: a larger hint is a lie.
+    const qsizetype believable = std::min<qsizetype>(size, limit / 1032 + 1) * 1032 + 1024;
+    qsizetype room = sizeHint > 0 ? std::min(sizeHint, believable) : std::min<qsizetype>(size, 1 << 20) * 4 + 256;
+    room = std::min(room, limit);
+    QByteArray out(std::max<qsizetype>(room, 0), Qt::Uninitialized);
+    qsizetype have = 0;
     int rc = Z_OK;
     bool tooLong = false;
-    do {
+    for (;;) {
         feed();
-        zs.next_out = reinterpret_cast<Bytef*>(buffer);
-        zs.avail_out = sizeof buffer;
-        rc = inflate(&zs, Z_NO_FLUSH);
-        if (rc != Z_OK && rc != Z_STREAM_END) break;
-        const auto produced = static_cast<qsizetype>(sizeof buffer - zs.avail_out);
-        if (produced > limit - out.size()) {
-            tooLong = true;  // nothing beyond the limit is kept, nor inflated
-            break;
+        // Once the room is full, a small spare buffer shows whether more comes.
+        char spare[256];
+        const bool full = have == out.size();
+        if (full) {
+            zs.next_out = reinterpret_cast<Bytef*>(spare);
+            zs.avail_out = sizeof spare;
+        } else {
+            zs.next_out = reinterpret_cast<Bytef*>(out.data() + have);
+            zs.avail_out = static_cast<uInt>(std::min<qsizetype>(out.size() - have, 1 << 30));
         }
-        // A large output takes its room up to the limit at once: untouched room costs
-        // nothing, while growing step by step would copy it again and again.
-        if (out.size() + produced > out.capacity() && out.size() + produced > kGrowAtOnceAfter)
-            out.reserve(limit);
-        out.append(buffer, produced);
-        if (rc == Z_OK && zs.avail_in == 0 && left == 0 && zs.avail_out != 0) {
+        const uInt before = zs.avail_out;
+        // With all of the input handed over, one call may finish the stream, and then
+        // zlib keeps no window of its own.
+        rc = inflate(&zs, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) break;
+        const auto produced = static_cast<qsizetype>(before - zs.avail_out);
+        if (full && produced > 0) {
+            if (produced > limit - have) {
+                tooLong = true;
+                break;
+            }
+            // A large output takes its room up to the limit in a few steps: untouched
+            // room costs nothing, while growing step by step would copy it again and again.
+            const qsizetype grown = std::min(limit, std::max({out.size() * 2, have + produced, qsizetype(4096)}));
+            out.resize(grown);
+            std::memcpy(out.data() + have, spare, static_cast<size_t>(produced));
+        }
+        have += produced;
+        if (rc == Z_STREAM_END) break;
+        if (zs.avail_in == 0 && left == 0 && zs.avail_out != 0) {
             rc = Z_DATA_ERROR;  // the stream ends before its end marker
             break;
         }
-    } while (rc != Z_STREAM_END);
+    }
     inflateEnd(&zs);
-    if (out.capacity() > out.size() + kGrowAtOnceAfter) out.squeeze();
     if (tooLong)
         throw DecompressLimitError("zlib: the data inflates to more than " + std::to_string(limit) + " bytes");
     if (rc != Z_STREAM_END) throw DecompressError("zlib: the data is not a complete zlib stream");
+    out.truncate(have);
+    if (out.capacity() > have + kGrowAtOnceAfter) out.squeeze();
     return out;
 }
+
+}  // namespace
 
 QByteArray PackContent(const QByteArray& byteText) {
     return Base64Lines(BigEndianLength(byteText.size()) + ZCompressBytes(byteText));
@@ -138,7 +220,12 @@ QByteArray PackContent(const QString& text) { return PackContent(codepage::fromU
 
 QByteArray UnpackContent(const QByteArray& packed) {
     const QByteArray bytes = Base64DecodeLenient(packed);
-    return ZDecompressText(bytes.mid(4));
+    if (bytes.size() < 4) return inflateBytes(nullptr, 0, UnpackLimit(), 0);
+    // The length field is not checked, but it sizes the output: the 8-bit text has
+    // one byte per character.
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+    const qsizetype length = (qsizetype(p[0]) << 24) | (qsizetype(p[1]) << 16) | (qsizetype(p[2]) << 8) | p[3];
+    return inflateBytes(bytes.constData() + 4, bytes.size() - 4, UnpackLimit(), length);
 }
 
 QString Md5HexLower(const QString& text) {

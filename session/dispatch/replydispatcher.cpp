@@ -138,18 +138,18 @@ void ReplyDispatcher::handleReply(TForm_Oics& session, int slot, const QString& 
         ErrorStatus(ip, status, message, text);
         return;
     }
-    const QString action = message.text(QStringLiteral("action"));
+    const auto action = [&] { return message.text(QStringLiteral("action")); };
 
     if (key == u"acknowledge#2") {
         session.ProcessHello(slot);
     } else if (key == u"authenticate#1") {
         if (OwnAddress(slot, key, message.text(QStringLiteral("address")))) AcceptedLogin(slot, ip, message);
     } else if (key == u"authenticate#2") {
-        if (action == u"login") toast(kMsgPasswordNotValid, ip, kCrLf + ip, kToastWarning);
+        if (action() == u"login") toast(kMsgPasswordNotValid, ip, kCrLf + ip, kToastWarning);
     } else if (key == u"cameras#1") {
         if (SaveCamInfoToDataSet(ip, message) && m_console) m_console->AddCameraToSidePanel(ip);
     } else if (key == u"cameraInfo#1") {
-        if (action == u"update")
+        if (action() == u"update")
             toast(kMsgCameraUpdated, ip, kCrLf + ip + QStringLiteral("::") + message.text(QStringLiteral("on")),
                   kToastInfo);
     } else if (key == u"cameraAdd#1" || key == u"cameraModify#1") {

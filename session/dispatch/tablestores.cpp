@@ -2,6 +2,8 @@
 // replies, and the hand-over of lists and reports to the windows.
 
 #include <QDir>
+#include <QHash>
+#include <QPair>
 
 #include "foundation/core/sharedstate.h"
 #include "foundation/core/savefile.h"
@@ -34,9 +36,41 @@ JsonIn parseContent(const QByteArray& content, const char* what) {
     return out;
 }
 
-void set(ClientDataSet& t, const char* field, const QVariant& value) {
-    t.fieldByName(QString::fromLatin1(field)).setValue(value);
+// The index of a field named by a literal, remembered per table and literal and
+// checked against the table's own definition at every use.
+int fieldIndexOf(ClientDataSet& t, const char* field) {
+    static QHash<QPair<const void*, const void*>, int> known;
+    const QPair<const void*, const void*> id(&t, field);
+    const QList<FieldDef>& defs = t.fieldDefs();
+    const auto it = known.constFind(id);
+    if (it != known.constEnd() && *it < defs.size() && defs.at(*it).name == QLatin1StringView(field)) return *it;
+    const QString name = QString::fromLatin1(field);
+    t.fieldByName(name);  // throws for a table without it
+    const int index = t.fieldIndex(name);
+    known.insert(id, index);
+    return index;
 }
+
+void set(ClientDataSet& t, const char* field, const QVariant& value) { t.field(fieldIndexOf(t, field)).setValue(value); }
+
+// A field named once for a reply that comes often: its index is looked up on first
+// use and afterwards only checked against the table's own definition.
+class NamedField {
+public:
+    explicit NamedField(QString name) : m_name(std::move(name)) {}
+    Field of(ClientDataSet& t) {
+        const QList<FieldDef>& defs = t.fieldDefs();
+        if (m_index < 0 || m_index >= defs.size() || defs.at(m_index).name != m_name) {
+            t.fieldByName(m_name);  // throws for a table without it
+            m_index = t.fieldIndex(m_name);
+        }
+        return t.field(m_index);
+    }
+
+private:
+    QString m_name;
+    int m_index = -1;
+};
 
 }  // namespace
 
@@ -132,11 +166,16 @@ void ReplyDispatcher::ProcessStatusMsg(const QString& ip, const JsonIn& rPkt) {
     if (!t.findKey({ip})) return;
     const JsonIn cpu = rPkt.object(QStringLiteral("cpuinfo"));
     const JsonIn mem = rPkt.object(QStringLiteral("meminfo"));
+    // Every keep-alive reply comes here.
+    static NamedField core(QStringLiteral("host_core"));
+    static NamedField load(QStringLiteral("host_load"));
+    static NamedField total(QStringLiteral("host_totl"));
+    static NamedField free(QStringLiteral("host_free"));
     t.edit();
-    set(t, "host_core", cpu.integer(QStringLiteral("cores")));
-    set(t, "host_load", cpu.integer(QStringLiteral("load")));
-    set(t, "host_totl", mem.integer(QStringLiteral("total")));
-    set(t, "host_free", mem.integer(QStringLiteral("free")));
+    core.of(t).setValue(cpu.integer(QStringLiteral("cores")));
+    load.of(t).setValue(cpu.integer(QStringLiteral("load")));
+    total.of(t).setValue(mem.integer(QStringLiteral("total")));
+    free.of(t).setValue(mem.integer(QStringLiteral("free")));
     t.post();
 }
 

@@ -1,6 +1,8 @@
 #include "session/transport/jsonmask.h"
 
-#include <functional>
+#include <QVarLengthArray>
+
+#include <string_view>
 
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
@@ -16,7 +18,7 @@ bool isSpace(QChar c) {
 
 // The end (one past the closing quote) of the string starting at the quote at pos;
 // the text's end when the string is not closed.
-qsizetype stringEnd(const QString& s, qsizetype pos) {
+qsizetype stringEnd(QStringView s, qsizetype pos) {
     for (qsizetype i = pos + 1; i < s.size(); ++i) {
         if (s[i] == u'\\') ++i;
         else if (s[i] == u'"') return i + 1;
@@ -25,7 +27,7 @@ qsizetype stringEnd(const QString& s, qsizetype pos) {
 }
 
 // The end of a scalar token (number, true, false, null) starting at pos.
-qsizetype scalarEnd(const QString& s, qsizetype pos) {
+qsizetype scalarEnd(QStringView s, qsizetype pos) {
     qsizetype i = pos;
     while (i < s.size()) {
         const QChar c = s[i];
@@ -36,6 +38,7 @@ qsizetype scalarEnd(const QString& s, qsizetype pos) {
 }
 
 QString unescape(QStringView raw) {
+    if (!raw.contains(u'\\')) return raw.toString();
     QString out;
     out.reserve(raw.size());
     for (qsizetype i = 0; i < raw.size(); ++i) {
@@ -70,49 +73,112 @@ QString unescape(QStringView raw) {
 }
 
 struct Member {
-    QString key;           // unescaped
+    qsizetype keyStart;    // first character inside the key's quotes
+    qsizetype keyLength;   // its characters, as written
+    bool keyEscaped;       // the key holds a backslash
     qsizetype valueStart;  // first character of the value
     qsizetype valueEnd;    // one past its last character
     bool isString;
 };
 
 // Calls visit for every "key": value pair whose value is a string or a scalar.
-void scanMembers(const QString& s, const std::function<void(const Member&)>& visit) {
+template <class Visit>
+void scanMembers(QStringView s, Visit&& visit) {
     qsizetype i = 0;
-    while (i < s.size()) {
-        if (s[i] != u'"') {
+    const qsizetype n = s.size();
+    const QChar* d = s.data();
+    while (i < n) {
+        if (d[i] != u'"') {
             ++i;
             continue;
         }
-        const qsizetype keyEnd = stringEnd(s, i);
+        bool escaped = false;
+        qsizetype keyEnd = n;
+        for (qsizetype k = i + 1; k < n; ++k) {
+            if (d[k] == u'\\') {
+                escaped = true;
+                ++k;
+            } else if (d[k] == u'"') {
+                keyEnd = k + 1;
+                break;
+            }
+        }
         qsizetype j = keyEnd;
-        while (j < s.size() && isSpace(s[j])) ++j;
-        if (j >= s.size() || s[j] != u':') {
+        while (j < n && isSpace(d[j])) ++j;
+        if (j >= n || d[j] != u':') {
             i = keyEnd;  // a string value, not a key
             continue;
         }
-        const QString key = unescape(QStringView(s).mid(i + 1, keyEnd - i - 2));
+        const Member head{i + 1, keyEnd - i - 2, escaped, 0, 0, false};
         ++j;
-        while (j < s.size() && isSpace(s[j])) ++j;
-        if (j >= s.size()) break;
-        if (s[j] == u'"') {
+        while (j < n && isSpace(d[j])) ++j;
+        if (j >= n) break;
+        if (d[j] == u'"') {
             const qsizetype end = stringEnd(s, j);
-            visit({key, j, end, true});
+            Member m = head;
+            m.valueStart = j;
+            m.valueEnd = end;
+            m.isString = true;
+            visit(m);
             i = end;
-        } else if (s[j] == u'{' || s[j] == u'[') {
+        } else if (d[j] == u'{' || d[j] == u'[') {
             i = j;  // nested: its members are visited in turn
         } else {
             const qsizetype end = scalarEnd(s, j);
-            if (end > j) visit({key, j, end, false});
+            if (end > j) {
+                Member m = head;
+                m.valueStart = j;
+                m.valueEnd = end;
+                visit(m);
+            }
             i = end > j ? end : j + 1;
         }
     }
 }
 
-bool holdsSecret(const QString& text) {
+// The key of a member as it reads (escapes resolved); a view into the text when it
+// has no escapes, else a view of *storage.
+QStringView keyOf(QStringView s, const Member& m, QString* storage) {
+    const QStringView raw = s.mid(m.keyStart, m.keyLength);
+    if (!m.keyEscaped) return raw;
+    *storage = unescape(raw);
+    return *storage;
+}
+
+QString stringValue(QStringView s, const Member& m) {
+    return unescape(s.mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2));
+}
+
+bool isAscii(QStringView text) {
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80) return false;
+    return true;
+}
+
+char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
+
+// name (ASCII) in lower case equals word (lower case) from position at on.
+bool matchesAt(QStringView name, qsizetype at, std::string_view word) {
+    for (size_t i = 0; i < word.size(); ++i)
+        if (lowerAscii(name[at + qsizetype(i)].unicode()) != char16_t(word[i])) return false;
+    return true;
+}
+
+bool secretName(QStringView name) {
+    if (!isAscii(name)) return IsSecretMemberName(name.toString());  // full case mapping
+    const qsizetype n = name.size();
+    const auto is = [&](std::string_view word) { return n == qsizetype(word.size()) && matchesAt(name, 0, word); };
+    if (is("session") || is("key") || is("pin") || is("secret") || is("token")) return true;
+    for (qsizetype i = 0; i + 4 <= n; ++i)
+        if (matchesAt(name, i, "pass")) return true;
+    return false;
+}
+
+bool holdsSecret(QStringView text) {
     bool found = false;
+    QString storage;
     scanMembers(text, [&](const Member& m) {
-        if (IsSecretMemberName(m.key)) found = true;
+        if (!found && secretName(keyOf(text, m, &storage))) found = true;
     });
     return found;
 }
@@ -137,32 +203,35 @@ bool IsSecretMemberName(const QString& name) {
 }
 
 QString MaskSecrets(const QString& text) {
+    // One pass collects the members; whether a password change is under way is known
+    // only once all of them have been seen.
+    QVarLengthArray<Member, 32> members;
     bool passwordChange = false;
-    QList<Member> masked;
+    QString storage;
     scanMembers(text, [&](const Member& m) {
-        if (m.isString && m.key == u"action" &&
-            unescape(QStringView(text).mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2)) ==
-                u"setPassword")
+        members.append(m);
+        if (m.isString && !passwordChange && keyOf(text, m, &storage) == u"action" &&
+            stringValue(text, m) == u"setPassword")
             passwordChange = true;
     });
-    scanMembers(text, [&](const Member& m) {
-        if (IsSecretMemberName(m.key)) {
-            masked.append(m);
-        } else if (m.key == u"content" && m.isString) {
-            if (passwordChange ||
-                contentHoldsSecret(unescape(QStringView(text).mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2))))
-                masked.append(m);
+    QVarLengthArray<const Member*, 8> masked;
+    for (const Member& m : members) {
+        const QStringView key = keyOf(text, m, &storage);
+        if (secretName(key)) {
+            masked.append(&m);
+        } else if (m.isString && key == u"content") {
+            if (passwordChange || contentHoldsSecret(stringValue(text, m))) masked.append(&m);
         }
-    });
+    }
     if (masked.isEmpty()) return text;
     QString out;
     out.reserve(text.size());
     qsizetype pos = 0;
     const QString replacement = QLatin1Char('"') + QString::fromUtf16(kMaskText) + QLatin1Char('"');
-    for (const Member& m : masked) {
-        out.append(QStringView(text).mid(pos, m.valueStart - pos));
+    for (const Member* m : masked) {
+        out.append(QStringView(text).mid(pos, m->valueStart - pos));
         out.append(replacement);
-        pos = m.valueEnd;
+        pos = m->valueEnd;
     }
     out.append(QStringView(text).mid(pos));
     return out;

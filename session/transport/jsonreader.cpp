@@ -3,8 +3,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QLocale>
+#include <QStringList>
+#include <QVarLengthArray>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 #include <limits>
 
 #include "foundation/text/codepage.h"
@@ -53,10 +57,292 @@ QString JsonValueText(const QJsonValue& value) {
     }
 }
 
+// ---- Plain messages --------------------------------------------------------------------
+//
+// A plain message is one JSON object whose keys are printable ASCII and whose
+// strings are printable ASCII or well-formed UTF-8 (from U+00A0 up, no noncharacters),
+// both without escapes, whose numbers are whole numbers of at most 18 digits without a
+// leading zero, with no arrays, no key twice in one object and at most 32 levels.
+// Qt's parser reads such a text the same way: strings as the characters of their
+// bytes, numbers as the double of their integer. Everything else is left to Qt's
+// parser, which also gives the reasons for texts that do not parse.
+
+struct PlainJson {
+    enum Kind : char { String, Number, True, False, Null, Object };
+    struct Member {
+        int keyBegin;
+        int keyLength;
+        Kind kind;
+        int begin = 0;       // String: first byte; Object: its object index
+        int length = 0;      // String: its bytes
+        qint64 number = 0;   // Number
+        bool ascii = true;   // String: no byte above 0x7F (else well-formed UTF-8)
+    };
+    struct Obj {
+        int first = 0;   // its members: members[first, first + count)
+        int count = 0;
+        int parent = -1;  // the object it is a member of, and the member
+        int member = -1;
+    };
+    QByteArray source;
+    std::vector<Member> members;
+    std::vector<Obj> objects;
+    mutable QJsonObject qtRoot;  // Qt's reading of the source, made when first asked
+    mutable bool qtParsed = false;
+
+    // The member of object o named key; null when none.
+    const Member* find(int o, const QString& key) const {
+        const Obj& ob = objects[static_cast<size_t>(o)];
+        const char* src = source.constData();
+        const qsizetype n = key.size();
+        const QChar* k = key.constData();
+        for (int i = ob.first; i < ob.first + ob.count; ++i) {
+            const Member& m = members[static_cast<size_t>(i)];
+            if (m.keyLength != n) continue;
+            const char* p = src + m.keyBegin;
+            qsizetype j = 0;
+            while (j < n && k[j].unicode() == static_cast<unsigned char>(p[j])) ++j;
+            if (j == n) return &m;
+        }
+        return nullptr;
+    }
+};
+
+namespace {
+
+constexpr int kPlainDepth = 32;
+
+class PlainReader {
+public:
+    explicit PlainReader(PlainJson& doc) : m_doc(doc), m_p(doc.source.constData()), m_end(m_p + doc.source.size()) {}
+
+    bool read() {
+        skipSpace();
+        if (m_p == m_end || *m_p != '{') return false;
+        if (readObject(-1, -1, 0) != 0) return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+private:
+    void skipSpace() {
+        while (m_p < m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) ++m_p;
+    }
+    int offset(const char* p) const { return static_cast<int>(p - m_doc.source.constData()); }
+
+    // One well-formed UTF-8 sequence at m_p (its lead byte above 0x7F) of a character
+    // from U+00A0 up that is not a surrogate or a noncharacter; false otherwise.
+    bool readUtf8Char() {
+        const auto* p = reinterpret_cast<const unsigned char*>(m_p);
+        const auto left = m_end - m_p;
+        const unsigned char c = p[0];
+        int size = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            size = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            size = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            size = 4;
+            cp = c & 0x07;
+        } else {
+            return false;
+        }
+        if (left < size) return false;
+        for (int i = 1; i < size; ++i) {
+            if ((p[i] & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < least[size] || cp > 0x10FFFF) return false;  // overlong, or beyond Unicode
+        if (cp < 0xA0 || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        if ((cp >= 0xFDD0 && cp <= 0xFDEF) || (cp & 0xFFFE) == 0xFFFE) return false;
+        m_p += size;
+        return true;
+    }
+
+    // A string at m_p (its opening quote); false when it is not plain. *ascii tells
+    // whether it has only bytes below 0x80; keys must (ascii null).
+    bool readString(int* begin, int* length, bool* ascii) {
+        const char* start = ++m_p;
+        if (ascii) *ascii = true;
+        while (m_p < m_end) {
+            const auto c = static_cast<unsigned char>(*m_p);
+            if (c == '"') {
+                *begin = offset(start);
+                *length = static_cast<int>(m_p - start);
+                ++m_p;
+                return true;
+            }
+            if (c >= 0x80 && ascii) {
+                if (!readUtf8Char()) return false;
+                *ascii = false;
+                continue;
+            }
+            if (c < 0x20 || c >= 0x7F || c == '\\') return false;
+            ++m_p;
+        }
+        return false;
+    }
+
+    bool delimiterNext() const { return m_p == m_end || *m_p == ',' || *m_p == '}' || *m_p == ' ' ||
+                                        *m_p == '\t' || *m_p == '\n' || *m_p == '\r'; }
+
+    bool readWord(const char* word, int size) {
+        if (m_end - m_p < size || std::memcmp(m_p, word, static_cast<size_t>(size)) != 0) return false;
+        m_p += size;
+        return delimiterNext();
+    }
+
+    bool readNumber(qint64* out) {
+        bool negative = false;
+        if (*m_p == '-') {
+            negative = true;
+            ++m_p;
+        }
+        const char* digits = m_p;
+        qint64 v = 0;
+        while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
+            v = v * 10 + (*m_p - '0');
+            ++m_p;
+        }
+        const auto count = m_p - digits;
+        if (count == 0 || count > 18 || (count > 1 && *digits == '0')) return false;
+        if (negative && v == 0) return false;  // minus zero: left to Qt's reading
+        if (!delimiterNext()) return false;  // a fraction, an exponent, anything else
+        *out = negative ? -v : v;
+        return true;
+    }
+
+    // The object at m_p; its index, or -1 when it is not plain.
+    int readObject(int parent, int member, int depth) {
+        if (depth >= kPlainDepth) return -1;
+        ++m_p;  // '{'
+        const int index = static_cast<int>(m_doc.objects.size());
+        m_doc.objects.push_back({0, 0, parent, member});
+        QVarLengthArray<PlainJson::Member, 16> own;
+        skipSpace();
+        if (m_p < m_end && *m_p == '}') {
+            ++m_p;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (m_p == m_end || *m_p != '"') return -1;
+                PlainJson::Member m{};
+                if (!readString(&m.keyBegin, &m.keyLength, nullptr)) return -1;
+                for (const PlainJson::Member& o : own)
+                    if (o.keyLength == m.keyLength &&
+                        std::memcmp(m_doc.source.constData() + o.keyBegin, m_doc.source.constData() + m.keyBegin,
+                                    static_cast<size_t>(m.keyLength)) == 0)
+                        return -1;  // a key twice
+                skipSpace();
+                if (m_p == m_end || *m_p != ':') return -1;
+                ++m_p;
+                skipSpace();
+                if (m_p == m_end) return -1;
+                const char c = *m_p;
+                if (c == '"') {
+                    m.kind = PlainJson::String;
+                    if (!readString(&m.begin, &m.length, &m.ascii)) return -1;
+                } else if (c == '{') {
+                    m.kind = PlainJson::Object;
+                    // Its own members are stored first; this member's place in own is
+                    // known only later, so the child learns it when own is stored.
+                    const int child = readObject(index, -1, depth + 1);
+                    if (child < 0) return -1;
+                    m.begin = child;
+                } else if (c == 't') {
+                    m.kind = PlainJson::True;
+                    if (!readWord("true", 4)) return -1;
+                } else if (c == 'f') {
+                    m.kind = PlainJson::False;
+                    if (!readWord("false", 5)) return -1;
+                } else if (c == 'n') {
+                    m.kind = PlainJson::Null;
+                    if (!readWord("null", 4)) return -1;
+                } else if (c == '-' || (c >= '0' && c <= '9')) {
+                    m.kind = PlainJson::Number;
+                    if (!readNumber(&m.number)) return -1;
+                } else {
+                    return -1;  // an array, or not JSON
+                }
+                own.push_back(m);
+                skipSpace();
+                if (m_p == m_end) return -1;
+                if (*m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != '}') return -1;
+                ++m_p;
+                break;
+            }
+        }
+        PlainJson::Obj& ob = m_doc.objects[static_cast<size_t>(index)];
+        ob.first = static_cast<int>(m_doc.members.size());
+        ob.count = static_cast<int>(own.size());
+        for (qsizetype i = 0; i < own.size(); ++i) {
+            if (own[i].kind == PlainJson::Object)
+                m_doc.objects[static_cast<size_t>(own[i].begin)].member = ob.first + static_cast<int>(i);
+            m_doc.members.push_back(own[i]);
+        }
+        return index;
+    }
+
+    PlainJson& m_doc;
+    const char* m_p;
+    const char* m_end;
+};
+
+bool parseWithQt(const QByteArray& utf8, QJsonObject* out, QString* error) {
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
+    if (pe.error != QJsonParseError::NoError) {
+        if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
+        return false;
+    }
+    if (!doc.isObject()) {
+        if (error) *error = QStringLiteral("not a JSON object");
+        return false;
+    }
+    *out = doc.object();
+    return true;
+}
+
+}  // namespace
+
 bool JsonIn::parse(const QString& text, JsonIn* out, QString* error) {
     *out = JsonIn();
+    QJsonObject o;
+    if (!parseWithQt(text.toUtf8(), &o, error)) return false;
+    *out = JsonIn(std::move(o));
+    return true;
+}
+
+bool JsonIn::parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error) {
+    *out = JsonIn();
+    if (utf8.size() < (1 << 30)) {
+        auto plain = std::make_shared<PlainJson>();
+        plain->source = utf8;
+        plain->members.reserve(16);
+        plain->objects.reserve(4);
+        if (PlainReader(*plain).read()) {
+            *out = JsonIn(std::move(plain), 0);
+            return true;
+        }
+    }
+    QJsonObject o;
+    if (!parseWithQt(utf8, &o, error)) return false;
+    *out = JsonIn(std::move(o));
+    return true;
+}
+
+bool JsonIn::parseWithQtOnly(const QByteArray& utf8, JsonIn* out, QString* error) {
+    *out = JsonIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;
@@ -70,13 +356,66 @@ bool JsonIn::parse(const QString& text, JsonIn* out, QString* error) {
 }
 
 bool JsonIn::parseBytes(const QByteArray& byteText, JsonIn* out, QString* error) {
-    return parse(codepage::toUnicode(byteText), out, error);
+    return parseUtf8(codepage::toUtf8(byteText), out, error);
+}
+
+// ---- Members ----------------------------------------------------------------------------
+
+QJsonValue JsonIn::value(const QString& key) const {
+    if (!m_plain) return m_object.value(key);
+    const PlainJson::Member* m = m_plain->find(m_node, key);
+    if (!m) return QJsonValue(QJsonValue::Undefined);
+    switch (m->kind) {
+    case PlainJson::String:
+        return QJsonValue(m->ascii ? QString::fromLatin1(m_plain->source.constData() + m->begin, m->length)
+                                   : QString::fromUtf8(m_plain->source.constData() + m->begin, m->length));
+    case PlainJson::Number:
+        return QJsonValue(static_cast<double>(m->number));
+    case PlainJson::True:
+        return QJsonValue(true);
+    case PlainJson::False:
+        return QJsonValue(false);
+    case PlainJson::Null:
+        return QJsonValue(QJsonValue::Null);
+    case PlainJson::Object:
+        return QJsonValue(JsonIn(m_plain, m->begin).raw());
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
+bool JsonIn::has(const QString& key) const {
+    return m_plain ? m_plain->find(m_node, key) != nullptr : m_object.contains(key);
+}
+
+bool JsonIn::isEmpty() const {
+    return m_plain ? m_plain->objects[static_cast<size_t>(m_node)].count == 0 : m_object.isEmpty();
+}
+
+const QJsonObject& JsonIn::raw() const {
+    if (!m_plain || m_rawReady) return m_object;
+    // Qt's reading of the whole message, then down the keys that lead to this object.
+    if (!m_plain->qtParsed) {
+        m_plain->qtRoot = QJsonDocument::fromJson(m_plain->source).object();
+        m_plain->qtParsed = true;
+    }
+    QStringList path;
+    for (int o = m_node; m_plain->objects[static_cast<size_t>(o)].parent >= 0;
+         o = m_plain->objects[static_cast<size_t>(o)].parent) {
+        const PlainJson::Member& m =
+            m_plain->members[static_cast<size_t>(m_plain->objects[static_cast<size_t>(o)].member)];
+        path.prepend(QString::fromLatin1(m_plain->source.constData() + m.keyBegin, m.keyLength));
+    }
+    QJsonObject o = m_plain->qtRoot;
+    for (const QString& k : std::as_const(path)) o = o.value(k).toObject();
+    m_object = o;
+    m_rawReady = true;
+    return m_object;
 }
 
 bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error) {
     *out = JsonArrayIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUnicode(byteText).toUtf8(), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUtf8(byteText), &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;
@@ -89,7 +428,7 @@ bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QStri
     return true;
 }
 
-QString JsonIn::text(const QString& key) const { return JsonValueText(m_object.value(key)); }
+QString JsonIn::text(const QString& key) const { return JsonValueText(value(key)); }
 
 QByteArray JsonIn::bytes(const QString& key) const { return codepage::fromUnicode(text(key)); }
 
@@ -101,10 +440,10 @@ int JsonIn::integer(const QString& key) const {
     return static_cast<int>(n);
 }
 
-qint64 JsonIn::int64(const QString& key) const { return toInt64(m_object.value(key)); }
+qint64 JsonIn::int64(const QString& key) const { return toInt64(value(key)); }
 
 double JsonIn::number(const QString& key) const {
-    const QJsonValue v = m_object.value(key);
+    const QJsonValue v = value(key);
     if (v.isDouble()) return v.toDouble();
     if (v.isString()) {
         bool ok = false;
@@ -115,7 +454,7 @@ double JsonIn::number(const QString& key) const {
 }
 
 bool JsonIn::boolean(const QString& key) const {
-    const QJsonValue v = m_object.value(key);
+    const QJsonValue v = value(key);
     switch (v.type()) {
     case QJsonValue::Bool:
         return v.toBool();
@@ -128,9 +467,17 @@ bool JsonIn::boolean(const QString& key) const {
     }
 }
 
-JsonIn JsonIn::object(const QString& key) const { return JsonIn(m_object.value(key).toObject()); }
+JsonIn JsonIn::object(const QString& key) const {
+    if (!m_plain) return JsonIn(m_object.value(key).toObject());
+    const PlainJson::Member* m = m_plain->find(m_node, key);
+    if (!m || m->kind != PlainJson::Object) return JsonIn();
+    return JsonIn(m_plain, m->begin);
+}
 
-JsonArrayIn JsonIn::array(const QString& key) const { return JsonArrayIn(m_object.value(key).toArray()); }
+JsonArrayIn JsonIn::array(const QString& key) const {
+    if (!m_plain) return JsonArrayIn(m_object.value(key).toArray());
+    return JsonArrayIn();  // a plain message holds no array
+}
 
 QString JsonArrayIn::text(qsizetype i) const {
     return i >= 0 && i < m_array.size() ? JsonValueText(m_array.at(i)) : QString();

@@ -11,9 +11,12 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <memory>
+
 namespace vsc::session {
 
 class JsonArrayIn;
+struct PlainJson;
 
 // The text of a value: strings as they stand, numbers in decimal (whole numbers
 // without a fraction), Booleans "true" or "false", anything else empty.
@@ -27,12 +30,20 @@ public:
     // Parses text as one JSON object. On failure answers false, leaves *out empty and
     // puts the reason into *error.
     static bool parse(const QString& text, JsonIn* out, QString* error = nullptr);
+    // The same for the text's UTF-8 bytes. A message of plain form (ASCII keys, strings
+    // without escapes, whole numbers, no arrays: what most replies are) is read
+    // by a small reader of our own that keeps the bytes and finds members in place;
+    // anything else goes to Qt's parser. Both give the same answers to every getter,
+    // raw() included.
+    static bool parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error = nullptr);
     // The same for a byte text (an unpacked content): each byte read as its code-page
     // character, as the messages are read.
     static bool parseBytes(const QByteArray& byteText, JsonIn* out, QString* error = nullptr);
+    // parseUtf8 through Qt's parser alone.
+    static bool parseWithQtOnly(const QByteArray& utf8, JsonIn* out, QString* error = nullptr);
 
-    bool has(const QString& key) const { return m_object.contains(key); }
-    bool isEmpty() const { return m_object.isEmpty(); }
+    bool has(const QString& key) const;
+    bool isEmpty() const;
 
     QString text(const QString& key) const;
     // The text's bytes through the code page (the bytes that came over the wire).
@@ -49,10 +60,18 @@ public:
     JsonIn object(const QString& key) const;
     JsonArrayIn array(const QString& key) const;
 
-    const QJsonObject& raw() const { return m_object; }
+    const QJsonObject& raw() const;
+    // True when this was read by the plain reader (not by Qt's parser).
+    bool readInPlace() const { return m_plain != nullptr; }
 
 private:
-    QJsonObject m_object;
+    JsonIn(std::shared_ptr<const PlainJson> plain, int node) : m_plain(std::move(plain)), m_node(node) {}
+    QJsonValue value(const QString& key) const;
+
+    mutable QJsonObject m_object;  // read by Qt's parser (for a plain message: once raw() is asked)
+    std::shared_ptr<const PlainJson> m_plain;  // a plain message, or null
+    int m_node = 0;                            // the object of the plain message this is
+    mutable bool m_rawReady = false;
 };
 
 class JsonArrayIn {

@@ -9,6 +9,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -63,9 +64,15 @@ QString cutAtNul(const QString& text) {
 QStringList splitLines(const QString& text) {
     QStringList lines;
     if (text.isEmpty()) return lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const qsizetype cr = text.indexOf(u'\r');
+    const qsizetype lf = text.indexOf(u'\n');
+    if (cr < 0 && lf < 0) {  // one line: the text itself, not a copy
+        lines.append(text);
+        return lines;
+    }
+    qsizetype start = 0;
+    for (qsizetype i = cr < 0 ? lf : (lf < 0 ? cr : std::min(cr, lf)); i < n; ++i) {
         const QChar c = text[i];
         if (c != u'\r' && c != u'\n') continue;
         lines.append(text.mid(start, i - start));
@@ -81,6 +88,17 @@ QString withoutLineBreaks(const QString& text) {
     out.remove(QLatin1Char('\r'));
     out.remove(QLatin1Char('\n'));
     return out;
+}
+
+// The UTF-8 form of a message's code-page characters without its line breaks: what
+// the JSON parser reads (a message of plain ASCII without breaks is that already).
+// *breaks tells whether it had any.
+QByteArray jsonBytes(const QByteArray& frame, bool* breaks) {
+    *breaks = frame.contains('\r') || frame.contains('\n');
+    if (!*breaks) return codepage::toUtf8(frame);
+    QByteArray joined = frame;
+    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return codepage::toUtf8(joined);
 }
 
 QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
@@ -401,10 +419,14 @@ void TForm_Oics::SockMainSessionClosed(int id) {
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
+    if (QSslSocket* socket = slot(id).sslSocket) receiveBytes(id, socket->readAll());
+}
+
+void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     SessionSlot& s = slot(id);
     QPointer<QSslSocket> socket = s.sslSocket;
-    if (!socket) return;
-    s.input.append(socket->readAll());
+    const bool onSocket = socket;
+    s.input.append(bytes);
     if (s.receiving) return;  // the loop below, further up the stack, takes these bytes too
     s.receiving = true;
     for (;;) {
@@ -428,9 +450,11 @@ void TForm_Oics::SockMainDataAvailable(int id) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
         // The handler may have ended or replaced this connection.
-        if (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState) break;
+        if (onSocket &&
+            (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState))
+            break;
     }
-    if (socket && slot(id).sslSocket == socket) s.receiving = false;
+    if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
 }
 
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
@@ -439,16 +463,17 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     s.RecStream = frame;
     const QString text = codepage::toUnicode(frame);
     LoadMemoMain(text);
-    const QString joined = withoutLineBreaks(text);
     JsonIn message;
     QString error;
-    if (!JsonIn::parse(joined, &message, &error)) {
+    bool breaks = false;
+    if (!JsonIn::parseUtf8(jsonBytes(frame, &breaks), &message, &error)) {
         abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
                   EndReason::NotJson);
         return;
     }
-    s.sslJsonin = message;
+    const QString joined = breaks ? withoutLineBreaks(text) : text;
     const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
+    s.sslJsonin = std::move(message);
     dispatch(id, key, joined);
 }
 
@@ -564,7 +589,10 @@ void TForm_Oics::LoadMemoMain(const QString& text) {
 void TForm_Oics::MemoMainChange(const QString& shownText) {
     if (MemoMain.isEmpty()) return;
     MemoLog.append(QStringLiteral("---------------------------"));
-    MemoLog.append(splitLines(MaskSecrets(shownText)));
+    const QString masked = MaskSecrets(shownText);
+    // Nothing masked: the lines are those of MemoMain.
+    if (masked.constData() == shownText.constData() && masked.size() == shownText.size()) MemoLog.append(MemoMain);
+    else MemoLog.append(splitLines(masked));
 }
 
 void TForm_Oics::TimerLogTimer() {

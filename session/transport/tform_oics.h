@@ -135,6 +135,11 @@ public:
     // Adds address of slot id + "  »  " + text to ListBoxStates.
     void addStateLine(int id, const QString& text);
 
+    // Bytes received on slot id, as its socket hands them over: split into messages,
+    // each logged, parsed and handed to the reply handler in turn. (A slot without a
+    // socket takes them too: tests feed recorded traffic this way.)
+    void receiveBytes(int id, const QByteArray& bytes);
+
     // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
     // more by the main window when it closes).
     void TimerMainTimer(int id);

@@ -12,6 +12,15 @@ TEST(CodePage, EveryByteSurvivesTheTripToTextAndBack) {
     EXPECT_EQ(codepage::fromUnicode(text), all);
 }
 
+TEST(CodePage, BytesGoStraightToTheUtf8OfTheirCharacters) {
+    QByteArray all;
+    for (int b = 0; b < 256; ++b) all += char(b);
+    for (const QByteArray& bytes : {all, QByteArray("plain ascii {\"a\":1}\r\n"), QByteArray(), QByteArray("\xC1\xED x")})
+        EXPECT_EQ(codepage::toUtf8(bytes), codepage::toUnicode(bytes).toUtf8()) << bytes.toHex().toStdString();
+    const QByteArray ascii("{\"cmd\":\"status\"}");
+    EXPECT_EQ(codepage::toUtf8(ascii).constData(), ascii.constData());  // not copied
+}
+
 TEST(CodePage, CharactersOutsideTheCodePageTakeTheirBestFit) {
     struct Case {
         char16_t in;

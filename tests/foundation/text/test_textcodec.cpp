@@ -92,6 +92,58 @@ TEST(PackedContent, InflatingStopsAtTheLimit) {
     EXPECT_EQ(UnpackContent(packed), text);
 }
 
+TEST(PackedContent, TheLengthFieldSizesTheOutputButIsNotTrusted) {
+    QByteArray text;
+    for (int i = 0; i < 30000; ++i) text += char('a' + (i * 7) % 26);
+    const QByteArray stream = ZCompressBytes(text);
+    for (const quint32 length : {0u, 1u, 29999u, 30000u, 30001u, 1000000u, 0xFFFFFFFFu}) {
+        const QByteArray packed = Base64Lines(BigEndianLength(qsizetype(length)) + stream);
+        EXPECT_EQ(UnpackContent(packed), text) << length;
+        // The limit holds whatever the field says.
+        SetUnpackLimit(30000);
+        EXPECT_EQ(UnpackContent(packed), text) << length;
+        SetUnpackLimit(29999);
+        EXPECT_THROW(UnpackContent(packed), DecompressLimitError) << length;
+        SetUnpackLimit(0);
+    }
+    // A stream cut anywhere does not unpack, whatever the field says.
+    for (const qsizetype cut : {qsizetype(1), qsizetype(4), stream.size() / 2, stream.size() - 1}) {
+        EXPECT_THROW(UnpackContent(Base64Lines(BigEndianLength(30000) + stream.left(cut))), DecompressError) << cut;
+        EXPECT_THROW(ZDecompressText(stream.left(cut)), DecompressError) << cut;
+    }
+    // Bytes after the end of the stream are ignored.
+    EXPECT_EQ(UnpackContent(Base64Lines(BigEndianLength(30000) + stream + "tail")), text);
+}
+
+TEST(PackedContent, LenientBase64SkipsEveryCharacterOutsideTheAlphabet) {
+    // The reading it must match: drop every character outside the alphabet ('='
+    // included), then decode what is left as one run.
+    const auto reference = [](const QByteArray& in) {
+        QByteArray clean;
+        for (const char c : in)
+            if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/')
+                clean += c;
+        return QByteArray::fromBase64(clean);
+    };
+    const QByteArray noise = QByteArrayLiteral("\r\n =-_.*\x80\xff\t");
+    quint32 seed = 12345;
+    const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        const int size = int(next() % 200);
+        for (int i = 0; i < size; ++i) bytes += char(next());
+        QByteArray text = round % 2 ? Base64Lines(bytes) : bytes.toBase64();
+        // Noise anywhere, and now and then a cut that leaves a partial group.
+        for (int k = int(next() % 6); k > 0 && !text.isEmpty(); --k)
+            text.insert(qsizetype(next()) % text.size(), noise.at(qsizetype(next()) % noise.size()));
+        if (round % 5 == 0 && !text.isEmpty()) text.chop(qsizetype(next()) % 4);
+        ASSERT_EQ(Base64DecodeLenient(text), reference(text)) << text.toStdString();
+    }
+    EXPECT_EQ(Base64DecodeLenient(""), QByteArray());
+    EXPECT_EQ(Base64DecodeLenient("QQ"), "A");
+    EXPECT_EQ(Base64DecodeLenient("Q=U=J="), "AB");
+}
+
 TEST(Digests, Md5HashesNonAsciiAsQuestionMarks) {
     EXPECT_EQ(Md5HexLower("abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Md5HexLower(""), "d41d8cd98f00b204e9800998ecf8427e");

@@ -226,6 +226,13 @@ TEST(MaskSecrets, HidesSessionsPasswordsAndTheirContents) {
         {"garbage \"session\":\"s3cret\" more", "garbage \"session\":\"***\" more"},
         {"cut \"session\":\"s3cret and no end", "cut \"session\":\"***\""},
         {"no json here", "no json here"},
+        // Names compare in lower case, escapes resolved, beyond ASCII too (the Kelvin
+        // sign lowers to "k").
+        {R"({"SESSION":"a","PassCode":"b","Pinned":"c","pin":true})", R"({"SESSION":"***","PassCode":"***","Pinned":"c","pin":"***"})"},
+        {R"({"token":"a","key" : 5, "tok":"b"})", R"({"token":"***","key" : "***", "tok":"b"})"},
+        {QString::fromUtf16(u"{\"\u212Aey\":\"a\",\"\u00DFpass\":\"b\",\"\u0130n\":\"c\"}"),
+         QString::fromUtf16(u"{\"\u212Aey\":\"***\",\"\u00DFpass\":\"***\",\"\u0130n\":\"c\"}")},
+        {R"({"action":"setPassword","content":"x"})", R"({"action":"setPassword","content":"***"})"},
     };
     for (const Case& c : cases) EXPECT_EQ(MaskSecrets(c.in), c.out) << c.in.toStdString();
 }
