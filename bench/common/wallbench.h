@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -30,6 +31,19 @@ namespace vsc::bench {
 
 inline const char* const kCamUser = "op";
 inline const char* const kCamPassword = "bench:pw";
+
+// The X display of VSC_TEST_DISPLAY, made the one this program shows on (call it
+// before the application is made); empty, and said, when there is none.
+inline QByteArray useTestDisplay(const char* program) {
+    const QByteArray display = qgetenv("VSC_TEST_DISPLAY");
+    if (display.isEmpty()) {
+        std::fprintf(stderr, "%s: no X display (VSC_TEST_DISPLAY); skipped\n", program);
+        return display;
+    }
+    qputenv("DISPLAY", display);
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    return display;
+}
 
 // Runs the event loop for ms milliseconds.
 inline void pump(int ms) {
@@ -86,30 +100,15 @@ public:
         }
     }
 
-    int camerasPerServer() const { return m_cameras; }
-    const std::vector<HttpPort>& ports() const { return m_ports; }
     // The server of the page's cell n (from 1), and the camera it plays.
     const HttpPort& serverOfCell(int n) const { return m_ports[size_t((n - 1) / m_cameras)]; }
     QString cameraOfCell(int n) const { return QStringLiteral("c%1").arg((n - 1) % m_cameras + 1); }
 
-    bool start() {
-        const QString program = QStringLiteral(VSC_BENCH_TOOLS_DIR) + "/sim-http";
-        for (int s = 0; s < m_servers; ++s) {
-            HttpPort h;
-            h.address = QStringLiteral("127.0.0.%1").arg(s + 1);
-            QStringList args = {"--address", h.address, "--user", kCamUser, "--password", kCamPassword,
-                                "--size",    "320x240", "--fps",  "15"};
-            for (int c = 1; c <= m_cameras; ++c) args << QStringLiteral("c%1").arg(c);
-            h.process = std::make_unique<QProcess>();
-            h.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-            h.process->start(program, args);
-            if (!h.process->waitForReadyRead(10000)) return false;
-            const QString line = QString::fromLatin1(h.process->readLine()).trimmed();  // http://A:P/
-            h.port = line.section(':', 2).section('/', 0, 0).toInt();
-            if (h.port <= 0) return false;
-            m_ports.push_back(std::move(h));
-        }
-        return true;
+    // Starts them all; false, and said, when one does not start.
+    bool start(const char* benchName) {
+        if (startAll()) return true;
+        std::fprintf(stderr, "%s: the simulated servers did not start\n", benchName);
+        return false;
     }
 
     // The servers and their cameras as rows of the shared tables, the servers connected.
@@ -138,6 +137,26 @@ public:
     }
 
 private:
+    bool startAll() {
+        const QString program = QStringLiteral(VSC_BENCH_TOOLS_DIR) + "/sim-http";
+        for (int s = 0; s < m_servers; ++s) {
+            HttpPort h;
+            h.address = QStringLiteral("127.0.0.%1").arg(s + 1);
+            QStringList args = {"--address", h.address, "--user", kCamUser, "--password", kCamPassword,
+                                "--size",    "320x240", "--fps",  "15"};
+            for (int c = 1; c <= m_cameras; ++c) args << QStringLiteral("c%1").arg(c);
+            h.process = std::make_unique<QProcess>();
+            h.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            h.process->start(program, args);
+            if (!h.process->waitForReadyRead(10000)) return false;
+            const QString line = QString::fromLatin1(h.process->readLine()).trimmed();  // http://A:P/
+            h.port = line.section(':', 2).section('/', 0, 0).toInt();
+            if (h.port <= 0) return false;
+            m_ports.push_back(std::move(h));
+        }
+        return true;
+    }
+
     int m_servers;
     int m_cameras;
     std::vector<HttpPort> m_ports;

@@ -63,22 +63,14 @@ double timed(WallPart& wall, X11Display& x, const std::vector<qint64>& pids, con
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray display = qgetenv("VSC_TEST_DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "bench_undock: no X display (VSC_TEST_DISPLAY); skipped\n");
-        return 0;
-    }
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QByteArray display = bench::useTestDisplay("bench_undock");
+    if (display.isEmpty()) return 0;
     QApplication app(argc, argv);
 
     const bench::BenchFolder copy;
     const ProgramFolder& folder = copy.folder;
     bench::SimServers servers(kServers, kCamerasPerServer);
-    if (!servers.start()) {
-        std::fprintf(stderr, "bench_undock: the simulated servers did not start\n");
-        return 1;
-    }
+    if (!servers.start("bench_undock")) return 1;
 
     LinuxPlatform os(folder, display);
     setPlatform(&os);
