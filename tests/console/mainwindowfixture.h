@@ -96,9 +96,9 @@ struct MainWindowRun {
     };
 
     // Creates the data module (unless the test made its own) and the main window with
-    // these parts (no splash), sized and shown, opaque, its login dialog hidden.
+    // these parts (no splash, its plain messages recorded), not shown.
     template <typename... Parts>
-    console::TForm_Main& showMain(const Shown& how) {
+    console::TForm_Main& createMain() {
         if (!data) data = std::make_unique<Tdmvsc>();
         console::MainWindowOptions options;
         options.folder = folder;
@@ -107,6 +107,13 @@ struct MainWindowRun {
         options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
         (options.parts.push_back(std::make_unique<Parts>()), ...);
         main = std::make_unique<console::TForm_Main>(std::move(options));
+        return *main;
+    }
+
+    // As createMain, then sized and shown, opaque, its login dialog hidden.
+    template <typename... Parts>
+    console::TForm_Main& showMain(const Shown& how) {
+        createMain<Parts...>();
         main->resize(how.size);
         if (how.at) main->move(*how.at);
         main->show();
