@@ -233,14 +233,33 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     return true;
 }
 
+LayoutRecord layoutRecordAt(const GeneralQuery& q) {
+    LayoutRecord r;
+    r.lng_code = q.value(0).toString();
+    r.lng_proj = q.value(1).toString();
+    r.lng_form = q.value(2).toString();
+    r.lng_name = q.value(3).toString();
+    r.lng_scmp = q.value(4).toString();
+    r.lng_type = q.value(5).toString();
+    r.lng_text = textOrNull(q.value(6));
+    r.lng_hint = textOrNull(q.value(7));
+    r.lng_alin = textOrNull(q.value(8));
+    r.lng_size = intOrNull(q.value(9));
+    r.lng_itop = intOrNull(q.value(10));
+    r.lng_left = intOrNull(q.value(11));
+    r.lng_heit = intOrNull(q.value(12));
+    r.lng_with = intOrNull(q.value(13));
+    r.lng_pwith = intOrNull(q.value(14));
+    return r;
+}
+
 std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QString& lang, const QString& proj,
                                                      const QString& formName) {
     GeneralQuery q;  // the records' own query: the general one stays as it is
     q.attach(db.ADConnection());
-    q.setText(QStringLiteral(
-        "select lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, lng_alin, lng_size, "
-        "lng_itop, lng_left, lng_heit, lng_with, lng_pwith from uts_lngs where lng_code = :code and lng_proj = :proj "
-        "and lng_form = :form order by lng_name, lng_scmp"));
+    q.setText(QStringLiteral("select %1 from uts_lngs where lng_code = :code and lng_proj = :proj and "
+                             "lng_form = :form order by lng_name, lng_scmp")
+                  .arg(QLatin1String(kLayoutRecordColumns)));
     q.bindValue(QStringLiteral(":code"), lang);
     q.bindValue(QStringLiteral(":proj"), proj);
     q.bindValue(QStringLiteral(":form"), formName);
@@ -249,25 +268,7 @@ std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QS
         return std::nullopt;
     }
     QList<LayoutRecord> out;
-    while (q.next()) {
-        LayoutRecord r;
-        r.lng_code = q.value(0).toString();
-        r.lng_proj = q.value(1).toString();
-        r.lng_form = q.value(2).toString();
-        r.lng_name = q.value(3).toString();
-        r.lng_scmp = q.value(4).toString();
-        r.lng_type = q.value(5).toString();
-        r.lng_text = textOrNull(q.value(6));
-        r.lng_hint = textOrNull(q.value(7));
-        r.lng_alin = textOrNull(q.value(8));
-        r.lng_size = intOrNull(q.value(9));
-        r.lng_itop = intOrNull(q.value(10));
-        r.lng_left = intOrNull(q.value(11));
-        r.lng_heit = intOrNull(q.value(12));
-        r.lng_with = intOrNull(q.value(13));
-        r.lng_pwith = intOrNull(q.value(14));
-        out.append(r);
-    }
+    while (q.next()) out.append(layoutRecordAt(q));
     q.close();
     return out;
 }

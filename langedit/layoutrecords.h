@@ -16,6 +16,7 @@
 #include <optional>
 
 namespace vsc {
+class GeneralQuery;
 class LocalDatabase;
 }
 
@@ -73,6 +74,14 @@ QList<LayoutRecord> buildFormRecords(const FormDescription& form, const QString&
 // statement fails.
 bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj, const FormDescription& form,
                      QString* error = nullptr);
+
+// The columns of a whole row, in the order layoutRecordAt reads them.
+inline constexpr const char* kLayoutRecordColumns =
+    "lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, lng_alin, lng_size, lng_itop, "
+    "lng_left, lng_heit, lng_with, lng_pwith";
+
+// The row the query stands on, its columns selected as kLayoutRecordColumns.
+LayoutRecord layoutRecordAt(const GeneralQuery& q);
 
 // The rows of (lang, proj, formName) ordered by lng_name, then lng_scmp. No value
 // when the read fails.

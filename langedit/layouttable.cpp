@@ -50,34 +50,10 @@ bool LayoutTable::reload() {
     m_rows.clear();
     GeneralQuery q;  // the layout page's own query
     q.attach(m_db.ADConnection());
-    q.setText(QStringLiteral(
-        "select lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, lng_alin, lng_size, "
-        "lng_itop, lng_left, lng_heit, lng_with, lng_pwith from uts_lngs "
-        "order by lng_code, lng_proj, lng_form, lng_name, lng_scmp"));
+    q.setText(QStringLiteral("select %1 from uts_lngs order by lng_code, lng_proj, lng_form, lng_name, lng_scmp")
+                  .arg(QLatin1String(kLayoutRecordColumns)));
     const bool ok = q.open();
-    const auto num = [](const QVariant& v) { return v.isNull() ? std::optional<int>() : std::optional<int>(v.toInt()); };
-    const auto txt = [](const QVariant& v) {
-        return v.isNull() ? std::optional<QString>() : std::optional<QString>(v.toString());
-    };
-    while (ok && q.next()) {
-        LayoutRecord r;
-        r.lng_code = q.value(0).toString();
-        r.lng_proj = q.value(1).toString();
-        r.lng_form = q.value(2).toString();
-        r.lng_name = q.value(3).toString();
-        r.lng_scmp = q.value(4).toString();
-        r.lng_type = q.value(5).toString();
-        r.lng_text = txt(q.value(6));
-        r.lng_hint = txt(q.value(7));
-        r.lng_alin = txt(q.value(8));
-        r.lng_size = num(q.value(9));
-        r.lng_itop = num(q.value(10));
-        r.lng_left = num(q.value(11));
-        r.lng_heit = num(q.value(12));
-        r.lng_with = num(q.value(13));
-        r.lng_pwith = num(q.value(14));
-        m_rows.append(r);
-    }
+    while (ok && q.next()) m_rows.append(layoutRecordAt(q));
     if (!ok) m_error = q.errorText();
     q.close();
     endResetModel();

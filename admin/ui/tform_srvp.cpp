@@ -236,14 +236,7 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
 
     // Buttons.
     const auto button = [p](const QString& objectName, const QString& glyph, const QString& hint, int left) {
-        auto* b = new vsc::ui::GlowButton(p);
-        b->setObjectName(objectName);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        vsc::ui::setTag(b, 100);
-        b->setGeometry(left, kClient.height() - 52, 40, 40);
-        return b;
+        return vsc::ui::makeGlyphButton(p, objectName, glyph, hint, QRect(left, kClient.height() - 52, 40, 40));
     };
     BtnSave = button(QStringLiteral("BtnSave"), QStringLiteral("✓"), QStringLiteral("ثبت تغییرات"), w - 50);
     BtnRefresh = button(QStringLiteral("BtnRefresh"), QStringLiteral("↻"), QStringLiteral("بازخوانی"), w - 96);

@@ -198,14 +198,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     PanelButtons->setObjectName(QStringLiteral("PanelButtons"));
     PanelButtons->setGeometry(10, kClient.height() - 60, w - 20, 52);
     const auto button = [this](const QString& name, const QString& glyph, const QString& hint, int right) {
-        auto* b = new vsc::ui::GlowButton(PanelButtons);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        vsc::ui::setTag(b, 100);
-        b->setGeometry(right - 40, 6, 40, 40);
-        return b;
+        return vsc::ui::makeGlyphButton(PanelButtons, name, glyph, hint, QRect(right - 40, 6, 40, 40));
     };
     const int r = PanelButtons->width() - 6;
     BtnSave = button(QStringLiteral("BtnSave"), QStringLiteral("✓"), QStringLiteral("ثبت تغییرات"), r);

@@ -102,14 +102,7 @@ TForm_Usrs::TForm_Usrs(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     connect(GridUsers, &QAbstractItemView::doubleClicked, this, &TForm_Usrs::BtnEditClick);
 
     const auto button = [p](const QString& name, const QString& glyph, const QString& hint, int left) {
-        auto* b = new vsc::ui::GlowButton(p);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        vsc::ui::setTag(b, 100);
-        b->setGeometry(left, kClient.height() - 50, 40, 40);
-        return b;
+        return vsc::ui::makeGlyphButton(p, name, glyph, hint, QRect(left, kClient.height() - 50, 40, 40));
     };
     BtnRefresh = button(QStringLiteral("BtnRefresh"), QStringLiteral("↻"), QStringLiteral("بازخوانی فهرست"), w - 50);
     BtnAdd = button(QStringLiteral("BtnAdd"), QStringLiteral("+"), QStringLiteral("[Ctrl+Insert] ایجاد کاربر جدید"),

@@ -7,14 +7,8 @@
 // Goals: all 64 embedded within 3 s; the console under 5 % of one core while they play.
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QLabel>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,26 +16,22 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/common/wallbench.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
 #include "console/wall/wallgrid.h"
 #include "console/wall/walltables.h"
-#include "foundation/core/sharedstate.h"
-#include "foundation/data/tdmvsc.h"
-#include "foundation/db/localdatabase.h"
 #include "foundation/platform/linuxplatform.h"
-#include "foundation/ui/edits.h"
 
 using namespace vsc;
 using namespace vsc::console;
+using vsc::bench::pump;
 
 namespace {
 
 constexpr int kServers = 8;
 constexpr int kCamerasPerServer = 8;
 constexpr int kPlaySeconds = 10;
-const char* const kUser = "op";
-const char* const kPassword = "bench:pw";
 
 QByteArray readFile(const QString& path) {
     QFile f(path);
@@ -63,86 +53,12 @@ qint64 cpuTicks(qint64 pid) {
     return f.value(11).toLongLong() + f.value(12).toLongLong();  // utime + stime
 }
 
-void pump(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-void copyFolder(const QString& from, const QString& to) {
-    QDir().mkpath(to);
-    const QDir src(from);
-    for (const QFileInfo& fi : src.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        const QString name = fi.fileName();
-        if (name == "uclient.db" || name == "log" || name == "vsc.conf" || name.startsWith("__")) continue;
-        if (fi.isDir()) {
-            copyFolder(fi.filePath(), to + '/' + name);
-        } else {
-            QFile::copy(fi.filePath(), to + '/' + name);
-            QFile::setPermissions(to + '/' + name, fi.permissions());
-        }
-    }
-}
-
-struct HttpPort {
-    std::unique_ptr<QProcess> process;
-    QString address;
-    int port = 0;
-};
-
-// One sim-http per server address, eight cameras each.
-bool startServers(std::vector<HttpPort>* out) {
-    const QString program = QStringLiteral(VSC_BENCH_TOOLS_DIR) + "/sim-http";
-    for (int s = 0; s < kServers; ++s) {
-        HttpPort h;
-        h.address = QStringLiteral("127.0.0.%1").arg(s + 1);
-        QStringList args = {"--address", h.address, "--user", kUser, "--password", kPassword, "--size", "320x240",
-                            "--fps", "15"};
-        for (int c = 1; c <= kCamerasPerServer; ++c) args << QStringLiteral("c%1").arg(c);
-        h.process = std::make_unique<QProcess>();
-        h.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        h.process->start(program, args);
-        if (!h.process->waitForReadyRead(10000)) return false;
-        const QString line = QString::fromLatin1(h.process->readLine()).trimmed();  // http://A:P/
-        h.port = line.section(':', 2).section('/', 0, 0).toInt();
-        if (h.port <= 0) return false;
-        out->push_back(std::move(h));
-    }
-    return true;
-}
-
-void fillTables(Tdmvsc& dm, const std::vector<HttpPort>& servers) {
-    for (const HttpPort& h : servers) {
-        ClientDataSet& t = dm.CDSServerInfo;
-        t.append();
-        t.fieldByName("srvr_ip").setValue(h.address);
-        t.fieldByName("srvr_user").setValue(QStringLiteral("operator"));
-        t.fieldByName("srvr_htpt").setValue(h.port);
-        t.fieldByName("cams_user").setValue(QByteArray(kUser));
-        t.fieldByName("cams_pass").setValue(QByteArray(kPassword));
-        t.post();
-        for (int c = 1; c <= kCamerasPerServer; ++c) {
-            ClientDataSet& cams = dm.CDSCamsInfo;
-            cams.append();
-            cams.fieldByName("srvr_ip").setValue(h.address);
-            cams.fieldByName("shortName").setValue(QStringLiteral("c%1").arg(c));
-            cams.fieldByName("displayName").setValue(QStringLiteral("Camera %1").arg(c));
-            cams.fieldByName("enabled").setValue(true);
-            cams.fieldByName("active").setValue(1);
-            cams.post();
-        }
-        mainState().ListBoxServers << h.address;
-    }
-}
-
-void runKind(WallPart& wall, const std::vector<HttpPort>& servers, int kind, const char* label) {
+void runKind(WallPart& wall, const bench::SimServers& servers, int kind, const char* label) {
     // The page's 64 panels name the cameras, enabled: as a saved page before it starts.
     WallTables& t = wall.tables();
-    for (int n = 1; n <= 64; ++n) {
-        const HttpPort& h = servers[size_t((n - 1) / kCamerasPerServer)];
-        t.storeStart(PanelIdOf(101, n), h.address, QStringLiteral("c%1").arg((n - 1) % kCamerasPerServer + 1), QString(),
-                     kind, QString());
-    }
+    for (int n = 1; n <= 64; ++n)
+        t.storeStart(PanelIdOf(101, n), servers.serverOfCell(n).address, servers.cameraOfCell(n), QString(), kind,
+                     QString());
     QElapsedTimer timer;
     timer.start();
     wall.LoadVideoConfig(101);  // starts them all, then collects their windows
@@ -187,66 +103,30 @@ void runKind(WallPart& wall, const std::vector<HttpPort>& servers, int kind, con
 }  // namespace
 
 int main(int argc, char** argv) {
-    const QByteArray display = qgetenv("VSC_TEST_DISPLAY");
-    if (display.isEmpty()) {
-        std::fprintf(stderr, "bench_wall: no X display (VSC_TEST_DISPLAY); skipped\n");
-        return 0;
-    }
-    qputenv("DISPLAY", display);
-    qputenv("QT_QPA_PLATFORM", "xcb");
+    const QByteArray display = bench::useTestDisplay("bench_wall");
+    if (display.isEmpty()) return 0;
     QApplication app(argc, argv);
 
-    QTemporaryDir dir;
-    copyFolder(QStringLiteral(VSC_BENCH_APP_DIR), dir.path());
-    const ProgramFolder folder(dir.path());
-    {
-        LocalDatabase db;  // the database as a third start finds it
-        db.OpenLocalDatabase(folder);
-        db.OpenLocalDatabase(folder);
-    }
-    std::vector<HttpPort> servers;
-    if (!startServers(&servers)) {
-        std::fprintf(stderr, "bench_wall: the simulated servers did not start\n");
-        return 1;
-    }
+    const bench::BenchFolder copy;
+    const ProgramFolder& folder = copy.folder;
+    bench::SimServers servers(kServers, kCamerasPerServer);
+    if (!servers.start("bench_wall")) return 1;
 
     LinuxPlatform os(folder, display);
     setPlatform(&os);
     int result = 0;
     {
         Tdmvsc dm;
-        MainWindowOptions options;
-        options.folder = folder;
-        options.programFile = folder.filePath("vsc");
-        options.splash = false;
-        options.showPlainMessage = [](const QString&) {};
-        options.parts.push_back(std::make_unique<WallPart>());
-        TForm_Main main(std::move(options));
-        main.show();
-        main.setWindowOpacity(1.0);
-        if (main.Form_Lgin) main.Form_Lgin->hide();
-        main.resize(1600, 1000);
-        pump(500);
-        MainState& s = mainState();
-        s.VideoWait = 10;
-        s.Videofps = 14;
-        s.ScaledBmp = true;
-        s.AddCamQ = true;
-        s.EmptyColor = 0x202020;
-        WallPart& wall = *main.part<WallPart>();
-        wall.LoadPages();
-        wall.SpinCol->setValue(8);
-        wall.SpinRow->setValue(8);
-        wall.BtnSetMatrixClick();
-        fillTables(dm, servers);
+        std::vector<std::unique_ptr<MainWindowPart>> parts;
+        parts.push_back(std::make_unique<WallPart>());
+        const std::unique_ptr<TForm_Main> main = bench::startWallWindow(folder, std::move(parts), QSize(1600, 1000), 8, 8);
+        WallPart& wall = *main->part<WallPart>();
+        const MainState& s = mainState();
+        servers.fillTables(dm);
         std::printf("cells of %d x %d pixels\n", int(s.actWdth), int(s.actHght));
         runKind(wall, servers, kStreamJpeg, "JPEG");
         runKind(wall, servers, kStreamH264, "H.264");
     }
     setPlatform(nullptr);
-    for (HttpPort& h : servers) {
-        h.process->terminate();
-        if (!h.process->waitForFinished(5000)) h.process->kill();
-    }
     return result;
 }

@@ -91,8 +91,7 @@ TForm_Hist::TForm_Hist(const QString& logPath, std::function<QStringList()> stat
     // The hidden test fields along the top.
     auto* tests = new QHBoxLayout();
     tests->setSpacing(2);
-    const auto edit = [this, tests](const QString& name, const QString& placeholder) {
-        auto* e = new vsc::ui::AdvEdit(m_content);
+    const auto hidden = [tests](auto* e, const QString& name, const QString& placeholder) {
         e->setObjectName(name);
         e->setPlaceholderText(placeholder);
         e->setLayoutDirection(Qt::LeftToRight);
@@ -100,14 +99,11 @@ TForm_Hist::TForm_Hist(const QString& logPath, std::function<QStringList()> stat
         tests->addWidget(e);
         return e;
     };
-    const auto editBtn = [this, tests](const QString& name, const QString& placeholder) {
-        auto* e = new vsc::ui::AdvEditBtn(m_content);
-        e->setObjectName(name);
-        e->setPlaceholderText(placeholder);
-        e->setLayoutDirection(Qt::LeftToRight);
-        e->setVisible(false);
-        tests->addWidget(e);
-        return e;
+    const auto edit = [this, &hidden](const QString& name, const QString& placeholder) {
+        return hidden(new vsc::ui::AdvEdit(m_content), name, placeholder);
+    };
+    const auto editBtn = [this, &hidden](const QString& name, const QString& placeholder) {
+        return hidden(new vsc::ui::AdvEditBtn(m_content), name, placeholder);
     };
     edtData = edit(QStringLiteral("edtData"), QStringLiteral("AES128>Encrypt/Decrypt"));
     edtIV = edit(QStringLiteral("edtIV"), QString());

@@ -61,14 +61,7 @@ TForm_Ledt::TForm_Ledt(ServerList& list, QWidget* parent) : SecondaryWindow(kCli
     ChkActv->setLayoutDirection(Qt::RightToLeft);
 
     const auto button = [p](const QString& name, const QString& glyph, const QString& hint, int left) {
-        auto* b = new vsc::ui::GlowButton(p);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        vsc::ui::setTag(b, 100);
-        b->setGeometry(left, 242, 36, 36);
-        return b;
+        return vsc::ui::makeGlyphButton(p, name, glyph, hint, QRect(left, 242, 36, 36));
     };
     BtnDelete = button(QStringLiteral("BtnDelete"), QStringLiteral("✕"), QStringLiteral("حذف سرور"), 24);
     BtnShowPass = button(QStringLiteral("BtnShowPass"), QStringLiteral("◉"), QString(), 142);

@@ -63,14 +63,7 @@ TForm_List::TForm_List(ServerList& list, QWidget* parent)
     connect(GridServers, &QAbstractItemView::doubleClicked, this, &TForm_List::BtnEditClick);
 
     const auto button = [p](const QString& name, const QString& glyph, const QString& hint, int left) {
-        auto* b = new vsc::ui::GlowButton(p);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        vsc::ui::setTag(b, 100);
-        b->setGeometry(left, 288, 40, 40);
-        return b;
+        return vsc::ui::makeGlyphButton(p, name, glyph, hint, QRect(left, 288, 40, 40));
     };
     // From the right, in reading order.
     BtnLogin = button(QStringLiteral("BtnLogin"), QStringLiteral("⇆"), QStringLiteral("اتصال به سرور"), kWidth - 50);

@@ -86,14 +86,7 @@ TForm_Wedt::TForm_Wedt(WallPart& wall, QWidget* parent)
         connect(g, &ButtonGroupBox::itemClicked, this, [this, g](int index) { edtcam_typeClick(g, index); });
 
     const auto button = [p](const QString& name, const QString& glyph, const QString& hint, int left, int top) {
-        auto* b = new GlowButton(p);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        setTag(b, 100);
-        b->setGeometry(left, top, 40, 36);
-        return b;
+        return makeGlyphButton(p, name, glyph, hint, QRect(left, top, 40, 36));
     };
     BtnPost = new DBGlowButton(p);
     BtnPost->setObjectName(QStringLiteral("BtnPost"));

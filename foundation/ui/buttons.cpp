@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "foundation/ui/component.h"
 #include "foundation/ui/formstyler.h"
 
 namespace vsc::ui {
@@ -16,6 +17,18 @@ GlowButton::GlowButton(QWidget* parent) : QToolButton(parent) {
 }
 
 GlowButton::GlowButton(const QString& caption, QWidget* parent) : GlowButton(parent) { setText(caption); }
+
+GlowButton* makeGlyphButton(QWidget* parent, const QString& name, const QString& glyph, const QString& hint,
+                            const QRect& geometry) {
+    auto* b = new GlowButton(parent);
+    b->setObjectName(name);
+    b->setGlyphText(glyph);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    setTag(b, 100);
+    b->setGeometry(geometry);
+    return b;
+}
 
 void GlowButton::setGlyphLayout(Layout layout) {
     m_layout = layout;

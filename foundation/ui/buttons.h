@@ -54,4 +54,9 @@ public:
     using GlowButton::GlowButton;
 };
 
+// A window's glyph button: the hint as its tool tip, tag 100, never taking the focus,
+// at this place in the parent.
+GlowButton* makeGlyphButton(QWidget* parent, const QString& name, const QString& glyph, const QString& hint,
+                            const QRect& geometry);
+
 }  // namespace vsc::ui

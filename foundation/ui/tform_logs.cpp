@@ -72,14 +72,7 @@ TForm_Logs::TForm_Logs(const QSqlDatabase& db, QWidget* parent)
     DBGridLogs->installEventFilter(this);
 
     const auto button = [p](const QString& name, const QString& glyph, const QString& hint, int left) {
-        auto* b = new GlowButton(p);
-        b->setObjectName(name);
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        setTag(b, 100);
-        b->setGeometry(left, kHeight - 44, 40, 40);
-        return b;
+        return makeGlyphButton(p, name, glyph, hint, QRect(left, kHeight - 44, 40, 40));
     };
     AdvGlowButton5 = button(QStringLiteral("AdvGlowButton5"), QStringLiteral("⎙"), QStringLiteral("چاپ"), 10);
     BtnEmptyLogs = button(QStringLiteral("BtnEmptyLogs"), QStringLiteral("✕"), QStringLiteral("حذف همه سوابق"), 56);

@@ -4,9 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPoint>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 #include "console/startup/startup.h"
 #include "console/ui/mainwindowpart.h"
@@ -82,6 +85,41 @@ struct MainWindowRun {
         options.parts.push_back(std::make_unique<RecordingPart>(&calls));
         main = std::make_unique<console::TForm_Main>(std::move(options));
         if (show) main->show();
+        return *main;
+    }
+
+    // How showMain shows the main window.
+    struct Shown {
+        QSize size;
+        bool afterLogin = true;        // mapped as after a profile login
+        std::optional<QPoint> at = {};  // placed there before it shows
+    };
+
+    // Creates the data module (unless the test made its own) and the main window with
+    // these parts (no splash, its plain messages recorded), not shown.
+    template <typename... Parts>
+    console::TForm_Main& createMain() {
+        if (!data) data = std::make_unique<Tdmvsc>();
+        console::MainWindowOptions options;
+        options.folder = folder;
+        options.programFile = programFile;
+        options.splash = false;
+        options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
+        (options.parts.push_back(std::make_unique<Parts>()), ...);
+        main = std::make_unique<console::TForm_Main>(std::move(options));
+        return *main;
+    }
+
+    // As createMain, then sized and shown, opaque, its login dialog hidden.
+    template <typename... Parts>
+    console::TForm_Main& showMain(const Shown& how) {
+        createMain<Parts...>();
+        main->resize(how.size);
+        if (how.at) main->move(*how.at);
+        main->show();
+        if (how.afterLogin) main->showAfterLogin();
+        main->setWindowOpacity(1.0);
+        if (main->Form_Lgin) main->Form_Lgin->hide();
         return *main;
     }
 

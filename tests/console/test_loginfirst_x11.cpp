@@ -74,16 +74,7 @@ TEST(LoginFirstX11, TheMainWindowTakesNoInputBeforeTheProfileLoginAndDoesAfterIt
     ASSERT_TRUE(vsc::ui::registerUiFontFromResources());
     vsc::test::MainWindowRun run;
     run.seedDatabase();
-    run.data = std::make_unique<Tdmvsc>();
-    MainWindowOptions options;
-    options.folder = run.folder;
-    options.programFile = run.programFile;
-    options.splash = false;
-    options.showPlainMessage = [&run](const QString& text) { run.plainMessages << text; };
-    options.parts.push_back(std::make_unique<SidePanelPart>());
-    options.parts.push_back(std::make_unique<WallPart>());
-    run.main = std::make_unique<TForm_Main>(std::move(options));
-    TForm_Main& main = *run.main;
+    TForm_Main& main = run.createMain<SidePanelPart, WallPart>();
     auto* side = main.part<SidePanelPart>();
     auto* wall = main.part<WallPart>();
     main.show();

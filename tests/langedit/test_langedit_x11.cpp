@@ -42,19 +42,7 @@ protected:
     }
     TForm_Main& startMain() {
         run.data = std::make_unique<Tdmvsc>();
-        MainWindowOptions options;
-        options.folder = run.folder;
-        options.programFile = run.programFile;
-        options.splash = false;
-        options.showPlainMessage = [](const QString&) {};
-        options.parts.push_back(std::make_unique<SidePanelPart>());
-        options.parts.push_back(std::make_unique<langedit::ui::LangPart>());
-        run.main = std::make_unique<TForm_Main>(std::move(options));
-        TForm_Main& main = *run.main;
-        main.resize(1100, 700);
-        main.show();
-        main.setWindowOpacity(1.0);
-        if (main.Form_Lgin) main.Form_Lgin->hide();
+        TForm_Main& main = run.showMain<SidePanelPart, langedit::ui::LangPart>({QSize(1100, 700), false});
         QTest::qWait(50);
         return main;
     }

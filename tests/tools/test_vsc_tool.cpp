@@ -1,30 +1,11 @@
 // The support command line, run as a separate program.
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
-#include "tests/support/testsupport.h"
+#include "tests/tools/vsctoolrun.h"
 
-namespace {
-
-struct ToolRun {
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun tool(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(vsc::test::builtAppDir() + "/vsc-tool", args);
-    p.waitForStarted();
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(20000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-}  // namespace
+using vsc::test::tool;
+using vsc::test::ToolRun;
 
 TEST(VscTool, CodecCommands) {
     struct Case { QStringList args; QByteArray input; QByteArray out; };

@@ -1,31 +1,12 @@
 // vsc-tool aes-encrypt / aes-decrypt, run as a separate program, against cipher texts
 // computed with the openssl command line (see tests/foundation/text/test_textcipher.cpp).
 
-#include <QProcess>
-
 #include <gtest/gtest.h>
 
-#include "tests/support/testsupport.h"
+#include "tests/tools/vsctoolrun.h"
 
-namespace {
-
-struct ToolRun {
-    int code;
-    QByteArray out;
-    QByteArray err;
-};
-
-ToolRun tool(const QStringList& args, const QByteArray& input = {}) {
-    QProcess p;
-    p.start(vsc::test::builtAppDir() + "/vsc-tool", args);
-    p.waitForStarted();
-    if (!input.isEmpty()) p.write(input);
-    p.closeWriteChannel();
-    p.waitForFinished(20000);
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-}  // namespace
+using vsc::test::tool;
+using vsc::test::ToolRun;
 
 TEST(VscToolTextCipher, EncryptsAndDecryptsBothWays) {
     struct Case { QString text; QByteArray cipher; };

@@ -59,21 +59,7 @@ protected:
     TForm_Main& start() {
         run.data = std::make_unique<Tdmvsc>();
         run.data->LocalDb.OpenLocalDatabase(run.folder);
-        MainWindowOptions options;
-        options.folder = run.folder;
-        options.programFile = run.programFile;
-        options.splash = false;
-        options.showPlainMessage = [](const QString&) {};
-        options.parts.push_back(std::make_unique<SidePanelPart>());
-        options.parts.push_back(std::make_unique<SettingsPart>());
-        options.parts.push_back(std::make_unique<IdlePart>());
-        run.main = std::make_unique<TForm_Main>(std::move(options));
-        TForm_Main& main = *run.main;
-        main.resize(1100, 760);
-        main.show();
-        main.showAfterLogin();  // mapped, as after a profile login
-        main.setWindowOpacity(1.0);
-        if (main.Form_Lgin) main.Form_Lgin->hide();
+        TForm_Main& main = run.showMain<SidePanelPart, SettingsPart, IdlePart>({QSize(1100, 760)});
         nameProfile();
         store().ApplyProfileDefaults();
         main.ApplyThemeColors(uiGlobals().UiTheme);

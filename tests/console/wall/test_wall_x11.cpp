@@ -31,8 +31,7 @@
 #include "foundation/text/textcodec.h"
 #include "session/transport/clientkey.h"
 #include "session/transport/tform_oics.h"
-#include "tests/console/wall/wallfixture.h"
-#include "tests/console/wall/xgrab.h"
+#include "tests/console/wall/realplayersfixture.h"
 #include "tests/support/testsupport.h"
 #include "tests/tools/players/rootmapwatch.h"
 #include "tools/sim-server/simserver.h"
@@ -43,8 +42,6 @@ using namespace vsc::console;
 
 namespace {
 
-const QRgb kDark = qRgb(0x20, 0x20, 0x20);  // an empty panel, and a player still waiting
-
 // The camera-stream credentials (the first user of each server, the one the session
 // logs in as) need encoding in an address.
 const QString kCamUser = QStringLiteral("op");
@@ -53,67 +50,19 @@ const QString kCamPassword = QStringLiteral("p:ss@w/rd");
 const QString kViewer = QStringLiteral("viewer");
 const QString kViewerPassword = QStringLiteral("demo-view");
 
-bool waitFor(const std::function<bool()>& done, int ms) { return QTest::qWaitFor(done, ms); }
-
-class WallX11 : public ::testing::Test {
+class WallX11 : public vsc::test::RealPlayersTest {
 protected:
-    void TearDown() override {
-        if (!m_os) return;
-        const QStringList programs = {run.folder.filePath("Korvex"), run.folder.filePath("Lumbra")};
-        run.main.reset();  // the main window ends this folder's players
-        for (const QString& p : programs) {
-            const QList<qint64> left = m_os->findProcessesByName(p);
-            EXPECT_TRUE(left.isEmpty()) << "players left running: " << left.size();
-            for (const qint64 pid : left) m_os->TerminateProcessById(pid);
-        }
-        run.data.reset();
-        setPlatform(nullptr);
-        m_os.reset();
-        m_host.stop();
-        resetSharedState();
-    }
-
     static sim::SimServerSpec server(const QString& address, const QStringList& cameras) {
-        sim::SimServerSpec s;
-        s.address = address;
-        s.complexity = sim::defaultComplexity();
-        s.attachment = sim::defaultAttachment();
-        s.cpuinfo = sim::defaultCpuInfo();
-        s.meminfo = sim::defaultMemInfo();
-        sim::SimUser cam;
-        cam.username = kCamUser;
-        cam.password = kCamPassword;
-        sim::SimUser viewer;
-        viewer.username = kViewer;
-        viewer.password = kViewerPassword;
+        sim::SimUser viewer = simUser(kViewer, kViewerPassword);
         viewer.perms = QJsonObject{{"admin", false}, {"ptz", false}, {"clips", false}};
-        s.users = {cam, viewer};
-        for (const QString& c : cameras)
-            s.cameras.append(QJsonObject{{"shortName", c}, {"displayName", "Camera " + c}, {"enabled", true}, {"active", 1}});
-        return s;
+        return simServer(address, cameras, {simUser(kCamUser, kCamPassword), viewer});
     }
 
     // The program folder with the real players and certificates, the real platform,
     // the simulated servers and the main window with the wall.
     void start(const QList<sim::SimServerSpec>& servers) {
-        resetSharedState();
-        const QDir app(vsc::test::builtAppDir());
-        for (const QString& f : {QStringLiteral("Korvex"), QStringLiteral("Lumbra"), QStringLiteral("pem/server-ca.pem"),
-                                 QStringLiteral("pem/clients-cert.pem"), QStringLiteral("pem/certified-key.pem")}) {
-            QFile::remove(run.folder.filePath(f));
-            ASSERT_TRUE(QFile::copy(app.filePath(f), run.folder.filePath(f))) << f.toStdString();
-            QFile::setPermissions(run.folder.filePath(f), QFile(app.filePath(f)).permissions());
-        }
-        m_os = std::make_unique<LinuxPlatform>(run.folder, qgetenv("VSC_TEST_DISPLAY"));
-        setPlatform(m_os.get());
-        sim::SimConfig cfg;
-        cfg.servers = servers;
-        QString error;
-        ASSERT_TRUE(m_host.start(cfg, &error)) << error.toStdString();
-        for (int i = 0; i < servers.size(); ++i) {
-            m_host.server(i)->http()->setPictureSize(QSize(320, 240));
-            m_host.server(i)->http()->setFrameRate(10);
-        }
+        startPlayersAndServers(servers);
+        if (HasFatalFailure()) return;
         startMain();
     }
 
@@ -124,62 +73,15 @@ protected:
         m_grabber.redirect(static_cast<quint32>(main.winId()));
     }
 
-    // Logs the session in to server i (as its first user unless told); the replies fill
-    // the tables and the side lists, and the login hands out the camera credentials.
+    // Logs the session in to server i (as its first user unless told).
     void login(int i, const QString& user = kCamUser, const QString& password = kCamPassword) {
-        sim::VirtualServer* s = m_host.server(i);
-        const QString pem = run.folder.pemDir();
-        ASSERT_TRUE(run.main->Form_Oics->StartSSLSocket(
-            s->address(), QString::number(s->port()), user, password, pem + "clients-cert.pem",
-            pem + "certified-key.pem", session::BuildClientKeyPassPhrase(session::DefaultClientKeySource())));
-        const int cameras = int(s->spec().cameras.size());
-        ASSERT_TRUE(waitFor([&] {
-            ClientDataSet& servers = run.data->CDSServerInfo;
-            return WallPart::CheckServerIsConnected(s->address()) && servers.findKey({s->address()}) &&
-                   servers.fieldByName("srvr_htpt").asInteger() == s->httpPort() &&
-                   WallPart::ServerCameras(s->address()).size() == cameras;
-        }, 15000)) << "no login to " << s->address().toStdString();
+        loginAs(i, user, password);
     }
 
-    // The picture of a cell's video panel as the screen would show it (in the main
-    // window, or in the wall window its page plays in).
-    QImage cellImage(int tag) {
-        QWidget* panel = run.wall->videoPanel(tag);
-        if (!panel) return {};
-        QWidget* top = panel->window();
-        const QRect area(panel->mapTo(top, QPoint(0, 0)), panel->size());
-        return m_grabber.grab(static_cast<quint32>(top->winId()), area);
-    }
     QImage pageImage() {
         QWidget* frame = run.find<QWidget>(QStringLiteral("vp_%1").arg(run.page()));
         const QRect area(frame->mapTo(run.main.get(), QPoint(0, 0)), frame->size());
         return m_grabber.grab(static_cast<quint32>(run.main->winId()), area);
-    }
-    // The cell shows a stream: not the dark empty picture, and it changes.
-    void expectPlaying(int tag) {
-        const QImage a = cellImage(tag);
-        QTest::qWait(800);
-        const QImage b = cellImage(tag);
-        ASSERT_FALSE(a.isNull()) << tag;
-        EXPECT_LT(vsc::test::shareNear(b, kDark), 0.5) << "cell " << tag << " shows no picture";
-        EXPECT_NE(a, b) << "cell " << tag << " does not change";
-    }
-    // The player's window is a child of the cell's video panel and its player runs.
-    void expectEmbedded(int tag) {
-        const PanelRow r = run.row(tag);
-        ASSERT_NE(r.window, WindowId(0)) << tag;
-        EXPECT_EQ(m_x.parentOf(r.window), WindowId(run.wall->videoPanel(tag)->winId())) << tag;
-        EXPECT_TRUE(m_os->isProcessRunning(run.wall->players().player(tag).pid)) << tag;
-        // The pointer goes through the player to the cell (wheel zoom, menu, drops).
-        EXPECT_EQ(m_grabber.inputRectangles(static_cast<quint32>(r.window)), 0) << tag;
-    }
-    // Waits until the players of the frames arrive in every playing cell.
-    void waitForPictures(const QList<int>& tags) {
-        waitFor([&] {
-            for (const int t : tags)
-                if (vsc::test::shareNear(cellImage(t), kDark) > 0.5) return false;
-            return true;
-        }, 15000);
     }
     // The dialogs shown (the session's toasts left out).
     QList<int> dialogCodes() const {
@@ -206,11 +108,6 @@ protected:
                    m_os->findProcessesByName(run.folder.filePath("Lumbra")).size());
     }
 
-    vsc::test::WallRun run;
-    std::unique_ptr<LinuxPlatform> m_os;
-    sim::SimServerHost m_host;
-    vsc::test::WindowGrabber m_grabber{qgetenv("VSC_TEST_DISPLAY")};
-    X11Display m_x{qgetenv("VSC_TEST_DISPLAY")};
     vsc::test::RootMapWatch m_roots{qgetenv("VSC_TEST_DISPLAY").constData()};
 };
 

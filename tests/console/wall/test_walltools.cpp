@@ -179,13 +179,7 @@ TEST_F(WallTools, OnlyAPlayingPageUndocksAndClosingItsWindowDocksIt) {
 TEST_F(WallTools, TheMenuEntryOpensTheLogViewerModally) {
     run.seedDatabase();
     run.data = std::make_unique<Tdmvsc>();
-    console::MainWindowOptions options;
-    options.folder = run.folder;
-    options.programFile = run.programFile;
-    options.splash = false;
-    options.parts.push_back(std::make_unique<SidePanelPart>());
-    options.parts.push_back(std::make_unique<MessageLogPart>());
-    run.main = std::make_unique<TForm_Main>(std::move(options));
+    run.createMain<SidePanelPart, MessageLogPart>();
     run.data->LocalDb.open(run.folder.databaseFile());
     int opened = 0;
     run.main->part<MessageLogPart>()->runViewer = [&](ui::TForm_Logs& viewer) {

@@ -42,25 +42,26 @@ struct WallRun : MainWindowRun {
     // The main window with the wall (and the profile part it always has), shown, as
     // after a login of a new profile: its first page exists, without cells.
     console::TForm_Main& startWall(bool loadPages = true) {
+        return startWallWith<console::SidePanelPart, console::WallPart, console::WallToolsPart>({QSize(1280, 800)},
+                                                                                                loadPages);
+    }
+
+    // As startWall, with these parts (the wall among them), shown so.
+    template <typename... Parts>
+    console::TForm_Main& startWallWith(const Shown& how, bool loadPages = true) {
         seedDatabase();
         data = std::make_unique<Tdmvsc>();
-        console::MainWindowOptions options;
-        options.folder = folder;
-        options.programFile = programFile;
-        options.splash = false;
-        options.showPlainMessage = [this](const QString& text) { plainMessages << text; };
-        options.parts.push_back(std::make_unique<console::SidePanelPart>());
-        options.parts.push_back(std::make_unique<console::WallPart>());
-        options.parts.push_back(std::make_unique<console::WallToolsPart>());
-        main = std::make_unique<console::TForm_Main>(std::move(options));
-        main->resize(1280, 800);
-        main->show();
-        main->showAfterLogin();
-        main->setWindowOpacity(1.0);
-        if (main->Form_Lgin) main->Form_Lgin->hide();  // as after a login
+        showMain<Parts...>(how);
         wall = main->part<console::WallPart>();
         tools = main->part<console::WallToolsPart>();
         wall->pauseHook = [](int, bool) { QCoreApplication::processEvents(); };
+        useQuickPlayers();
+        if (loadPages) wall->LoadPages();
+        return *main;
+    }
+
+    // The players' settings that keep a test's wall quick: short waits, scaled pictures.
+    static void useQuickPlayers() {
         MainState& s = mainState();
         s.VideoWait = 10;
         s.Videofps = 14;
@@ -68,8 +69,6 @@ struct WallRun : MainWindowRun {
         s.AddCamQ = true;
         s.EmptyColor = 0x202020;
         s.zFactor = 10;
-        if (loadPages) wall->LoadPages();
-        return *main;
     }
 
     // A connected server with its HTTP port, camera credentials and cameras.

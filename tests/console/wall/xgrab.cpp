@@ -5,15 +5,13 @@
 
 #include <cstdlib>
 
+#include "tests/tools/players/xconnect.h"
+
 namespace vsc::test {
 
 WindowGrabber::WindowGrabber(const QByteArray& display) {
-    m_conn = xcb_connect(display.constData(), nullptr);
-    if (xcb_connection_has_error(m_conn)) {
-        xcb_disconnect(m_conn);
-        m_conn = nullptr;
-        return;
-    }
+    m_conn = connectDisplay(display.constData());
+    if (!m_conn) return;
     auto* v = xcb_composite_query_version_reply(
         m_conn, xcb_composite_query_version(m_conn, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr);
     m_composite = v != nullptr;

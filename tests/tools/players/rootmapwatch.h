@@ -10,21 +10,17 @@
 
 #include <cstdlib>
 
+#include "tests/tools/players/xconnect.h"
+
 namespace vsc::test {
 
 class RootMapWatch {
 public:
     explicit RootMapWatch(const char* display) {
-        int screenNumber = 0;
-        m_conn = xcb_connect(display, &screenNumber);
-        if (xcb_connection_has_error(m_conn)) {
-            xcb_disconnect(m_conn);
-            m_conn = nullptr;
-            return;
-        }
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_conn));
-        for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-        m_root = it.data->root;
+        xcb_screen_t* screen = nullptr;
+        m_conn = connectDisplay(display, &screen);
+        if (!m_conn) return;
+        m_root = screen->root;
         const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(m_conn, m_root, XCB_CW_EVENT_MASK, &mask);
         sync();

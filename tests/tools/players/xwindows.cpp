@@ -3,19 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/tools/players/xconnect.h"
+
 namespace vsc::test {
 
 XDisplay::XDisplay(const QByteArray& display) {
-    int screenNumber = 0;
-    m_conn = xcb_connect(display.constData(), &screenNumber);
-    if (xcb_connection_has_error(m_conn)) {
-        xcb_disconnect(m_conn);
-        m_conn = nullptr;
-        return;
-    }
-    xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(m_conn));
-    for (int i = 0; i < screenNumber && it.rem; ++i) xcb_screen_next(&it);
-    m_screen = it.data;
+    m_conn = connectDisplay(display.constData(), &m_screen);
+    if (!m_conn) return;
     xcb_composite_query_version_reply_t* v = xcb_composite_query_version_reply(
         m_conn, xcb_composite_query_version(m_conn, XCB_COMPOSITE_MAJOR_VERSION, XCB_COMPOSITE_MINOR_VERSION), nullptr);
     m_composite = v != nullptr;
