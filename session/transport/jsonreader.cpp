@@ -205,7 +205,8 @@ private:
         const char* digits = m_p;
         qint64 v = 0;
         while (m_p < m_end && *m_p >= '0' && *m_p <= '9') {
-            v = v * 10 + (*m_p - '0');
+            // Past 18 digits the number is left to Qt's reading: no overflow on the way.
+            if (m_p - digits < 18) v = v * 10 + (*m_p - '0');
             ++m_p;
         }
         const auto count = m_p - digits;
