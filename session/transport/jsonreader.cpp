@@ -342,17 +342,9 @@ bool JsonIn::parseUtf8(const QByteArray& utf8, JsonIn* out, QString* error) {
 
 bool JsonIn::parseWithQtOnly(const QByteArray& utf8, JsonIn* out, QString* error) {
     *out = JsonIn();
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
-    if (pe.error != QJsonParseError::NoError) {
-        if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
-        return false;
-    }
-    if (!doc.isObject()) {
-        if (error) *error = QStringLiteral("not a JSON object");
-        return false;
-    }
-    *out = JsonIn(doc.object());
+    QJsonObject o;
+    if (!parseWithQt(utf8, &o, error)) return false;
+    *out = JsonIn(std::move(o));
     return true;
 }
 
