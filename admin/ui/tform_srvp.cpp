@@ -562,6 +562,7 @@ void TForm_Srvp::GoEditNameMode() {
     for (int i = 0; i < kPolicyPageCount; ++i) m_pages[i]->setTabVisible(false);
     vsc::ui::PagerPage* pg = page(PolicyPage::SvName);
     pg->setTabVisible(true);
+    pg->setTabEnabled(false);  // shown, but as a disabled tab; the page itself works
     pg->setEnabled(true);
     PagerPolicy->setGeometry(PagerPolicy->x(), PagerPolicy->y(), PagerPolicy->width(), 80);
     BtnSave->move(BtnSave->x(), height() - 48);
@@ -581,6 +582,7 @@ void TForm_Srvp::GoEditCamnMode() {
     for (int i = 0; i < kPolicyPageCount; ++i) m_pages[i]->setTabVisible(false);
     vsc::ui::PagerPage* pg = page(PolicyPage::CmName);
     pg->setTabVisible(true);
+    pg->setTabEnabled(false);  // shown, but as a disabled tab; the page itself works
     pg->setEnabled(true);
     PagerPolicy->setGeometry(PagerPolicy->x(), PagerPolicy->y(), PagerPolicy->width(), 80);
     BtnSave->move(BtnSave->x(), height() - 48);

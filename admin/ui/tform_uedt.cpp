@@ -1,6 +1,7 @@
 #include "admin/ui/tform_uedt.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHeaderView>
 
 #include "admin/ui/modalrun.h"
@@ -526,6 +527,17 @@ bool TForm_Uedt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {
         if (watched == EditUser) platform().switchKeyboardLayout(kUsLayout);
         else if (watched == EditDisplay) platform().switchKeyboardLayout(kFaLayout);
+    }
+    if (event->type() == QEvent::FocusOut && watched == EditUser) {
+        // Leaving the user name goes on to the display name (not when the window itself
+        // loses the focus or a menu opens over it).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QMetaObject::invokeMethod(
+                this, [this] {
+                    if (focusWidget() != EditDisplay) EditDisplay->setFocus(Qt::OtherFocusReason);
+                },
+                Qt::QueuedConnection);
     }
     return SecondaryWindow::eventFilter(watched, event);
 }

@@ -31,6 +31,11 @@ void PagerPage::setTabVisible(bool on) {
     if (m_pager) m_pager->m_strip->update();
 }
 
+void PagerPage::setTabEnabled(bool on) {
+    m_tabEnabled = on;
+    if (m_pager) m_pager->m_strip->update();
+}
+
 int PagerPage::pageIndex() const { return m_pager ? m_pager->indexOf(this) : -1; }
 
 void PagerPage::setPageIndex(int index) {
@@ -188,7 +193,7 @@ bool Pager::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::MouseButtonPress) {
             auto* e = static_cast<QMouseEvent*>(event);
             const int i = tabAt(m_strip->mapToParent(e->position().toPoint()));
-            if (i >= 0 && e->button() == Qt::LeftButton) {
+            if (i >= 0 && e->button() == Qt::LeftButton && m_pages[i]->tabEnabled()) {
                 setActivePageIndex(i);
                 emit tabClicked(i);
             }
@@ -228,7 +233,7 @@ void Pager::paintStrip(QWidget* strip) {
             pg->icon().paint(&p, ir);
             textRect.setTop(ir.bottom() + 1);
         }
-        p.setPen(c.captionText);
+        p.setPen(pg->tabEnabled() ? c.captionText : palette().color(QPalette::Disabled, QPalette::WindowText));
         const bool side = m_position == tpLeft || m_position == tpRight;
         if (side && p.fontMetrics().horizontalAdvance(pg->caption()) > textRect.width()) {
             // A caption wider than a side tab runs along it, read from the strip's outer edge.

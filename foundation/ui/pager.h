@@ -42,6 +42,10 @@ public:
     void setIcon(const QIcon& icon);
     bool tabVisible() const { return m_tabVisible; }
     void setTabVisible(bool on);
+    // A disabled tab is drawn greyed and takes no click; the page itself keeps its own
+    // enabled state.
+    bool tabEnabled() const { return m_tabEnabled; }
+    void setTabEnabled(bool on);
     // Index among the pager's pages (-1 outside a pager); setting it moves the page.
     int pageIndex() const;
     void setPageIndex(int index);
@@ -52,6 +56,7 @@ private:
     QString m_caption;
     QIcon m_icon;
     bool m_tabVisible = true;
+    bool m_tabEnabled = true;
     QPointer<Pager> m_pager;
 };
 

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFocusEvent>
 #include <QJsonArray>
 
 #include "foundation/data/clientdataset.h"
@@ -115,6 +116,12 @@ TEST_F(AdminWindows, CreateEditSuspendActivatePinAndDeleteAUser) {
             EXPECT_TRUE(e.BtnSave->isEnabled());
             QTest::keyClicks(e.EditUser, "Reza");
             EXPECT_EQ(e.EditUser->text(), "reza");
+            // Leaving the user name goes on to the display name, wherever the focus went.
+            e.EditUser->setFocus(Qt::OtherFocusReason);
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(e.EditUser, &leave);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(e.focusWidget(), e.EditDisplay);
             e.BtnSaveClick();  // no display name
             EXPECT_EQ(run.messages.codes().last(), 12177);
             typeText(e.EditDisplay, QStringLiteral("رضا"));
@@ -495,6 +502,12 @@ TEST_F(PolicyWindow, ServerAndCameraNamesShowInTheSidePanel) {
     EXPECT_TRUE(mainState().PrivacyShow);
     EXPECT_EQ(w->EditSvName->text(), QStringLiteral("سرور آزمون"));
     EXPECT_TRUE(w->BtnRefresh->isHidden());
+    // Only the name's tab shows, as a disabled tab over a page that works.
+    vsc::ui::PagerPage* name = w->page(vsc::admin::PolicyPage::SvName);
+    EXPECT_TRUE(name->tabVisible());
+    EXPECT_FALSE(name->tabEnabled());
+    EXPECT_TRUE(name->isEnabled());
+    EXPECT_FALSE(w->page(vsc::admin::PolicyPage::Complex)->tabVisible());
     w->EditSvName->clear();
     typeText(w->EditSvName, QStringLiteral("سرور مرکزي"));
     w->BtnSaveClick();
