@@ -106,7 +106,9 @@ void SecondaryWindow::place() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     switch (m_placement) {
     case Placement::OverMainWindow:
-        if (QWidget* main = mainWindow(); main && main != this) {
+        // Over the main window once it is on the screen; before that (the dialogs of the
+        // profile login) in the middle of the screen.
+        if (QWidget* main = mainWindow(); main && main != this && main->isVisible()) {
             const MainState& m = mainState();
             move(overMainWindow(main->frameGeometry(), frameGeometry().size(), m.RgtMrgn, m.TopMrgn));
             break;
