@@ -47,8 +47,13 @@ function(vsc_test name)
   if(A_X11)
     list(APPEND env "VSC_TEST_X11=1")
     set(labels x11)
+    # Tests on the one shared display take turns: the input focus, the pointer and the
+    # stacking order belong to the whole display, so two tests at once would steal
+    # each other's keys and clicks.
+    set(serial RESOURCE_LOCK vsc_x11_display)
   else()
     set(labels unit)
+    set(serial)
   endif()
   # PRE_TEST discovery passes the properties through two argument parsings and a
   # generated script, which split a list value into separate arguments (CMake 3.25):
@@ -58,5 +63,5 @@ function(vsc_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "${env}" LABELS "${labels}" TIMEOUT 300 ${serial})
 endfunction()
