@@ -74,7 +74,15 @@ BiDiMode biDiMode(const QWidget* w) {
     return w && w->layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
 }
 
+void setLeftToRightEntry(QWidget* box) {
+    box->setProperty("LeftToRightEntry", true);
+    box->setLayoutDirection(Qt::LeftToRight);
+}
+
+bool isLeftToRightEntry(const QWidget* w) { return w && w->property("LeftToRightEntry").toBool(); }
+
 void setBiDiMode(QWidget* w, BiDiMode mode) {
+    if (isLeftToRightEntry(w)) return;  // its content reads left to right in any language
     w->setProperty("BiDiMode", int(mode));
     if (mode == bdRightToLeft) w->setLayoutDirection(Qt::RightToLeft);
     else if (mode == bdLeftToRight) w->setLayoutDirection(Qt::LeftToRight);
