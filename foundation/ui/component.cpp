@@ -1,5 +1,6 @@
 #include "foundation/ui/component.h"
 
+#include <QDateTimeEdit>
 #include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QVariant>
@@ -76,7 +77,15 @@ BiDiMode biDiMode(const QWidget* w) {
 
 void setLeftToRightEntry(QWidget* box) {
     box->setProperty("LeftToRightEntry", true);
+    // Qt orders a date or time box's sections by the direction in force when its
+    // format is set (23:59:59 shows as 59:59:23 right to left): set it again.
+    auto* dateTime = qobject_cast<QDateTimeEdit*>(box);
+    const QString format = dateTime ? dateTime->displayFormat() : QString();
     box->setLayoutDirection(Qt::LeftToRight);
+    if (dateTime) {
+        dateTime->setDisplayFormat(format + QLatin1Char(' '));  // an equal format would be ignored
+        dateTime->setDisplayFormat(format);
+    }
 }
 
 bool isLeftToRightEntry(const QWidget* w) { return w && w->property("LeftToRightEntry").toBool(); }

@@ -4,6 +4,7 @@
 // server editor and the camera editor.
 
 #include <QApplication>
+#include <QTimeEdit>
 
 #include "admin/ui/tform_cedt.h"
 #include "admin/ui/tform_rpts.h"
@@ -47,6 +48,12 @@ TEST_F(EntryDirection, LatinValuesReadLeftToRightInEveryWindow) {
     admin::ui::TForm_Rpts reports(QStringLiteral("127.0.0.1"), main);
     expectLeftToRight(reports, {"edtDate1", "edtTime1", "edtDate2", "edtTime2", "edtLimit", "edtIP", "edtHost",
                                 "edtMac"});
+    // Qt orders a time box's sections by its direction: the end of the day must read
+    // 23:59:59, not 59:59:23, and still mean 23:59:59.
+    auto* to = reports.findChild<QTimeEdit*>(QStringLiteral("edtTime2"));
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(to->text(), QStringLiteral("23:59:59"));
+    EXPECT_EQ(to->time(), QTime(23, 59, 59));
 
     admin::ui::TForm_Uedt user(main->Form_Oics, QStringLiteral("127.0.0.1"), main);
     expectLeftToRight(user, {"EditUser", "EditConnFrom", "EditConnHost", "EditConnMac", "EditConnTime",
