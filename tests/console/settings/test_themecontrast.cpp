@@ -8,32 +8,13 @@
 #include <QApplication>
 #include <QPalette>
 
-#include <cmath>
-
 #include "console/settings/themecolors.h"
 #include "foundation/ui/formstyler.h"
+#include "tests/support/contrast.h"
 
 using namespace vsc;
 using namespace vsc::console;
 using vsc::ui::StyleColors;
-
-namespace {
-
-double channel(int v) {
-    const double c = v / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(const QColor& c) {
-    return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
-}
-
-double contrast(const QColor& a, const QColor& b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 TEST(ThemeContrast, EveryTextOfEveryThemeReadsAtLeastFourAndAHalfToOne) {
     const QPalette app = QApplication::palette();
@@ -65,7 +46,7 @@ TEST(ThemeContrast, EveryTextOfEveryThemeReadsAtLeastFourAndAHalfToOne) {
         };
         for (const Pair& p : pairs)
             for (const auto& [where, back] : p.on)
-                EXPECT_GE(contrast(p.colour, back), 4.5)
+                EXPECT_GE(vsc::test::contrastRatio(p.colour, back), 4.5)
                     << "theme " << theme << ": " << p.text << " on " << where << " " << back.name().toStdString();
     }
 }

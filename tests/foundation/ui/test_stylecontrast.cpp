@@ -4,7 +4,6 @@
 // between the text and the background beside it, in the WCAG sense.
 
 #include <QApplication>
-#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -12,25 +11,12 @@
 #include "foundation/ui/lists.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/uifont.h"
+#include "tests/support/contrast.h"
 
 using namespace vsc;
 using namespace vsc::ui;
 
 namespace {
-
-double channel(int v) {
-    const double c = v / 255.0;
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-double luminance(QRgb c) {
-    return 0.2126 * channel(qRed(c)) + 0.7152 * channel(qGreen(c)) + 0.0722 * channel(qBlue(c));
-}
-
-double contrast(QRgb a, QRgb b) {
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // The strongest contrast of any pixel of area with the background of its own row,
 // taken at the area's edge (gradients run top to bottom, so a row has one colour).
@@ -38,7 +24,8 @@ double textContrast(const QImage& image, const QRect& area) {
     double best = 1.0;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const QRgb back = image.pixel(area.left(), y);
-        for (int x = area.left(); x <= area.right(); ++x) best = std::max(best, contrast(image.pixel(x, y), back));
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, vsc::test::contrastRatio(QColor(image.pixel(x, y)), QColor(back)));
     }
     return best;
 }
