@@ -157,14 +157,19 @@ bool MessageTable::post() {
     if (!lang) return fail(emptyLanguageCodeText());
     const QVariant stored = r.textEdited ? QVariant(Base64EncodeText(r.text)) : r.stored;
     GeneralQuery& q = m_db.QueryGeneral();
-    q.setText(QStringLiteral("update uts_errs set err_code = :code, err_lang = :lang, err_text = :text, "
-                             "err_pidx = :kind where err_code = :oldCode and err_lang = :oldLang"));
+    if (r.inTable) {
+        q.setText(QStringLiteral("update uts_errs set err_code = :code, err_lang = :lang, err_text = :text, "
+                                 "err_pidx = :kind where err_code = :oldCode and err_lang = :oldLang"));
+        q.bindValue(QStringLiteral(":oldCode"), m_before.code);
+        q.bindValue(QStringLiteral(":oldLang"), m_before.lang);
+    } else {
+        q.setText(QStringLiteral("insert into uts_errs (err_code, err_lang, err_text, err_pidx) "
+                                 "values (:code, :lang, :text, :kind)"));
+    }
     q.bindValue(QStringLiteral(":code"), r.code);
     q.bindValue(QStringLiteral(":lang"), *lang);
     q.bindValue(QStringLiteral(":text"), stored);
     q.bindValue(QStringLiteral(":kind"), r.kind);
-    q.bindValue(QStringLiteral(":oldCode"), m_before.code);
-    q.bindValue(QStringLiteral(":oldLang"), m_before.lang);
     if (!q.execute()) {
         const QString error = q.errorText();
         q.close();
@@ -179,6 +184,13 @@ bool MessageTable::post() {
 void MessageTable::cancel() {
     if (m_editRow < 0) return;
     const int row = m_editRow;
+    if (!m_rows[row].inTable) {
+        beginRemoveRows(QModelIndex(), row, row);
+        m_rows.removeAt(row);
+        endRemoveRows();
+        setEditRow(-1);
+        return;
+    }
     m_rows[row] = m_before;
     setEditRow(-1);
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
@@ -187,14 +199,23 @@ void MessageTable::cancel() {
 int MessageTable::appendMessage(const QString& langText) {
     if (!post()) return -1;
     const std::optional<QString> lang = acceptedLanguageCode(langText);
-    if (!lang) {
-        fail(emptyLanguageCodeText());
-        return -1;
-    }
-    const std::optional<int> code = NextMessageCode(m_db, *lang);
+    const std::optional<int> code = NextMessageCode(m_db, lang.value_or(QString()));
     if (!code) {
         fail(m_db.QueryGeneral().errorText());
         return -1;
+    }
+    if (!lang) {
+        // Nothing is stored without a language: the row waits in editing for one.
+        Row r;
+        r.code = *code;
+        r.inTable = false;
+        const int row = int(m_rows.size());
+        beginInsertRows(QModelIndex(), row, row);
+        m_rows.append(r);
+        endInsertRows();
+        m_before = r;
+        setEditRow(row);
+        return row;
     }
     GeneralQuery& q = m_db.QueryGeneral();
     q.setText(QStringLiteral("insert into uts_errs (err_code, err_lang) values (:code, :lang)"));
@@ -212,6 +233,10 @@ int MessageTable::appendMessage(const QString& langText) {
 
 bool MessageTable::deleteRow(int row) {
     if (row < 0 || row >= m_rows.size()) return false;
+    if (!m_rows[row].inTable) {
+        cancel();
+        return true;
+    }
     if (m_editRow == row) cancel();
     const Row r = m_rows[row];
     GeneralQuery& q = m_db.QueryGeneral();

@@ -77,9 +77,13 @@ public:
 
     // A new message of language lang (the current row's; see the window): its code
     // from NextMessageCode, stored at once with empty text and kind. Answers its row,
-    // or -1 (lastError()) when lang is empty or the insert fails.
+    // or -1 (lastError()) when the insert fails.
+    // Without a language (an empty table has none to give) the row is not stored: it
+    // waits in editing, its code 15001 and its language empty for the operator to
+    // type; post() stores it once a language is typed, cancel() drops it.
     int appendMessage(const QString& lang);
-    // Deletes the row (an edit of it is dropped). False when the delete fails.
+    // Deletes the row (an edit of it is dropped; a row not yet stored just goes).
+    // False when the delete fails.
     bool deleteRow(int row);
 
     QString lastError() const { return m_error; }
@@ -99,6 +103,7 @@ private:
         QVariant stored;     // err_text as stored
         bool textEdited = false;
         QVariant kind;       // err_pidx
+        bool inTable = true;  // false: a new row waiting for its language
     };
     void setEditRow(int row);
     bool fail(const QString& error);

@@ -12,6 +12,7 @@
 #include "foundation/ui/groups.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
+#include "foundation/ui/component.h"
 
 namespace vsc::admin::ui {
 
@@ -70,6 +71,7 @@ TForm_Cedt::TForm_Cedt(const QString& ip, QWidget* parent)
     edtPassword->setEchoMode(QLineEdit::Password);
     edtUrlCamNo = edit("edtUrlCamNo", QStringLiteral("*url شماره"));
     edtUrlCamNo->setValidator(new QIntValidator(0, 999999, edtUrlCamNo));
+    for (QWidget* box : {edtAddress, edtUrlPath, edtUrlCamNo}) vsc::ui::setLeftToRightEntry(box);
 
     rdoCameraType = new vsc::ui::RadioGroup(p);
     rdoCameraType->setObjectName(QStringLiteral("rdoCameraType"));

@@ -19,6 +19,7 @@
 #include "foundation/ui/groups.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
+#include "foundation/ui/component.h"
 #include "session/transport/tform_oics.h"
 
 namespace vsc::admin::ui {
@@ -106,6 +107,10 @@ TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
     edtIP = edit("edtIP", QStringLiteral("آدرس"), QStringLiteral("192.168.*"));
     edtHost = edit("edtHost", QStringLiteral("هاست"), QStringLiteral("client*"));
     edtMac = edit("edtMac", QStringLiteral("مک آدرس"), QStringLiteral("00:00: . . ."));
+    // Dates, times, the limit, addresses and host names read left to right.
+    for (QWidget* box : std::initializer_list<QWidget*>{edtDate1, edtTime1, edtDate2, edtTime2, edtLimit, edtIP,
+                                                         edtHost, edtMac})
+        vsc::ui::setLeftToRightEntry(box);
     edtClient = edit("edtClient", QStringLiteral("واسط کاربر"));
     edtClient->setToolTip(QStringLiteral("نام نرم افزار کلاینت جهت ارتباط"));
     edtActor = edit("edtActor", QStringLiteral("اقدام کننده"));

@@ -78,6 +78,7 @@ void MemoryBar::paintEvent(QPaintEvent*) {
     const int h = int(frame.height() * share);
     p.fillRect(QRect(frame.left() + 1, frame.bottom() - h, frame.width() - 2, h), QColor(0x3A, 0x7C, 0xC0));
     p.setPen(palette().color(QPalette::WindowText));
+    p.setLayoutDirection(Qt::LeftToRight);  // "7168 Mb": the figure, then its unit
     p.save();
     p.translate(frame.center());
     p.rotate(-90);

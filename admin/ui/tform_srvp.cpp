@@ -82,7 +82,7 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
         e->setGeometry(pw - 250, top, 90, 36);
         e->setLabelCaption(caption);
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
-        e->setLayoutDirection(Qt::LeftToRight);
+        vsc::ui::setLeftToRightEntry(e);
         e->setAlignment(Qt::AlignCenter);
         e->setText(text);
         connect(e, &QLineEdit::textEdited, this, [this] { BtnSave->setEnabled(true); });
@@ -168,7 +168,7 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
         auto* e = new vsc::ui::AdvEdit(pl);
         e->setObjectName(QStringLiteral("edt") + suffix);
         e->setGeometry(50, 10, pw - 150, 34);
-        e->setLayoutDirection(Qt::LeftToRight);
+        vsc::ui::setLeftToRightEntry(e);
         auto* add = new vsc::ui::GlowButton(pl);
         add->setObjectName(QStringLiteral("btnAdd") + suffix);
         add->setGlyphText(QStringLiteral("+"));

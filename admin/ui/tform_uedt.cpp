@@ -107,7 +107,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     // ---- Page 1 -------------------------------------------------------------------------------
     QWidget* p1 = PageUser;
     EditUser = edit(p1, QStringLiteral("EditUser"), QStringLiteral("نام کاربری"), 400, 14, 230);
-    EditUser->setLayoutDirection(Qt::LeftToRight);
+    vsc::ui::setLeftToRightEntry(EditUser);
     EditUser->setReadOnly(true);
     EditDisplay = edit(p1, QStringLiteral("EditDisplay"), QStringLiteral("عنوان کاربر"), 400, 58, 230);
     EditDisplay->setLayoutDirection(Qt::RightToLeft);
@@ -137,7 +137,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     EditConnVers = edit(GroupConn, QStringLiteral("EditConnVers"), QStringLiteral("نسخه"), 380, 160, 220);
     for (vsc::ui::AdvEdit* e : {EditConnFrom, EditConnHost, EditConnMac, EditConnTime, EditConnVers}) {
         e->setReadOnly(true);
-        e->setLayoutDirection(Qt::LeftToRight);
+        vsc::ui::setLeftToRightEntry(e);
     }
 
     // ---- Page 2 -------------------------------------------------------------------------------
@@ -169,7 +169,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     EditQual = edit(p2, QStringLiteral("EditQual"), QStringLiteral("کیفیت"), 300, 318, 80);
     EditStream = edit(p2, QStringLiteral("EditStream"), QStringLiteral("جریان"), 120, 318, 80);
     for (vsc::ui::AdvEdit* e : {EditGroups, EditSchedule, EditSound, EditConn, EditTotal, EditQual, EditStream})
-        e->setLayoutDirection(Qt::LeftToRight);
+        vsc::ui::setLeftToRightEntry(e);
 
     // ---- Page 3 -------------------------------------------------------------------------------
     GridCams = new vsc::ui::DBAdvGrid(PageCams);

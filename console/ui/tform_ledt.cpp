@@ -40,7 +40,7 @@ TForm_Ledt::TForm_Ledt(ServerList& list, QWidget* parent) : SecondaryWindow(kCli
         e->setGeometry(24, top, 200, 36);
         e->setLabelCaption(caption);
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
-        e->setLayoutDirection(Qt::LeftToRight);
+        vsc::ui::setLeftToRightEntry(e);  // address, port, user code and password
         e->installEventFilter(this);
         return e;
     };

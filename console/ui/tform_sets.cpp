@@ -127,6 +127,7 @@ TForm_Sets::TForm_Sets(QWidget* parent) : SecondaryWindow(kClient, parent) {
     edt_lang->setMaxLength(3);
     EditTempPath =
         pickerEdit(PagePersonal, QStringLiteral("EditTempPath"), QStringLiteral("مسیر فایلهای موقت"), 8 + 2 * kRowStep);
+    setLeftToRightEntry(EditTempPath);  // a path
     connect(edt_fntn, &AdvEditBtn::clickBtn, this, &TForm_Sets::btnFontClick);
     connect(edt_lang, &AdvEditBtn::clickBtn, this, &TForm_Sets::btnLangClick);
     connect(EditTempPath, &AdvEditBtn::clickBtn, this, &TForm_Sets::btnFolderClick);
@@ -184,6 +185,10 @@ TForm_Sets::TForm_Sets(QWidget* parent) : SecondaryWindow(kClient, parent) {
     SpinZF->setRange(kZoomMin, kZoomMax);
     SpinZF->setLabelCaption(QStringLiteral("فاکتور زوم"));
     SpinZF->setGeometry(kRightColumn + 100 - kNumberWidth, 8 + kRowStep, kNumberWidth, 34);
+    // As the number boxes: the number left to right, the label on the box's right.
+    setLeftToRightEntry(SpinZF);
+    SpinZF->setAlignment(Qt::AlignCenter);
+    SpinZF->editLabel().setPosition(AttachedLabel::lpRightCenter);
     EditStrVid = numberEdit(PageVideo, QStringLiteral("EditStrVid"), QStringLiteral("شماره استریم تصویر"), kLeftColumn,
                             8 + kRowStep);
     edt_tour = numberEdit(PageVideo, QStringLiteral("edt_tour"), QStringLiteral("زمان نمایش دورهای"), kRightColumn,
@@ -262,7 +267,7 @@ TForm_Sets::~TForm_Sets() = default;
 AdvEdit* TForm_Sets::numberEdit(QWidget* page, const QString& name, const QString& caption, int x, int y) {
     auto* e = new AdvEdit(page);
     e->setObjectName(name);
-    e->setLayoutDirection(Qt::LeftToRight);
+    setLeftToRightEntry(e);
     e->setAlignment(Qt::AlignCenter);
     e->setGeometry(x + 100 - kNumberWidth, y, kNumberWidth, 34);
     e->setLabelCaption(caption);

@@ -1,10 +1,12 @@
 #include "foundation/messages/messageforms.h"
 
 #include <QLocale>
+#include <QSet>
 
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/db/localdatabase.h"
+#include "foundation/db/messagecatalogue.h"
 #include "foundation/db/messagestore.h"
 
 namespace vsc {
@@ -18,15 +20,38 @@ QString assembleMessageText(const MessageLookup& lookup, const QString& extra) {
     return QString::fromLatin1(kUnreadableText);
 }
 
-QString messageText(LocalDatabase* db, int code, const QString& extra) {
-    if (!db || !db->isOpen()) return extra;
-    return assembleMessageText(lookupMessageText(*db, code, uiGlobals().UiLangCode), extra);
+ShownMessage messageText(LocalDatabase* db, int code, const QString& extra) {
+    const UiGlobals& g = uiGlobals();
+    if (!db || !db->isOpen()) return {extra, g.UiRightToLeft};
+    MessageLookup lookup = lookupMessageText(*db, code, g.UiLangCode);
+    const bool noText = lookup.status == MessageLookup::NoRow ||
+                        (lookup.status == MessageLookup::Found && lookup.text.isEmpty());
+    if (noText && g.UiLangCode != catalogueLanguage()) {
+        MessageLookup persian = lookupMessageText(*db, code, catalogueLanguage());
+        if (persian.status == MessageLookup::Found && !persian.text.isEmpty())
+            return {assembleMessageText(persian, extra), true};
+    }
+    return {assembleMessageText(lookup, extra), g.UiRightToLeft};
+}
+
+bool isCatalogueQuestion(int code) {
+    static const QSet<int> questions = [] {
+        QSet<int> codes;
+        for (const CatalogueEntry& e : builtinCatalogue())
+            if (chooseDialogForm(e.text).kind == kDialogQuestion) codes.insert(e.code);
+        return codes;
+    }();
+    return questions.contains(code);
 }
 
 DialogForm chooseDialogForm(const QString& text) {
     if (text.contains(QLatin1Char('?')) || text.contains(QChar(0x061F))) return {2, kDialogQuestion};
     if (text.contains(QLatin1Char('!'))) return {1, kDialogWarning};
     return {1, kDialogInformation};
+}
+
+DialogForm messageDialogForm(int code, const QString& text) {
+    return isCatalogueQuestion(code) ? DialogForm{2, kDialogQuestion} : chooseDialogForm(text);
 }
 
 DialogButtons placeDialogButtons(int btns, bool rightToLeft) {

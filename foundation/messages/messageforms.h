@@ -23,9 +23,21 @@ inline constexpr const char* kUnreadableText = "????";
 // read or decoded.
 QString assembleMessageText(const MessageLookup& lookup, const QString& extra);
 
-// Looks message code up in the current language (UiLangCode) and assembles it.
-// Without a database the text is extra alone.
-QString messageText(LocalDatabase* db, int code, const QString& extra);
+// The text a numbered message shows and the direction it reads in.
+struct ShownMessage {
+    QString text;
+    bool rightToLeft = false;
+};
+
+// Looks message code up in the current language (UiLangCode) and assembles it. A
+// message with no text in that language (no row, or an empty one) shows its Persian
+// text, which then reads right to left whatever the interface language. Without a
+// database the text is extra alone.
+ShownMessage messageText(LocalDatabase* db, int code, const QString& extra);
+
+// True for the codes whose built-in text asks a yes/no question: such a message is
+// always asked with both buttons, whatever text the database holds for it.
+bool isCatalogueQuestion(int code);
 
 struct DialogForm {
     int btns = 1;  // 1 or 2 buttons
@@ -34,6 +46,9 @@ struct DialogForm {
 // "?" or the Arabic question mark: two buttons and the question icon; otherwise "!":
 // one button and the warning icon; otherwise one button and the information icon.
 DialogForm chooseDialogForm(const QString& text);
+// The form of message code showing text: chooseDialogForm, and always the question
+// for a question of the catalogue.
+DialogForm messageDialogForm(int code, const QString& text);
 
 struct DialogButtons {
     int btn1Left = 210;

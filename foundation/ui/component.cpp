@@ -1,5 +1,6 @@
 #include "foundation/ui/component.h"
 
+#include <QDateTimeEdit>
 #include <QMetaClassInfo>
 #include <QMetaObject>
 #include <QVariant>
@@ -74,7 +75,23 @@ BiDiMode biDiMode(const QWidget* w) {
     return w && w->layoutDirection() == Qt::RightToLeft ? bdRightToLeft : bdLeftToRight;
 }
 
+void setLeftToRightEntry(QWidget* box) {
+    box->setProperty("LeftToRightEntry", true);
+    // Qt orders a date or time box's sections by the direction in force when its
+    // format is set (23:59:59 shows as 59:59:23 right to left): set it again.
+    auto* dateTime = qobject_cast<QDateTimeEdit*>(box);
+    const QString format = dateTime ? dateTime->displayFormat() : QString();
+    box->setLayoutDirection(Qt::LeftToRight);
+    if (dateTime) {
+        dateTime->setDisplayFormat(format + QLatin1Char(' '));  // an equal format would be ignored
+        dateTime->setDisplayFormat(format);
+    }
+}
+
+bool isLeftToRightEntry(const QWidget* w) { return w && w->property("LeftToRightEntry").toBool(); }
+
 void setBiDiMode(QWidget* w, BiDiMode mode) {
+    if (isLeftToRightEntry(w)) return;  // its content reads left to right in any language
     w->setProperty("BiDiMode", int(mode));
     if (mode == bdRightToLeft) w->setLayoutDirection(Qt::RightToLeft);
     else if (mode == bdLeftToRight) w->setLayoutDirection(Qt::LeftToRight);

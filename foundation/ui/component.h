@@ -49,6 +49,14 @@ BiDiMode biDiMode(const QWidget* w);
 // reading-only modes keep the layout (the text itself still reads right to left).
 void setBiDiMode(QWidget* w, BiDiMode mode);
 
+// A box whose content reads left to right inside a right-to-left window: times,
+// dates, addresses, numbers and file paths. The box lays itself out left to right (a
+// time reads 23:59:59, a path starts at the left), its attached label and the button
+// of a button edit stay where the window's direction puts them, and a load of layout
+// records (setBiDiMode) does not turn it back.
+void setLeftToRightEntry(QWidget* box);
+bool isLeftToRightEntry(const QWidget* w);
+
 // Ctl3D: false gives the control a flat frame (kept as a property).
 void setCtl3D(QWidget* w, bool on);
 

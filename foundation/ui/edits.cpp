@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
+#include "foundation/ui/component.h"
+
 namespace vsc::ui {
 
 namespace {
@@ -148,8 +150,20 @@ AdvEditBtn::AdvEditBtn(QWidget* parent) : AdvEdit(parent), m_button(new QToolBut
 
 void AdvEditBtn::resizeEvent(QResizeEvent* event) {
     AdvEdit::resizeEvent(event);
+    placeButton();
+}
+
+void AdvEditBtn::changeEvent(QEvent* event) {
+    AdvEdit::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::ParentChange) placeButton();
+}
+
+void AdvEditBtn::placeButton() {
     const int side = height() - 4;
-    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    // The button ends the box in the window's reading order, also when the box's own
+    // text reads left to right.
+    const QWidget* reading = isLeftToRightEntry(this) && parentWidget() ? parentWidget() : this;
+    const bool rtl = reading->layoutDirection() == Qt::RightToLeft;
     m_button->setGeometry(rtl ? 2 : width() - side - 2, 2, side, side);
     setTextMargins(rtl ? side + 2 : 0, 0, rtl ? 0 : side + 2, 0);
 }

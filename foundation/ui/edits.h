@@ -155,8 +155,10 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void placeButton();
     QToolButton* m_button;
 };
 

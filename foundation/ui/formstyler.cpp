@@ -13,10 +13,12 @@ QColor rgb(unsigned v) { return QColor::fromRgb(v); }
 
 StyleColors make(unsigned capFrom, unsigned capTo, unsigned capText, unsigned focusText, unsigned btnFrom,
                  unsigned btnTo, unsigned hotFrom, unsigned hotTo, unsigned downFrom, unsigned downTo,
-                 unsigned btnText, unsigned border, unsigned panelFrom, unsigned panelTo, unsigned selection) {
-    return StyleColors{rgb(capFrom), rgb(capTo),   rgb(capText),   rgb(focusText), rgb(btnFrom),
-                       rgb(btnTo),   rgb(hotFrom), rgb(hotTo),     rgb(downFrom),  rgb(downTo),
-                       rgb(btnText), rgb(border),  rgb(panelFrom), rgb(panelTo),   rgb(selection)};
+                 unsigned btnText, unsigned border, unsigned panelFrom, unsigned panelTo, unsigned selection,
+                 unsigned selectionText = 0x000000) {
+    return StyleColors{rgb(capFrom),   rgb(capTo),     rgb(capText), rgb(focusText), rgb(btnFrom),
+                       rgb(btnTo),     rgb(hotFrom),   rgb(hotTo),   rgb(downFrom),  rgb(downTo),
+                       rgb(btnText),   rgb(border),    rgb(panelFrom), rgb(panelTo), rgb(selection),
+                       rgb(selectionText)};
 }
 
 const std::array<StyleColors, kThemeCount>& table() {
@@ -43,12 +45,13 @@ const std::array<StyleColors, kThemeCount>& table() {
         // tsOffice2007Obsidian
         make(0xD7DADF, 0x8E939B, 0x000000, 0x000000, 0xF2F2F2, 0xC9CCD1, 0xFFFBD0, 0xFFD96B, 0xFFBD69,
              0xFFAC42, 0x000000, 0x6F737A, 0xE6F0F1, 0xB5BCC6, 0xFFE28A),
-        // tsOffice2007Silver
-        make(0xF8F8F9, 0xDDDEE3, 0x4C535C, 0x4C535C, 0xFAFAFA, 0xDCDDE1, 0xFFFBD0, 0xFFD96B, 0xFFBD69,
-             0xFFAC42, 0x4C535C, 0x9199A4, 0xF3F3F7, 0xDEDDDE, 0xFFE28A),
-        // tsTerminal
+        // tsOffice2007Silver (texts a shade darker than the original grey, which
+        // read too faint on a pressed button)
+        make(0xF8F8F9, 0xDDDEE3, 0x40464E, 0x40464E, 0xFAFAFA, 0xDCDDE1, 0xFFFBD0, 0xFFD96B, 0xFFBD69,
+             0xFFAC42, 0x40464E, 0x9199A4, 0xF3F3F7, 0xDEDDDE, 0xFFE28A),
+        // tsTerminal: white on the navy selection
         make(0xD4D0C8, 0xD4D0C8, 0x000000, 0x000080, 0xD4D0C8, 0xD4D0C8, 0xE4E2DC, 0xE4E2DC, 0xB0ADA6,
-             0xB0ADA6, 0x000000, 0x404040, 0xD4D0C8, 0xD4D0C8, 0x0A246A),
+             0xB0ADA6, 0x000000, 0x404040, 0xD4D0C8, 0xD4D0C8, 0x0A246A, 0xFFFFFF),
         // tsWhidbey
         make(0xF2F3F5, 0x98987E, 0x000000, 0x000000, 0xFEFEFE, 0xD8D7C9, 0xFFE7A2, 0xFFD87A, 0xE6B75B,
              0xD59A3C, 0x000000, 0x7E9898, 0xEFEEEB, 0xE0DED6, 0xFFD87A),
@@ -58,9 +61,9 @@ const std::array<StyleColors, kThemeCount>& table() {
         // tsWindowsVista
         make(0xF7FBFF, 0xD5EFFC, 0x1E395B, 0x1E395B, 0xFDFEFF, 0xE6EDF3, 0xE3F4FC, 0xBDE6FD, 0xC4E5F6,
              0x98D1EF, 0x1E395B, 0x76A3C1, 0xF1F8FD, 0xD5EFFC, 0xBDE6FD),
-        // tsWindowsXP
+        // tsWindowsXP: white on a selection blue deep enough for it
         make(0xFFFFFF, 0xD6DFF7, 0x215DC6, 0x215DC6, 0xFFFFFF, 0xD6D0C5, 0xFFFAE5, 0xF8B330, 0xE5E5DE,
-             0xCDCAC3, 0x000000, 0x003C74, 0xFFFFFF, 0xECE9D8, 0x316AC5),
+             0xCDCAC3, 0x000000, 0x003C74, 0xFFFFFF, 0xECE9D8, 0x2858A8, 0xFFFFFF),
     };
     return t;
 }

@@ -23,7 +23,13 @@ struct StyleColors {
     QColor border;
     QColor panelFrom, panelTo;  // tool-panel and smooth-panel body
     QColor selection;           // selected list items and the active tab
+    QColor selectionText;       // texts on the selection
 };
+
+// Every text of a style keeps a contrast of at least 4.5:1 (WCAG AA) with what it is
+// drawn on: captions on the caption strip and the panels, titles likewise, button
+// texts on each state of a button, selection texts on the selection (the active tab
+// is drawn from selection.lighter(120) down to selection).
 
 // The colours of a style; tsCustom gives the designed colours.
 const StyleColors& styleColors(StylerStyle style);

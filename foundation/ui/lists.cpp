@@ -75,7 +75,7 @@ public:
         QFont f = option.font;
         f.setBold(true);
         p->setFont(f);
-        p->setPen(selected ? QColor(Qt::black) : option.palette.color(QPalette::Text));
+        p->setPen(selected ? c.selectionText : option.palette.color(QPalette::Text));
         const QRect capRect = info.isEmpty() ? body : QRect(body.left(), body.top(), body.width(), body.height() / 2);
         // Texts longer than the room left are elided, never clipped at their start.
         p->drawText(capRect, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
@@ -85,7 +85,7 @@ public:
             QFont fi = option.font;
             fi.setPointSizeF(qMax(6.0, fi.pointSizeF() - 1));
             p->setFont(fi);
-            p->setPen(QColor(0x55, 0x55, 0x55));
+            p->setPen(selected ? c.selectionText : QColor(0x55, 0x55, 0x55));
             p->drawText(QRect(body.left(), capRect.bottom() + 1, body.width(), body.bottom() - capRect.bottom()),
                         int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
                         p->fontMetrics().elidedText(info, Qt::ElideRight, body.width()));

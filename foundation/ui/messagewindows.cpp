@@ -123,14 +123,16 @@ int TForm_Dlog::dbPrsDlg(int code, const QString& extra) {
         nested.setDatabase(m_db);
         return nested.dbPrsDlg(code, extra);
     }
-    LabelTitle->setLayoutDirection(uiGlobals().UiRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    const QString text = messageText(m_db, code, extra);
+    const ShownMessage shown = messageText(m_db, code, extra);
+    LabelTitle->setLayoutDirection(shown.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const DialogForm form = messageDialogForm(code, shown.text);
+    prepare(shown.text, form.btns, form.kind);
     LabelECD->setText(QLatin1Char('#') + QString::number(code));
-    const DialogForm form = chooseDialogForm(text);
-    return PrsDlg(text, form.btns, form.kind);
+    return run();
 }
 
 void TForm_Dlog::prepare(const QString& msg, int btns, int kind) {
+    LabelECD->clear();  // a given text has no message number
     const DialogButtons b = placeDialogButtons(btns, uiGlobals().UiRightToLeft);
     const double f = screenScale();
     Btn_1->move(qRound(b.btn1Left * f), Btn_1->y());
@@ -148,7 +150,14 @@ int TForm_Dlog::PrsDlg(const QString& msg, int btns, int kind) {
         nested.setDatabase(m_db);
         return nested.PrsDlg(msg, btns, kind);
     }
+    // A given text reads in the direction of its own first letter (the language
+    // editor's texts are English, the validation texts Persian).
+    LabelTitle->setLayoutDirection(msg.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     prepare(msg, btns, kind);
+    return run();
+}
+
+int TForm_Dlog::run() {
     setResult(kAnswerCancel);
     return exec();
 }
@@ -222,8 +231,9 @@ QPoint TForm_Msgs::cornerPosition(const QRect& screen, const QSize& own) {
 
 void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& extra, int kind) {
     MainState& m = mainState();
-    LabelTitle->setLayoutDirection(uiGlobals().UiRightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    const QString text = messageText(m_db, code, extra);
+    const ShownMessage shown = messageText(m_db, code, extra);
+    const QString& text = shown.text;
+    LabelTitle->setLayoutDirection(shown.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     LabelECD->setText(QLatin1Char('#') + QString::number(code));
 
     m.ListBoxMsgLog.append(toastListEntries(text, QDateTime::currentDateTime()));

@@ -41,7 +41,8 @@ public:
     // 2 question, 3 information.
     int PrsDlg(const QString& msg, int btns, int kind);
 
-    // Prepares the window for a text without showing it (what PrsDlg shows).
+    // Prepares the window for a text without showing it (what PrsDlg shows: no
+    // message number).
     void prepare(const QString& msg, int btns, int kind);
 
     Label* LabelECD;
@@ -59,6 +60,8 @@ protected:
     void closeButtonClicked() override;
 
 private:
+    int run();
+
     LocalDatabase* m_db = nullptr;
 };
 

@@ -233,7 +233,8 @@ void Pager::paintStrip(QWidget* strip) {
             pg->icon().paint(&p, ir);
             textRect.setTop(ir.bottom() + 1);
         }
-        p.setPen(pg->tabEnabled() ? c.captionText : palette().color(QPalette::Disabled, QPalette::WindowText));
+        const QColor text = i == m_active ? c.selectionText : c.captionText;
+        p.setPen(pg->tabEnabled() ? text : palette().color(QPalette::Disabled, QPalette::WindowText));
         const bool side = m_position == tpLeft || m_position == tpRight;
         if (side && p.fontMetrics().horizontalAdvance(pg->caption()) > textRect.width()) {
             // A caption wider than a side tab runs along it, read from the strip's outer edge.

@@ -172,7 +172,10 @@ void ToolPanel::paintEvent(QPaintEvent*) {
         if (!m_caption.isEmpty()) {
             p.setPen(c.captionText);
             p.setFont(font());
-            p.drawText(strip.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeading, m_caption);
+            // The close button sits at the strip's right end (width - 27, 22 wide): the
+            // caption keeps clear of it, whichever end it starts from.
+            const int right = m_showClose ? kCloseButtonRoom : 6;
+            p.drawText(strip.adjusted(6, 0, -right, 0), Qt::AlignVCenter | Qt::AlignLeading, m_caption);
         }
     }
 }

@@ -73,8 +73,14 @@ public:
     bool showCaptionBorder() const { return m_showCaptionBorder; }
     void setShowCaptionBorder(bool on);
     // Options of the caption's own buttons (the forms carry their own close button).
+    // A close button at the caption strip's right end (the window's, at width - 27):
+    // the caption keeps kCloseButtonRoom pixels free there.
     bool showClose() const { return m_showClose; }
-    void setShowClose(bool on) { m_showClose = on; }
+    void setShowClose(bool on) {
+        m_showClose = on;
+        update();
+    }
+    static constexpr int kCloseButtonRoom = 32;
     bool showLock() const { return m_showLock; }
     void setShowLock(bool on) { m_showLock = on; }
 

@@ -65,6 +65,7 @@ SecondaryWindow::SecondaryWindow(const QSize& clientSize, QWidget* parent, Qt::W
     m_panel->setObjectName(QStringLiteral("AdvToolPanel"));
     m_panel->setGeometry(rect());
     m_panel->setDragsWindow(true);
+    m_panel->setShowClose(true);  // its caption keeps clear of the close button
     m_close->setParent(m_panel);
     m_close->setObjectName(QStringLiteral("BtnClose"));
     m_close->setGlyphText(QStringLiteral("✕"));

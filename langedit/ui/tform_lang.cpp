@@ -140,8 +140,14 @@ void TForm_Lang::buildMessagesPage() {
                 if (m_messages->isEditing() && previous.isValid() && current.row() != previous.row() &&
                     previous.row() == m_messages->editingRow())
                     postOrSay();
+                m_rowChosen = current.isValid();
                 updateButtons();
             });
+    // A click on the row the window opened on chooses it too.
+    connect(DBPGridErrors, &QAbstractItemView::pressed, this, [this](const QModelIndex& index) {
+        m_rowChosen = index.isValid();
+        updateButtons();
+    });
 }
 
 void TForm_Lang::buildLayoutPage() {
@@ -265,6 +271,7 @@ void TForm_Lang::FormCreate() {
     pg_lng->setTabVisible(true);
     pg_cmp->setTabVisible(true);
     if (m_messages->rowCount() > 0) DBPGridErrors->setCurrentIndex(DBPGridErrors->model()->index(0, 1));
+    m_rowChosen = false;  // the first row is current, but delete waits for a chosen one
     updateButtons();
 }
 
@@ -273,7 +280,7 @@ int TForm_Lang::currentMessageRow() const { return DBPGridErrors->currentSourceR
 void TForm_Lang::updateButtons() {
     const bool editing = m_messages->isEditing();
     BtnPost->setEnabled(editing);
-    BtnDel->setEnabled(!editing && m_messages->rowCount() > 0 && currentMessageRow() >= 0);
+    BtnDel->setEnabled(m_rowChosen && !editing && m_messages->rowCount() > 0 && currentMessageRow() >= 0);
     BtnIns->setEnabled(true);
 }
 
@@ -287,16 +294,16 @@ bool TForm_Lang::postOrSay() {
 
 void TForm_Lang::BtnInsClick() {
     if (!postOrSay()) return;
-    // The current row's language; with no rows, the interface language.
-    QString lang = m_messages->lang(currentMessageRow());
-    if (m_messages->rowCount() == 0) lang = uiGlobals().UiLangCode;
+    // The current row's language; with no rows none, and the new row waits for the
+    // operator to type one into its language cell.
+    const QString lang = m_messages->lang(currentMessageRow());
     const int row = m_messages->appendMessage(lang);
     if (row < 0) {
         showError(m_messages->lastError());
         return;
     }
     DBPGridErrors->setFocus();
-    DBPGridErrors->setCurrentIndex(DBPGridErrors->model()->index(row, 3));
+    DBPGridErrors->setCurrentIndex(DBPGridErrors->model()->index(row, m_messages->lang(row).isEmpty() ? 1 : 3));
     updateButtons();
 }
 

@@ -91,6 +91,7 @@ private:
     LocalDatabase& m_db;
     MessageTable* m_messages;
     LayoutTable* m_layout;
+    bool m_rowChosen = false;  // a row was chosen since the window opened (delete waits for it)
 };
 
 // Opens the editor modally (the settings dialog's languages button). Tests replace

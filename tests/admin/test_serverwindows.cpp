@@ -351,3 +351,48 @@ TEST_F(ServerWindows, ClipListShowsTheTextOrWhyItFailed) {
     failed.LoadClipList();
     EXPECT_TRUE(failed.MemoClips->toPlainText().contains(QStringLiteral("فهرست کلیپها دریافت نشد")));
 }
+
+// The memory figure reads "7168 Mb" (number, then unit) whatever the application's
+// direction: the right-to-left console once drew "Mb 7168".
+TEST(MemoryBarText, TheFigureReadsTheSameInBothDirections) {
+    TForm_SInf window;
+    MemoryBar& bar = *window.BarMemory;
+    bar.setMaximum(16384);
+    bar.setPosition(7168);
+    EXPECT_EQ(bar.valueText(), QStringLiteral("7168 Mb"));
+    const auto drawn = [&](Qt::LayoutDirection direction) {
+        qApp->setLayoutDirection(direction);
+        return bar.grab().toImage();
+    };
+    const QImage leftToRight = drawn(Qt::LeftToRight);
+    const QImage rightToLeft = drawn(Qt::RightToLeft);
+    qApp->setLayoutDirection(Qt::LeftToRight);
+    EXPECT_EQ(rightToLeft, leftToRight);
+}
+
+// The viewer's caption (the file's name) stays clear of the close button at the right
+// end of the strip, in the right-to-left console where a caption starts at the right.
+TEST_F(ServerWindows, TheViewersCaptionIsNotCutUnderTheCloseButton) {
+    qApp->setLayoutDirection(Qt::RightToLeft);
+    QFile f(run.folder.reportDir() + "report.csv");
+    QDir().mkpath(run.folder.reportDir());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sim::WriteGeneratedReport(f, 3));
+    f.close();
+    TForm_Vcsv viewer(main);
+    ASSERT_TRUE(viewer.OpenFile(f.fileName(), nullptr));
+    viewer.setTitle(QString::fromUtf8("سابقه ورود کاربران :: 3ردیف"));
+    viewer.show();
+    vsc::ui::ToolPanel* panel = viewer.panel();
+    const QRect strip(0, 0, panel->width(), panel->captionHeight());
+    const QImage with = panel->grab(strip).toImage();
+    panel->setCaption(QString());
+    const QImage without = panel->grab(strip).toImage();
+    qApp->setLayoutDirection(Qt::LeftToRight);
+    int rightmost = -1;  // the caption's right end: the last column it changes
+    for (int x = 0; x < with.width(); ++x)
+        for (int y = 0; y < with.height(); ++y)
+            if (with.pixel(x, y) != without.pixel(x, y)) rightmost = std::max(rightmost, x);
+    ASSERT_GE(rightmost, 0) << "no caption drawn";
+    EXPECT_LT(rightmost, viewer.closeButton()->x() - 2);
+}

@@ -1,6 +1,7 @@
 // Pictures of the server windows under Xvfb, for review: the camera editor, the
 // server information with its gauges, the CSV viewer on a page with Persian dates.
 
+#include <QApplication>
 #include <QTableView>
 
 #include "admin/ui/tform_cams.h"
@@ -21,7 +22,18 @@ namespace {
 
 QString shot(const QString& name) { return artifactsDir() + "/" + name; }
 
-class ServerWindowsX11 : public WindowsFixture {};
+// In the right-to-left interface, as the program block sets it.
+class ServerWindowsX11 : public WindowsFixture {
+protected:
+    void SetUp() override {
+        qApp->setLayoutDirection(Qt::RightToLeft);
+        WindowsFixture::SetUp();
+    }
+    void TearDown() override {
+        WindowsFixture::TearDown();
+        qApp->setLayoutDirection(Qt::LeftToRight);
+    }
+};
 
 }  // namespace
 
@@ -67,6 +79,10 @@ TEST_F(ServerWindowsX11, CameraEditorAndServerInformation) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&reports));
     reports.rdoReport->setItemIndex(2);
     reports.rdoReportClick();
+    reports.edtDate1->setText(QStringLiteral("1403/05/01"));
+    reports.edtDate2->setText(QStringLiteral("1403/05/31"));  // "تا" 23:59:59 beside it
+    reports.edtIP->setText(QStringLiteral("192.168.1.20"));
+    reports.edtMac->setText(QStringLiteral("00:1A:2B:3C:4D:5E"));
     QTest::qWait(100);
     EXPECT_TRUE(reports.grab().save(shot("reports-window.png")));
 }

@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 
 #include "console/ui/tform_sets.h"
@@ -88,7 +89,23 @@ TEST_F(LangWindows, EditorPagesForRootAndForOthers) {
                   QStringLiteral("از برنامه خارج می شوید؟"));
         EXPECT_EQ(editor.DBPGridErrors->column(1)->fieldName(), QStringLiteral("err_lang"));
         EXPECT_FALSE(editor.BtnPost->isEnabled());
+        // Delete waits until a row is chosen: by moving to it, or by a click on the
+        // row the window opened on.
+        editor.show();
+        EXPECT_FALSE(editor.BtnDel->isEnabled());
+        QTest::keyClick(editor.DBPGridErrors, Qt::Key_Down);
         EXPECT_TRUE(editor.BtnDel->isEnabled());
+        editor.close();
+    }
+    {
+        TForm_Lang editor(data.LocalDb);
+        editor.show();
+        QTableView* grid = editor.DBPGridErrors;
+        const QModelIndex first = grid->model()->index(0, 3);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(first).center());
+        EXPECT_EQ(grid->currentIndex().row(), 0);
+        EXPECT_TRUE(editor.BtnDel->isEnabled());
+        editor.close();
     }
     mainState().lgnUSER = QStringLiteral("operator");
     TForm_Lang editor(data.LocalDb);
@@ -128,6 +145,38 @@ TEST_F(LangWindows, NewPostAndDeleteFromTheButtons) {
     EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs")), 115);
     ASSERT_FALSE(scripted.shown.isEmpty());
     EXPECT_EQ(scripted.shown.last().extra, QStringLiteral("Delete current message?"));
+    editor.close();
+}
+
+// With no rows the new message has no language to take: its language code is left
+// for the operator to type, and it is stored once one is typed.
+TEST_F(LangWindows, ANewMessageInAnEmptyTableWaitsForItsLanguage) {
+    QSqlQuery(data.LocalDb.ADConnection()).exec(QStringLiteral("delete from uts_errs"));
+    TForm_Lang editor(data.LocalDb);
+    editor.show();
+    EXPECT_FALSE(editor.BtnDel->isEnabled());
+    editor.BtnInsClick();
+    MessageTable& table = editor.TableMessage();
+    ASSERT_EQ(table.rowCount(), 1);
+    EXPECT_EQ(table.lang(0), QString());
+    EXPECT_EQ(table.code(0), kFirstNewMessageCode);
+    EXPECT_TRUE(table.isEditing());
+    EXPECT_TRUE(editor.BtnPost->isEnabled());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs")), 0);
+    EXPECT_EQ(editor.DBPGridErrors->currentIndex().column(), 1);  // the language cell, to type into
+
+    editor.BtnPostClick();  // no language yet: refused, the row stays
+    ASSERT_FALSE(scripted.shown.isEmpty());
+    EXPECT_EQ(scripted.shown.last().extra, emptyLanguageCodeText());
+    EXPECT_TRUE(table.isEditing());
+
+    QAbstractItemModel* m = editor.DBPGridErrors->model();
+    ASSERT_TRUE(m->setData(m->index(0, 1), QStringLiteral("eng")));
+    ASSERT_TRUE(m->setData(m->index(0, 3), QStringLiteral("Exit?")));
+    editor.BtnPostClick();
+    EXPECT_FALSE(table.isEditing());
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_errs where err_lang = 'eng' and err_code = 15001")), 1);
+    EXPECT_EQ(lookupMessageText(data.LocalDb, 15001, QStringLiteral("eng")).text, QStringLiteral("Exit?"));
     editor.close();
 }
 
@@ -235,6 +284,26 @@ TEST_F(LangWindows, DialogAndToastShowATranslation) {
     uiGlobals().UiLangCode = QStringLiteral("per");
     EXPECT_EQ(lookupMessageText(data.LocalDb, 12101, QStringLiteral("per")).text,
               QStringLiteral("از برنامه خارج می شوید؟"));
+}
+
+// A language with neither messages nor layout records: the windows stay as designed,
+// Persian and right to left, and nothing asks for language data.
+TEST_F(LangWindows, ALanguageWithoutRecordsLeavesTheWindowsPersian) {
+    installLanguageHooks();
+    uiGlobals().UiLangCode = QStringLiteral("eng");
+    ClampFontAndSetRtl(96);
+    console::TForm_Sets sets;
+    sets.show();
+    EXPECT_EQ(sets.LabelTitle->text(), QStringLiteral("رنگبندی و تنظیمات شخصی"));
+    EXPECT_EQ(sets.layoutDirection(), Qt::RightToLeft);
+    EXPECT_EQ(sets.edt_lang->labelCaption(), QStringLiteral("زبان برنامه"));
+    sets.hide();
+    TForm_Lang editor(data.LocalDb);
+    editor.show();
+    EXPECT_EQ(editor.LabelTitle->text(), QStringLiteral("تنظیمات نمایش زبان"));
+    EXPECT_EQ(editor.layoutDirection(), Qt::RightToLeft);
+    editor.close();
+    EXPECT_TRUE(scripted.shown.isEmpty());
 }
 
 TEST_F(LangWindows, SettingsDialogButtonsOpenThePickerAndTheEditor) {

@@ -110,10 +110,26 @@ TEST_F(MessageRows, NewCodesPerLanguage) {
     EXPECT_EQ(table.code(table.appendMessage(QStringLiteral("e'g"))), 15001);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from uts_errs where err_lang = 'e''g'")).toInt(), 1);
 
-    // An empty language code is refused, and nothing is written.
-    EXPECT_EQ(table.appendMessage(QStringLiteral("  ")), -1);
-    EXPECT_EQ(table.lastError(), emptyLanguageCodeText());
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from uts_errs")).toInt(), 119);
+    // Without a language nothing is written: the row waits in editing for one, and
+    // goes when cancelled or deleted.
+    for (bool viaDelete : {false, true}) {
+        const int pending = table.appendMessage(QStringLiteral("  "));
+        ASSERT_GE(pending, 0);
+        EXPECT_EQ(table.code(pending), kFirstNewMessageCode);
+        EXPECT_TRUE(table.isEditing());
+        EXPECT_FALSE(table.post());
+        EXPECT_EQ(table.lastError(), emptyLanguageCodeText());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from uts_errs")).toInt(), 119);
+        if (viaDelete) EXPECT_TRUE(table.deleteRow(pending));
+        else table.cancel();
+        EXPECT_FALSE(table.isEditing());
+        EXPECT_EQ(table.rowCount(), 119);
+    }
+    const int typed = table.appendMessage(QString());
+    ASSERT_TRUE(typeInto(typed, MessageTable::ColLang, QStringLiteral("fre")));
+    ASSERT_TRUE(table.post()) << table.lastError().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from uts_errs where err_lang = 'fre' and err_code = 15001")).toInt(),
+              1);
 }
 
 TEST_F(MessageRows, TypedTextIsStoredAsBase64LinesAndKehehBecomesKaf) {

@@ -117,6 +117,27 @@ struct SettingCase {
 
 QVariant of(int v) { return v; }
 
+// Every box's label stands clear of the other controls of its page ("فاکتور زوم" once
+// stood on the box's left, over the next column).
+TEST_F(SettingsWindow, NoLabelRunsIntoANeighbour) {
+    TForm_Sets d;
+    d.show();
+    for (QWidget* page : {static_cast<QWidget*>(d.PagePersonal), static_cast<QWidget*>(d.PageVideo)}) {
+        d.Pager->setActivePage(qobject_cast<ui::PagerPage*>(page));
+        const QList<QWidget*> controls = page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+        for (QWidget* label : controls) {
+            if (!label->objectName().endsWith("_Label") || !label->isVisible()) continue;
+            const QString owner = label->objectName().chopped(6);
+            EXPECT_TRUE(page->rect().contains(label->geometry())) << label->objectName().toStdString();
+            for (QWidget* other : controls) {
+                if (other == label || !other->isVisible() || other->objectName() == owner) continue;
+                EXPECT_FALSE(label->geometry().intersects(other->geometry()))
+                    << label->objectName().toStdString() << " runs into " << other->objectName().toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(SettingsWindow, EverySettingSurvivesTheDialogAndTheProfileFiles) {
     start();
     const MainState& s = mainState();

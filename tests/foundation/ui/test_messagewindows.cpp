@@ -97,8 +97,6 @@ TEST_F(MessageWindows, TheDialogTakesItsFormFromTheText) {
          &TForm_Dlog::Image3},
         {12208, " ?", "per", {}, true, &TForm_Dlog::Image2},
         {12208, u(u" ؟"), "per", {}, true, &TForm_Dlog::Image2},
-        {12101, "extra", "eng", "extra", false, &TForm_Dlog::Image3},  // no English rows
-        {12101, {}, "eng", "", false, &TForm_Dlog::Image3},
         {9999, "!", "per", "!", false, &TForm_Dlog::Image1},  // no such code: the extra alone
     };
     for (const Case& c : cases) {
@@ -113,6 +111,93 @@ TEST_F(MessageWindows, TheDialogTakesItsFormFromTheText) {
         for (Image* TForm_Dlog::*icon : {&TForm_Dlog::Image1, &TForm_Dlog::Image2, &TForm_Dlog::Image3})
             EXPECT_EQ((dialog.*icon)->isVisibleTo(&dialog), icon == c.icon) << what;
     }
+}
+
+// A language without rows (the picker offers 16) must not empty the messages nor let
+// a question answer itself with a lone check button.
+TEST_F(MessageWindows, ALanguageWithoutRowsShowsThePersianTextsAndQuestionsKeepBothButtons) {
+    uiGlobals().UiLangCode = "eng";
+    uiGlobals().UiRightToLeft = false;
+    const QString exitQuestion = u(u"از برنامه خارج می شوید؟");
+    struct Case {
+        int code;
+        QString extra;
+        QString text;
+        bool twoButtons;
+    };
+    const Case cases[] = {
+        {12101, {}, exitQuestion, true},
+        {12201, {}, u(u"آیا مایل به درج و ایجاد صفحه جدید هستید؟"), true},
+        {12208, "12", u(u"ابعاد ماتریس نمایش برای تعداد دوربینهای انتخابی کافی نیست:") + "12", false},
+        {9999, "only", "only", false},  // no Persian row either: the extra alone
+    };
+    for (const Case& c : cases) {
+        QString shown;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        ask(c.code, c.extra, [&](TForm_Dlog* d) {
+            shown = d->LabelTitle->text();
+            direction = d->LabelTitle->layoutDirection();
+            pressKey(d, Qt::Key_Escape);
+        });
+        EXPECT_EQ(shown, c.text) << c.code;
+        EXPECT_EQ(dialog.Btn_2->isVisibleTo(&dialog), c.twoButtons) << c.code;
+        EXPECT_EQ(dialog.Image2->isVisibleTo(&dialog), c.twoButtons) << c.code;
+        // A Persian text reads right to left in a left-to-right interface too.
+        EXPECT_EQ(direction, c.code == 9999 ? Qt::LeftToRight : Qt::RightToLeft) << c.code;
+    }
+
+    messages().DispalyMessage(12110, "10.0.0.5", " 10.0.0.5", kToastInfo);
+    EXPECT_EQ(toast.titleText().remove("\r\n"), u(u"ارتباط از سرور قطع گردید") + " 10.0.0.5");
+    EXPECT_EQ(toast.LabelTitle->layoutDirection(), Qt::RightToLeft);
+
+    // A translation that is there is shown; an empty one counts as none.
+    ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12110, 'eng', ?)",
+                          {QByteArray("Disconnected from the server").toBase64()}));
+    ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12122, 'eng', '')"));
+    messages().DispalyMessage(12110, "10.0.0.5", QString(), kToastInfo);
+    EXPECT_EQ(toast.titleText(), "Disconnected from the server\r\n");
+    EXPECT_EQ(toast.LabelTitle->layoutDirection(), Qt::LeftToRight);
+    messages().DispalyMessage(12122, "10.0.0.5", QString(), kToastInfo);
+    EXPECT_EQ(toast.titleText(), u(u"اتصال با سرور برقرار گردید") + "\r\n");
+}
+
+// The catalogue decides which messages are questions: a translation or an edited text
+// without a question mark still asks, and the check is still the only Yes.
+TEST_F(MessageWindows, AQuestionKeepsBothButtonsWhateverItsStoredTextSays) {
+    ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12201, 'eng', ?)",
+                          {QByteArray("Add a new page").toBase64()}));
+    ASSERT_TRUE(data.exec("update uts_errs set err_text = ? where err_code = 12214 and err_lang = 'per'",
+                          {u(u"حذف سرور").toUtf8().toBase64()}));
+    struct Case {
+        const char* lang;
+        int code;
+    };
+    for (const Case& c : {Case{"eng", 12201}, Case{"per", 12214}}) {
+        uiGlobals().UiLangCode = c.lang;
+        EXPECT_EQ(ask(c.code, {}, [](TForm_Dlog* d) { d->Btn_2->click(); }), kAnswerNo) << c.code;
+        EXPECT_TRUE(dialog.Btn_2->isVisibleTo(&dialog)) << c.code;
+        EXPECT_TRUE(dialog.Image2->isVisibleTo(&dialog)) << c.code;
+        EXPECT_EQ(ask(c.code, {}, [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); }), kAnswerCancel) << c.code;
+    }
+    EXPECT_EQ(dialog.LabelTitle->text(), u(u"حذف سرور"));
+}
+
+// A given text has no number: the dialog does not keep the previous message's.
+TEST_F(MessageWindows, AGivenTextShowsNoMessageNumber) {
+    ask(12107, {}, [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.LabelECD->text(), "#12107");
+    QString number = "unset";
+    whenModal([&](QWidget* w) {
+        number = static_cast<TForm_Dlog*>(w)->LabelECD->text();
+        pressKey(w, Qt::Key_Return);
+    });
+    messages().PrsDlg(u(u"درگاه باید عددی از 1 تا 65535 باشد"), 1, kDialogWarning);
+    EXPECT_EQ(number, "");
+    ask(12129, {}, [&](TForm_Dlog* d) {
+        number = d->LabelECD->text();
+        pressKey(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(number, "#12129");
 }
 
 TEST_F(MessageWindows, LeftToRightSwapsTheButtons) {
