@@ -5,6 +5,7 @@
 
 #include "admin/cameras/cameraeditor.h"
 #include "console/ui/tform_main.h"
+#include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/platform/platform.h"
 #include "foundation/ui/buttons.h"
@@ -160,9 +161,18 @@ void TForm_Cedt::BtnSaveClick() {
     takeRecord();
     console::TForm_Main* main = console::TForm_Main::instance();
     if (!main || !main->Form_Oics) return;
+    const bool changing = !m_editor->insertMode();
     const CameraEditor::Result r = m_editor->Save(*main->Form_Oics);
     if (r == CameraEditor::Result::Refused) edtAddress->setFocus();
+    if (changing && (r == CameraEditor::Result::Sent || r == CameraEditor::Result::NotSent))
+        showInSideList(*main);
     if (r == CameraEditor::Result::Sent) close();
+}
+
+void TForm_Cedt::showInSideList(console::TForm_Main& main) {
+    // The table holds the saved camera now: the side list, when it lists this server's
+    // cameras, shows its new display name (a new camera waits for the server's list).
+    if (mainState().selectedServerIP == sIP) main.AddCameraToSidePanel(sIP);
 }
 
 void TForm_Cedt::BtnDeleteClick() {

@@ -17,6 +17,9 @@ class RadioGroup;
 namespace vsc::admin {
 class CameraEditor;
 }
+namespace vsc::console {
+class TForm_Main;
+}
 
 namespace vsc::admin::ui {
 
@@ -58,6 +61,7 @@ private:
     void showRecord();
     void takeRecord();
     void changed();
+    void showInSideList(console::TForm_Main& main);
 
     std::unique_ptr<CameraEditor> m_editor;
     bool m_filling = false;

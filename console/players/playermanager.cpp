@@ -34,7 +34,7 @@ PlayerCommand JpegPlayerCommand(const ProgramFolder& folder, const QString& addr
 
 PlayerManager::PlayerManager(PlayerHost& host, ProgramFolder folder) : m_host(host), m_folder(std::move(folder)) {}
 
-int PlayerManager::maxTries() const { return mainState().VideoWait * 2; }
+int PlayerManager::maxTries() const { return ValueOrDefault(mainState().VideoWait, kDefaultVideoWait) * 2; }
 
 ProgramFolder PlayerManager::folder() const { return m_folder.isNull() ? mainState().folder : m_folder; }
 

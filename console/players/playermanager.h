@@ -14,8 +14,8 @@
 // inside its cell, so it never shows as a window of its own.
 //
 // A player's window is looked for every 500 ms, up to VideoWait x 2 times (the
-// profile's vidGrb); a player whose window does not appear is ended by its process
-// id. A group of players (a page, a server's cameras) is started first and collected
+// profile's vidGrb; 0 counts as 10 s); a player whose window does not appear is
+// ended by its process id. A group of players (a page, a server's cameras) is started first and collected
 // afterwards through the queue, so that the players start in parallel: each pass of
 // the queue waits 500 ms once and then looks for every waiting player.
 //

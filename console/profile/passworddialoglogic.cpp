@@ -147,6 +147,10 @@ PasswordDialogLogic::Action PasswordDialogLogic::Submit(const QString& cpass, co
             messages().dbPrsDlg(kMsgWrongPassword);
             return Action::ClearCurrent;
         }
+        if (!IsProfileText(p1)) {
+            messages().PrsDlg(ProfilePasswordRefusedText(), 1, 1);
+            return Action::ClearNew;
+        }
         if (MeasurePassword(p1).mark == PasswordStrength::Red && messages().dbPrsDlg(kMsgWeakPassword) != kAnswerYes)
             return Action::None;
         mainState().lgnPASS = p1;

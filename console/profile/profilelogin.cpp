@@ -19,6 +19,26 @@ constexpr int kMsgCreateProfile = 12107;
 constexpr int kMsgRootRefused = 12173;
 }  // namespace
 
+bool IsProfileText(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() > 127) return false;
+    return true;
+}
+
+QString ProfileNameRefusedText() {
+    return QStringLiteral(
+        "نام پروفایل جدید فقط می تواند حروف لاتین، اعداد، نمادهای صفحه کلید انگلیسی و فاصله داشته باشد؛ "
+        "زیرا در نام پرونده های پروفایل هر حرف دیگری (مانند حروف فارسی) یکسان شمرده می شود و دو نام هم طول "
+        "به یک پروفایل می رسند.");
+}
+
+QString ProfilePasswordRefusedText() {
+    return QStringLiteral(
+        "رمز پروفایل فقط می تواند حروف لاتین، اعداد، نمادهای صفحه کلید انگلیسی و فاصله داشته باشد؛ "
+        "زیرا در کلید رمزگذاری پروفایل هر حرف دیگری (مانند حروف فارسی) یکسان شمرده می شود و هر رمز "
+        "هم طول دیگری هم پروفایل را باز می کند.");
+}
+
 bool SecretsEqual(const QString& a, const QString& b) {
     auto digest = [](const QString& text) {
         std::unique_ptr<Botan::HashFunction> sha = Botan::HashFunction::create_or_throw("SHA-256");
@@ -59,6 +79,10 @@ ProfileLogin::Outcome ProfileLogin::BtnOkClick(const QString& user, const QStrin
     } else {
         stem = ProfileFileStem(s.folder, user);
         if (!QFile::exists(stem + QStringLiteral(".ini"))) {
+            if (!IsProfileText(user)) {
+                messages().PrsDlg(ProfileNameRefusedText(), 1, 1);
+                return Outcome::NameRefused;
+            }
             if (messages().dbPrsDlg(kMsgCreateProfile) != kAnswerYes) return Outcome::StayOpen;
             password.clear();
             s.newUSER = true;

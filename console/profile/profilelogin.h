@@ -49,6 +49,7 @@ public:
     enum class Outcome {
         Ended,        // the program was terminated
         RootRefused,  // "root" with a wrong pass phrase: empty both edits, focus the user edit
+        NameRefused,  // a new profile's name with characters above 127: said; the form stays
         StayOpen,     // creation declined: the form stays for another name
         Failed,       // wrong password: counted, the form stays
         Succeeded,    // the profile is open and the login form closed
@@ -70,6 +71,16 @@ private:
     LoginHost& m_host;
     QString m_rootPassPhrase;
 };
+
+// New profile names and profile passwords take only the characters 0 to 127 (Latin
+// letters, digits, signs and the space). The file names and the key of a profile hash
+// every other character as "?": two Persian names of one length would share one
+// profile's files, and any Persian password would open every profile whose password
+// has as many Persian letters. Existing profiles keep opening as they are.
+bool IsProfileText(const QString& text);
+// What the operator is told when a new name or a new password is refused.
+QString ProfileNameRefusedText();
+QString ProfilePasswordRefusedText();
 
 // Compares two secrets in constant time (their digests, so the length leaks nothing).
 bool SecretsEqual(const QString& a, const QString& b);

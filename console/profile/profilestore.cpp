@@ -80,7 +80,7 @@ QString RememberedUserName(const ProgramFolder& folder) {
     if (lines.isEmpty()) return {};
     const qsizetype at = lines.first().indexOf(QLatin1String("by:"));
     if (at < 0) return {};
-    return lines.first().mid(at + 3, 20);
+    return lines.first().mid(at + 3);  // the whole name: its stem is the digest of all of it
 }
 
 ProfileStore::ProfileStore(Tdmvsc& dm, ProfileWindow* window) : m_dm(dm), m_window(window ? window : &m_noWindow) {}

@@ -32,8 +32,9 @@ inline constexpr char kRootProfile[] = "root";
 QString ProfileFileStem(const ProgramFolder& folder, const QString& user);
 // The last-login file of the folder.
 QString LastLoginFile(const ProgramFolder& folder);
-// The user name the login pre-fills: up to 20 characters after "by:" in the first
-// line of the last-login file; empty when there is none.
+// The user name the login pre-fills: everything after "by:" in the first line of
+// the last-login file (a name cut short would name another profile); empty when
+// there is none.
 QString RememberedUserName(const ProgramFolder& folder);
 
 // What loading and saving a profile need of the main window. Every operation has

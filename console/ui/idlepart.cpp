@@ -223,7 +223,17 @@ void IdlePart::ActSysShutdownClick() {
     if (messages().dbPrsDlg(12104) == kAnswerYes) platform().ExitWindowsWithPrivilege(kExitPowerOff);
 }
 
-void IdlePart::ActTaskManClick() { platform().startTaskManager(); }
+void IdlePart::ActTaskManClick() {
+    if (!platform().startTaskManager()) messages().PrsDlg(TaskManagerFailedText(), 1, 1);
+}
+
+QString IdlePart::TaskManagerFailedText() {
+    // The commands in left-to-right isolates, so that they read as typed.
+    const auto ltr = [](const char* text) { return QChar(0x2066) + QString::fromLatin1(text) + QChar(0x2069); };
+    return QStringLiteral("مدیر برنامه باز نشد: فرمان آن روی این رایانه اجرا نمی شود. پیش فرض آن %1 و اگر نصب نباشد "
+                          "%2 است؛ فرمانی را که نصب است در پرونده «vsc.conf»، بخش %3 و کلید %4 بنویسید.")
+        .arg(ltr("gnome-system-monitor"), ltr("xterm -e top"), ltr("[platform]"), ltr("taskManagerCommand"));
+}
 
 void IdlePart::ActScreenSaveClick() { platform().startScreenSaver(); }
 

@@ -52,6 +52,8 @@ public:
     void ActSysRestartClick();
     void ActSysShutdownClick();
     void ActTaskManClick();
+    // What the operator is told when no task-manager command could be started.
+    static QString TaskManagerFailedText();
     void ActScreenSaveClick();
     void ActProfilePassClick();
     void ActProfileSaveClick();

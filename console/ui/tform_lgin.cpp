@@ -186,6 +186,10 @@ ProfileLogin::Outcome TForm_Lgin::BtnOkClick() {
         EditPass->clear();
         EditUser->setFocus();
         break;
+    case ProfileLogin::Outcome::NameRefused:
+        EditUser->setFocus();
+        EditUser->selectAll();
+        break;
     case ProfileLogin::Outcome::StayOpen:
     case ProfileLogin::Outcome::Failed:
         break;

@@ -779,7 +779,7 @@ void WallPart::StartCameraInPanel(const QString& server, const QString& camera, 
         target = kind == kStreamJpeg ? AddJpegStreamCredentials(url) : AddStreamCredentials(url);
     }
     const MainState& s = mainState();
-    if (kind == kStreamJpeg) m_players->StartJpegPlayer(target, tag, queued, s.ScaledBmp, s.Videofps);
+    if (kind == kStreamJpeg) m_players->StartJpegPlayer(target, tag, queued, s.ScaledBmp, ValueOrDefault(s.Videofps, kDefaultVideofps));
     else m_players->StartVideoPlayer(target, tag, queued);
     if (!m_tables->hasPanel(id)) return;
     const QString title = titlePrefix(kind) + CameraInfoText(dmvsc(), server, camera);
@@ -1113,7 +1113,7 @@ void WallPart::WheelZoomPanel(int delta, const QPoint& globalPos) {
         in.base = frame->videoArea().size();
         in.mouse = frame->mapFromGlobal(globalPos);
         in.delta = delta;
-        in.factor = mainState().zFactor;
+        in.factor = ValueOrDefault(mainState().zFactor, kDefaultZoomFactor);
         const WheelZoomResult out = WheelZoomStep(in);
         if (!out.changed) return;
         if (out.filling) {

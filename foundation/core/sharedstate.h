@@ -105,6 +105,16 @@ struct UiGlobals {
     bool RegistryWow64 = false;
 };
 
+// Settings of which 0 (or less) means nothing sensible: a wait for a player window of
+// 0 s, 0 frames a second, a toast shown for 0 s, a wheel-zoom step of 0 %. The profile
+// "root" starts with these at 0 (it reads no settings), and a damaged file may hold 0:
+// they are then used with the defaults of a new profile, as the idle time uses 15.
+inline constexpr int kDefaultVideoWait = 10;
+inline constexpr int kDefaultVideofps = 14;
+inline constexpr int kDefaultMsgTime = 3;
+inline constexpr int kDefaultZoomFactor = 10;
+constexpr int ValueOrDefault(int value, int fallback) { return value > 0 ? value : fallback; }
+
 MainState& mainState();
 UiGlobals& uiGlobals();
 void resetSharedState();

@@ -59,7 +59,7 @@ DialogButtons placeDialogButtons(int btns, bool rightToLeft) {
     return rightToLeft ? DialogButtons{245, 175, true} : DialogButtons{175, 245, true};
 }
 
-int toastIntervalMs(int msgTime) { return msgTime * 1000 + 500; }
+int toastIntervalMs(int msgTime) { return ValueOrDefault(msgTime, kDefaultMsgTime) * 1000 + 500; }
 
 QStringList toastListEntries(const QString& text, const QDateTime& now) {
     const QLocale locale = QLocale::system();

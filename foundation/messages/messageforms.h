@@ -59,7 +59,7 @@ struct DialogButtons {
 // right to left, swapped otherwise.
 DialogButtons placeDialogButtons(int btns, bool rightToLeft);
 
-// The toast's display time: MsgTime x 1000 + 500 milliseconds.
+// The toast's display time: MsgTime x 1000 + 500 milliseconds (MsgTime 0 or less: 3 s).
 int toastIntervalMs(int msgTime);
 
 // The two message-list entries of a toast: "@" with the date and time (the system's

@@ -71,7 +71,7 @@ bool FakePlatform::ExitWindowsWithPrivilege(int flags) {
 
 bool FakePlatform::startTaskManager() {
     systemActions.append(QStringLiteral("taskmgr"));
-    return true;
+    return taskManagerResult;
 }
 
 bool FakePlatform::startScreenSaver() {

@@ -56,6 +56,7 @@ public:
     QString macAddress = QStringLiteral("00:1A:2B:3C:4D:5E");
     QMap<QString, QString> hostAddresses;  // ResolveHostIPv4; others give "0.0.0.0"
     bool exitResult = true;                // ExitWindowsWithPrivilege
+    bool taskManagerResult = true;         // startTaskManager (false: no command starts)
     bool excelInstalled = false;
     double cpuUsage = 0;
     qint64 memoryInUse = 0;

@@ -143,7 +143,8 @@ void ReplyDispatcher::handleReply(TForm_Oics& session, int slot, const QString& 
     if (key == u"acknowledge#2") {
         session.ProcessHello(slot);
     } else if (key == u"authenticate#1") {
-        if (OwnAddress(slot, key, message.text(QStringLiteral("address")))) AcceptedLogin(slot, ip, message);
+        NoteReportedAddress(slot, key, message.text(QStringLiteral("address")));
+        AcceptedLogin(slot, ip, message);
     } else if (key == u"authenticate#2") {
         if (action() == u"login") toast(kMsgPasswordNotValid, ip, kCrLf + ip, kToastWarning);
     } else if (key == u"cameras#1") {
@@ -157,13 +158,15 @@ void ReplyDispatcher::handleReply(TForm_Oics& session, int slot, const QString& 
         toast(kMsgCameraUpdated, ip, kCrLf + ip + QStringLiteral("::") + message.text(QStringLiteral("on")),
               kToastInfo);
     } else if (key == u"status#1") {
-        if (OwnAddress(slot, key, message.text(QStringLiteral("address")))) ProcessStatusMsg(ip, message);
+        NoteReportedAddress(slot, key, message.text(QStringLiteral("address")));
+        ProcessStatusMsg(ip, message);
     } else if (key == u"status#2") {
         toast(kMsgSuspended, ip, QString(), kToastStop);
     } else if (key == u"serverInfo#1") {
         ServerInfoReply(slot, ip, message);
     } else if (key == u"users#1") {
-        if (OwnAddress(slot, key, message.text(QStringLiteral("address")))) ShowUsersInfo(ip, message);
+        NoteReportedAddress(slot, key, message.text(QStringLiteral("address")));
+        ShowUsersInfo(ip, message);
     } else if (key == u"userInfo#1") {
         UserInfoReply(ip, message);
     } else if (key == u"userDelete#1") {
@@ -230,8 +233,8 @@ void ReplyDispatcher::ServerInfoReply(int slot, const QString& ip, const JsonIn&
     const QString action = message.text(QStringLiteral("action"));
     if (action == u"info") {
         if (m_session.flgShowSrvInfo) {
-            if (OwnAddress(slot, QStringLiteral("serverInfo#1"), message.text(QStringLiteral("address"))))
-                ShowServerInfo(ip, message);
+            NoteReportedAddress(slot, QStringLiteral("serverInfo#1"), message.text(QStringLiteral("address")));
+            ShowServerInfo(ip, message);
         } else {
             UpdateServerInfoDataSet(slot, ip, message.bytes(QStringLiteral("content")));
         }
@@ -333,11 +336,11 @@ void ReplyDispatcher::ClockCheck(const QString& ip) {
 
 // ---- Logs ------------------------------------------------------------------------------------
 
-bool ReplyDispatcher::OwnAddress(int slot, const QString& key, const QString& reported) {
+void ReplyDispatcher::NoteReportedAddress(int slot, const QString& key, const QString& reported) {
     const QString own = m_session.slot(slot).sv;
-    if (reported.isEmpty() || reported == own) return true;
-    m_session.addStateLine(slot, QStringLiteral("reply %1 names the server %2; ignored").arg(key, reported.left(50)));
-    return false;
+    if (reported.isEmpty() || reported == own) return;
+    m_session.addStateLine(
+        slot, QStringLiteral("reply %1 reports the address %2; kept under %3").arg(key, reported.left(50), own));
 }
 
 void ReplyDispatcher::WriteZmsg(const QString& text) {

@@ -101,9 +101,10 @@ private:
     void ServerInfoReply(int slot, const QString& ip, const JsonIn& message);
     void UserInfoReply(const QString& ip, const JsonIn& message);
     void ReportReply(const QString& ip, const JsonIn& message);
-    // True when reported is empty or the connection's own address; otherwise logs
-    // the reply as ignored.
-    bool OwnAddress(int slot, const QString& key, const QString& reported);
+    // A reply is always stored under its connection's own address, whatever address
+    // it reports (a server behind address translation reports another one). A
+    // reported address that differs is noted in the connection's state list.
+    void NoteReportedAddress(int slot, const QString& key, const QString& reported);
     void WriteZmsg(const QString& text);
     void SignoutServer(const QString& ip);
 

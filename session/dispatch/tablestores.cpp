@@ -135,7 +135,7 @@ bool ReplyDispatcher::SaveSrvInfoToDataSet(const QString& ip, const JsonIn& inSt
 
 bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content) {
     const JsonIn info = parseContent(unpackBytes(content), "the server information");
-    if (!OwnAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")))) return false;
+    NoteReportedAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")));
     ClientDataSet& t = servers();
     if (!t.findKey({ip})) return false;
     t.edit();

@@ -237,6 +237,45 @@ TEST_F(ServerWindows, CameraListAndEditorsStayOnTheirServer) {
     EXPECT_TRUE(cells["A2"].toString().contains("127.0.0.1"));
 }
 
+TEST_F(ServerWindows, ADemoCameraIsEditedAndTheSideListShowsItsNewName) {
+    // The first server of the demo that scripts/run starts, on ports of its own.
+    sim::SimConfig demo;
+    QString error;
+    ASSERT_TRUE(sim::SimConfig::fromFile(QString::fromUtf8(VSC_DEMO_CONFIG), &demo, &error)) << error.toStdString();
+    ASSERT_FALSE(demo.servers.isEmpty());
+    demo.servers = {demo.servers.first()};
+    demo.servers[0].port = 0;
+    demo.servers[0].httpPort = 0;
+    ASSERT_TRUE(host.start(demo, &error)) << error.toStdString();
+    ASSERT_TRUE(connectServer(0, "admin", "demo-admin"));
+    const QString ip = host.server(0)->address();
+    run.messages.clear();
+
+    TForm_Cams list(ip, main);
+    list.edtCamIPChange();
+    list.show();
+    list.GridCams->setCurrentIndex(list.GridCams->model()->index(gridNames(list).indexOf("cam2"), 0));
+    TForm_Cedt* edit = list.BtnEditClick();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_EQ(edit->edtShortName->text(), "cam2");
+    // Only the display name is changed: the demo camera has everything else Save needs.
+    const QString renamed = QStringLiteral("پارکینگ شرقی");
+    edit->edtDisplayName->setText(renamed);
+    emit edit->edtDisplayName->textEdited(renamed);
+    run.messages.answer(kAnswerYes);
+    edit->BtnSaveClick();
+    EXPECT_EQ(run.messages.codes(), QList<int>{kMsgCameraEditAsk});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const int i = host.server(0)->findCamera("cam2");
+            return i >= 0 && host.server(0)->spec().cameras.at(i).toObject().value("displayName").toString() == renamed;
+        },
+        10000));
+    const int item = part->ListBoxCameras->findCaption("cam2");
+    ASSERT_GE(item, 0);
+    EXPECT_EQ(part->ListBoxCameras->info(item), renamed);
+}
+
 TEST_F(ServerWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
     connectBoth();
     if (HasFatalFailure()) return;

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "console/profile/passworddialoglogic.h"
+#include "console/profile/profilelogin.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "tests/support/scriptedmessages.h"
@@ -184,6 +185,43 @@ TEST_F(PasswordDialog, ProfileModeDemandsTheCurrentPassword) {
     EXPECT_EQ(d.Submit("Old-Pass-1", "NewPassOnlyLetters", "NewPassOnlyLetters", false), Action::Accept);
     EXPECT_EQ(mainState().lgnPASS, "NewPassOnlyLetters");
     EXPECT_TRUE(sent.isEmpty());
+}
+
+TEST_F(PasswordDialog, ProfilePasswordsTakeOnlyCharactersUpTo127) {
+    // The profile's key hashes every character above 127 as "?": such a password is
+    // refused when a profile is created and when its password is changed.
+    const struct {
+        const char* password;
+        bool accepted;
+    } cases[] = {
+        {"رمز-Pass-2024", false},      // Persian letters
+        {"Pass-۲۰۲۴-word", false},     // Persian digits
+        {"Passé-Word-2024", false},    // a Latin letter above 127
+        {"Pass word~2024!", true},     // the space and the last sign, 126
+    };
+    for (const char* mode : {kPassModeNewProfile, ""}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + c.password);
+            mainState().lgnPASS = "Old-Pass-1";
+            msgs.clear();
+            PasswordDialogLogic d = shown(QString::fromLatin1(mode));
+            const QString p = QString::fromUtf8(c.password);
+            if (c.accepted) {
+                EXPECT_EQ(d.Submit("Old-Pass-1", p, p, false), Action::Accept);
+                EXPECT_EQ(mainState().lgnPASS, p);
+                EXPECT_TRUE(msgs.shown.isEmpty());
+            } else {
+                EXPECT_EQ(d.Submit("Old-Pass-1", p, p, false), Action::ClearNew);
+                EXPECT_EQ(mainState().lgnPASS, "Old-Pass-1");
+                ASSERT_EQ(msgs.shown.size(), 1);
+                EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+                EXPECT_EQ(msgs.shown[0].extra, ProfilePasswordRefusedText());
+            }
+        }
+    }
+    // The line says which characters are taken and why.
+    EXPECT_TRUE(ProfilePasswordRefusedText().contains(QStringLiteral("حروف لاتین")));
+    EXPECT_TRUE(ProfilePasswordRefusedText().contains(QStringLiteral("زیرا")));
 }
 
 TEST_F(PasswordDialog, IdleUnlockLeavesTheComparisonToTheCaller) {

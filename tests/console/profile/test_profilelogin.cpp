@@ -228,6 +228,40 @@ TEST_F(LoginTest, RootOpensWithTheMasterPassPhraseFromTheProgramSettings) {
     EXPECT_TRUE(host.calls.contains("ShowProfileStatus Profile : root"));
 }
 
+TEST_F(LoginTest, ANewPersianNameIsRefusedButAnExistingPersianProfileStillOpens) {
+    // Two Persian names of one length share one stem: a new one is refused, with why.
+    EXPECT_EQ(login->BtnOkClick(QStringLiteral("علی"), "pw", true), Outcome::NameRefused);
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_EQ(msgs.shown[0].extra, ProfileNameRefusedText());
+    EXPECT_TRUE(ProfileNameRefusedText().contains(QStringLiteral("حروف لاتین")));
+    EXPECT_FALSE(mainState().newUSER);
+    EXPECT_TRUE(mainState().lgnUSER.isEmpty());
+    EXPECT_EQ(host.terminations, 0);
+    EXPECT_EQ(mainState().pTry, 1);
+    EXPECT_TRUE(folderContents().isEmpty());
+
+    // A profile made before the rule, Persian name and password, opens as before.
+    nameProfile(QStringLiteral("رضا"), QStringLiteral("رمز-عبور"));
+    mainState().IdleTime = 33;
+    ASSERT_TRUE(store->SaveUserConfig(mainState().lgnPASS));
+    newRun();
+    EXPECT_EQ(login->BtnOkClick(QStringLiteral("رضا"), QStringLiteral("رمز-عبور"), true), Outcome::Succeeded);
+    EXPECT_EQ(mainState().IdleTime, 33);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+TEST_F(LoginTest, ALongRememberedNameOpensItsOwnProfileAtTheNextStart) {
+    const QString name = QStringLiteral("night-shift-operator-building-two");
+    createProfile(name, "Night-Shift-2024!");
+    newRun();
+    const QString prefilled = RememberedUserName(mainState().folder);
+    EXPECT_EQ(prefilled, name);
+    EXPECT_EQ(login->BtnOkClick(prefilled, "Night-Shift-2024!", true), Outcome::Succeeded);
+    EXPECT_TRUE(msgs.shown.isEmpty());  // no "create it?"
+    EXPECT_EQ(mainState().lgnUSER, name);
+}
+
 TEST_F(LoginTest, OnlyEnterRunsTheLoginStep) {
     nameProfile("ali", "pw");
     EXPECT_EQ(login->EditPassKeyPress(QChar(u'a')), Outcome::StayOpen);

@@ -424,7 +424,7 @@ TEST_F(ProfileStoreTest, AFailedWriteIsReportedAndKeepsThePreviousFiles) {
 TEST_F(ProfileStoreTest, LastLoginLineNamesTheUserOrTheStem) {
     nameProfile("a-rather-long-user-name-of-30c", "pw", true);
     ASSERT_TRUE(store->writeLastLoginLine());
-    EXPECT_EQ(RememberedUserName(mainState().folder), "a-rather-long-user-n");
+    EXPECT_EQ(RememberedUserName(mainState().folder), "a-rather-long-user-name-of-30c");
 
     nameProfile("ali", "pw", false);
     ASSERT_TRUE(store->writeLastLoginLine());

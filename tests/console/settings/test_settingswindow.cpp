@@ -525,6 +525,19 @@ TEST_F(SettingsWindow, TheMainMenuCarriesTheSystemActionsThroughThePlatform) {
     idle->ActScreenSave->trigger();
     EXPECT_EQ(run.fake.systemActions, (QStringList{"taskmgr", "screensaver"}));
     EXPECT_TRUE(main.isVisible());  // nothing closed the program
+
+    // No task-manager command starts: the operator is told why and what to set.
+    run.messages.clear();
+    idle->ActTaskMan->trigger();
+    EXPECT_TRUE(run.messages.shown.isEmpty());
+    run.fake.taskManagerResult = false;
+    idle->ActTaskMan->trigger();
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_EQ(run.messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    const QString said = run.messages.shown[0].extra;
+    EXPECT_TRUE(said.startsWith(QStringLiteral("مدیر برنامه باز نشد"))) << said.toStdString();
+    EXPECT_TRUE(said.contains("taskManagerCommand"));
+    EXPECT_TRUE(said.contains("vsc.conf"));
 }
 
 }  // namespace

@@ -142,16 +142,23 @@ TEST_F(Players, AWindowThatNeverComesEndsThePlayer) {
     EXPECT_FALSE(players.hasPlayer(10101));
     EXPECT_TRUE(callsStarting("record").isEmpty());
 
-    // VideoWait 0: ended after the first pause without being looked for.
-    mainState().VideoWait = 0;
-    host.pauses = 0;
-    bool looked = false;
-    host.onPause = [&](int) { os.addWindow("http://h/image/d?time=", 0); looked = true; };
-    const qint64 second = players.StartJpegPlayer("http://h/image/d?time=", 10102, false, true, 14);
-    EXPECT_TRUE(looked);
-    EXPECT_EQ(host.pauses, 1);
-    EXPECT_TRUE(os.killed.contains(second));
-    EXPECT_TRUE(callsStarting("record").isEmpty());
+}
+
+TEST_F(Players, AWaitOfZeroSecondsWaitsTheDefaultTenSeconds) {
+    // The profile "root" starts with VideoWait 0: it waits 20 polls, as a new profile.
+    for (const int wait : {0, -1}) {
+        SCOPED_TRACE(wait);
+        mainState().VideoWait = wait;
+        host.pauses = 0;
+        host.onPause = [this](int n) {
+            if (n == 20) os.addWindow("http://h/image/d?time=", os.processes.last().pid);
+        };
+        const int tag = wait == 0 ? 10102 : 10103;
+        const qint64 pid = players.StartJpegPlayer("http://h/image/d?time=", tag, false, true, 14);
+        EXPECT_EQ(host.pauses, 20);
+        EXPECT_FALSE(os.killed.contains(pid));
+        EXPECT_NE(players.liveWindow(tag), WindowId(0));
+    }
 }
 
 TEST_F(Players, AGroupStartsFirstAndIsCollectedInSharedPasses) {

@@ -250,6 +250,29 @@ TEST_F(WallWindow, ADroppedCameraPlaysEmbeddedInItsCell) {
     EXPECT_TRUE(run.find<ui::Panel>("cp_vp_10102")->caption().isEmpty());
 }
 
+TEST_F(WallWindow, TheRootProfilesZeroSettingsPlayAndZoomWithTheDefaults) {
+    TForm_Main& main = run.startWall();
+    // The profile "root" reads no settings: its wait, frame rate and zoom step are 0.
+    mainState().VideoWait = 0;
+    mainState().Videofps = 0;
+    mainState().zFactor = 0;
+    run.connectServer(kServer, 8080, {"cam1"});
+    run.setMatrix(4);
+    run.dropCamera(10101, kServer, "cam1");
+    ASSERT_EQ(run.fake.started.size(), 1);
+    EXPECT_TRUE(run.fake.started[0].endsWith(" -a -n 14")) << run.fake.started[0].toStdString();
+    EXPECT_EQ(run.runningPlayers().size(), 1);
+    EXPECT_TRUE(run.row(10101).enabled);
+    EXPECT_NE(run.row(10101).window, WindowId(0));
+
+    auto* panel = run.find<VideoPanel>("vp_10101");
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    const QSize base = panel->size();
+    run.wall->WheelZoomPanel(120, panel->mapToGlobal(panel->rect().center()));
+    EXPECT_EQ(panel->width(), base.width() + RoundHalfEven(base.width() * 0.1));
+}
+
 TEST_F(WallWindow, DropsAreRefusedForRootSessionsOtherSourcesAndUnconnectedServers) {
     run.startWall();
     run.connectServer(kServer, 8080, {"cam1"}, "root");

@@ -127,6 +127,13 @@ TEST_F(PlatformTest, PowerActionsUseTheConfiguredCommandsOrTheSystemOnes) {
     EXPECT_EQ(q.screenSaverCommand(), (QStringList{"xset", "s", "activate;", "rm", "-rf", "/"}));
 }
 
+TEST_F(PlatformTest, ATaskManagerThatCannotStartAnswersFalse) {
+    // The menu entry tells the operator then.
+    configure(LinuxPlatform::kTaskManagerCommand, folder.filePath("no-such-task-manager") + " --open");
+    LinuxPlatform p(programFolder);
+    EXPECT_FALSE(p.startTaskManager());
+}
+
 TEST_F(PlatformTest, ExitWindowsRunsTheCommandOfEachFlag) {
     // Harmless commands that leave a mark in the temporary folder.
     const QString marks = folder.filePath("marks");

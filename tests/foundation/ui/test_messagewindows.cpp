@@ -287,14 +287,18 @@ TEST_F(MessageWindows, EveryToastAddsTwoEntriesToTheMessageList) {
 
 TEST_F(MessageWindows, TheDisplayTimeIsMsgTimeSecondsAndAHalfThenItFadesOut) {
     EXPECT_EQ(toastIntervalMs(3), 3500);
+    // 0 seconds (before any profile, and the profile "root") is the default 3.
+    EXPECT_EQ(toastIntervalMs(0), 3500);
+    EXPECT_EQ(toastIntervalMs(-2), 3500);
     messages().DispalyMessage(12109, "a", QString(), kToastInfo);
-    EXPECT_EQ(toast.TimerMessage->interval(), 500);  // before any profile: 0.5 s
+    EXPECT_EQ(toast.TimerMessage->interval(), 3500);
     EXPECT_TRUE(toast.TimerMessage->isActive());
     mainState().MsgTime = 3;
     messages().DispalyMessage(12109, "a", QString(), kToastInfo);
     EXPECT_EQ(toast.TimerMessage->interval(), 3500);
-    mainState().MsgTime = 0;
+    mainState().MsgTime = 1;
     messages().DispalyMessage(12109, "a", QString(), kToastInfo);
+    EXPECT_EQ(toast.TimerMessage->interval(), 1500);
     EXPECT_TRUE(QTest::qWaitFor([this] { return !toast.isVisible(); }, 5000));
     EXPECT_FALSE(toast.TimerMessage->isActive());
     EXPECT_DOUBLE_EQ(toast.windowOpacity(), 1.0);

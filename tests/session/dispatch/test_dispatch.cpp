@@ -326,24 +326,34 @@ TEST_F(DispatchFixture, AwaitedInformationOpensAWindowAndLeavesTheRow) {
 
 // ---- Safe forms: another server's address, malformed replies ------------------------------------
 
-TEST_F(DispatchFixture, ReplyNamingAnotherServerIsLoggedAndIgnored) {
+TEST_F(DispatchFixture, AServerReportingAnotherAddressIsStoredUnderItsConnectionAndUsable) {
+    // A server behind address translation: every reply reports another address. The
+    // login goes on, every row is the connection's own, the state list says so.
     sim::SimServerSpec s = server();
     s.faults.address = "10.9.9.9";
+    s.cpuinfo = QJsonObject{{"cores", 4}, {"load", 12}};
+    s.cameras = fiveCameras();
     startServers({s});
-    ASSERT_TRUE(open(0));
-    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
-    push(R"({"cmd":"status","type":1,"status":0,"address":"10.9.9.9","cpuinfo":{"cores":4}})");
+    login();
+    // The keep-alive carries the login's session; its reply is stored too.
+    oics->TimerMainTimer(1);
     ASSERT_TRUE(waitForKey(1, "status#1"));
     ClientDataSet& t = dmvsc().CDSServerInfo;
     EXPECT_FALSE(t.findKey({"10.9.9.9"}));
     ASSERT_TRUE(t.findKey({kIp}));
-    EXPECT_TRUE(field(t, "srvr_sess").isEmpty());
-    EXPECT_EQ(t.fieldByName("host_core").asInteger(), 0);
-    EXPECT_TRUE(console.calls.isEmpty());
-    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(field(t, "srvr_sess").toLatin1(), connection()->session());
+    EXPECT_EQ(field(t, "srvr_name"), s.name);
+    EXPECT_EQ(t.fieldByName("host_core").asInteger(), 4);
+    EXPECT_EQ(cameraNames("10.9.9.9"), QStringList());
+    EXPECT_EQ(cameraNames(kIp), (QStringList{"cam1", "cam5"}));
+    EXPECT_EQ(console.calls, (QStringList{"AddServer 127.0.0.1 root", "UpdateServer 127.0.0.1 " + s.name,
+                                          "AddCameras 127.0.0.1"}));
+    EXPECT_EQ(messages.codes(), QList<int>{12122});
     const QStringList states = statesOf(kIp);
-    EXPECT_TRUE(states.contains("reply authenticate#1 names the server 10.9.9.9; ignored"));
-    EXPECT_TRUE(states.contains("reply status#1 names the server 10.9.9.9; ignored"));
+    for (const char* key : {"authenticate#1", "serverInfo#1", "status#1"})
+        EXPECT_TRUE(states.contains(QStringLiteral("reply %1 reports the address 10.9.9.9; kept under 127.0.0.1")
+                                        .arg(QLatin1String(key))))
+            << key;
     EXPECT_TRUE(oics->isConnected(1));
 }
 

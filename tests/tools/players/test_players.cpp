@@ -6,6 +6,7 @@
 // reconnect, close on WM_DELETE_WINDOW and end with their parent.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <unistd.h>
 
 #include "tests/support/testsupport.h"
@@ -56,6 +58,7 @@ protected:
         m_server.setCredentials(kUser, kPassword);
         m_server.setFrameRate(15);
         ASSERT_TRUE(m_server.listen());
+        ASSERT_TRUE(m_silent.listen(QHostAddress::LocalHost));
         m_x = std::make_unique<XDisplay>(qgetenv("VSC_TEST_DISPLAY"));
         m_display = std::make_unique<vsc::X11Display>(qgetenv("VSC_TEST_DISPLAY"));
     }
@@ -138,6 +141,7 @@ protected:
     int count(SimHttpRequest::Kind kind) const { return static_cast<int>(m_server.requestsOfKind(kind).size()); }
 
     SimHttpServer m_server;
+    QTcpServer m_silent;  // takes connections and never answers
     std::unique_ptr<XDisplay> m_x;
     std::unique_ptr<vsc::X11Display> m_display;
     xcb_window_t m_host = XCB_WINDOW_NONE;
@@ -178,7 +182,8 @@ TEST_P(EveryPlayer, MakesItsWindowUnmappedWithoutThePasswordAndShowsItOnlyEmbedd
     ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     RootMapWatch roots(qgetenv("VSC_TEST_DISPLAY").constData());
     ASSERT_TRUE(roots.isOpen());
-    const QString addr = masked(QString::fromLatin1(GetParam().path), deadPort());
+    // An address that does not answer yet: the player waits, showing the address.
+    const QString addr = masked(QString::fromLatin1(GetParam().path), m_silent.serverPort());
     QProcess* p = start(GetParam().player, commandLine(GetParam(), addr));
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE) << "no window titled with the masked address";
@@ -252,6 +257,43 @@ TEST_P(EveryPlayer, EndsWhenItsParentEnds) {
 INSTANTIATE_TEST_SUITE_P(Both, EveryPlayer,
                          ::testing::Values(PlayerLine{"Korvex", "/h264/cam1/temp.h264", ""},
                                            PlayerLine{"Lumbra", "/image/cam1?time=", "-a -n 14"}));
+
+// A typed address that does not play: Korvex says why on its picture within a few
+// seconds, and keeps trying.
+struct UnplayableCase {
+    const char* name;
+    const char* address;  // {dead}: a port nobody listens on, {silent}: one that never answers
+    int withinMs;  // a generous bound: before the change, it was never said
+};
+void PrintTo(const UnplayableCase& c, std::ostream* os) { *os << c.name; }
+
+class KorvexUnplayable : public Players, public ::testing::WithParamInterface<UnplayableCase> {};
+
+TEST_P(KorvexUnplayable, SaysWhyOnThePictureWithinSeconds) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
+    const QString addr = QString::fromLatin1(GetParam().address)
+                             .replace(QStringLiteral("{dead}"), QString::number(deadPort()))
+                             .replace(QStringLiteral("{silent}"), QString::number(m_silent.serverPort()));
+    QElapsedTimer since;
+    since.start();
+    QProcess* p = start(QStringLiteral("Korvex"), {QStringLiteral("-i"), addr}, {});
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE);
+    embed(w, QSize(320, 240));
+    ASSERT_TRUE(waitUntil([&] { return shareOfColour(m_x->grab(m_host), qRgb(0x50, 0x10, 0x10)) > 0.6; },
+                          GetParam().withinMs))
+        << "the picture does not say the address failed";
+    std::printf("%s: said after %lld ms\n", GetParam().name, static_cast<long long>(since.elapsed()));
+    grab(w).save(artifactsDir() + QStringLiteral("/players-unplayable-%1.png").arg(GetParam().name));
+    EXPECT_EQ(p->state(), QProcess::Running);  // it goes on trying
+    closeAndExpectExit(w, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Addresses, KorvexUnplayable,
+                         ::testing::Values(UnplayableCase{"refused", "rtsp://127.0.0.1:{dead}/live", 8000},
+                                           UnplayableCase{"silent", "rtsp://127.0.0.1:{silent}/live", 9000},
+                                           UnplayableCase{"unknown-kind", "nosuch://127.0.0.1:{dead}/live", 8000}));
 
 class KorvexStream : public Players, public ::testing::WithParamInterface<const char*> {};
 

@@ -77,16 +77,18 @@ void PlayerWindow::storeSize() {
 void PlayerWindow::postFrame(QImage frame) {
     QMutexLocker lock(&m_mutex);
     m_pending = std::move(frame);
-    m_pendingRefused = false;
+    m_pendingProblem.clear();
     if (m_posted) return;
     m_posted = true;
     QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
 }
 
-void PlayerWindow::postRefused() {
+void PlayerWindow::postRefused() { postProblem(refusedText()); }
+
+void PlayerWindow::postProblem(const QString& text) {
     QMutexLocker lock(&m_mutex);
     m_pending = QImage();
-    m_pendingRefused = true;
+    m_pendingProblem = text;
     if (m_posted) return;
     m_posted = true;
     QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
@@ -96,11 +98,11 @@ bool PlayerWindow::event(QEvent* e) {
     if (e->type() == kFrameEvent) {
         {
             QMutexLocker lock(&m_mutex);
-            m_refused = m_pendingRefused;
-            if (!m_refused) m_frame = std::move(m_pending);
+            m_problem = m_pendingProblem;
+            if (m_problem.isEmpty()) m_frame = std::move(m_pending);
             else m_frame = QImage();
             m_pending = QImage();
-            m_pendingRefused = false;
+            m_pendingProblem.clear();
             m_posted = false;
         }
         update();
@@ -124,7 +126,7 @@ void PlayerWindow::resizeEvent(QResizeEvent* e) {
 void PlayerWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect all(QPoint(0, 0), size());
-    if (m_refused) {
+    if (!m_problem.isEmpty()) {
         p.fillRect(all, kRefusedColor);
         p.setPen(QColor(0xf0, 0xd0, 0xd0));
         const QRect text = all.adjusted(8, 8, -8, -8);
@@ -134,7 +136,7 @@ void PlayerWindow::paintEvent(QPaintEvent*) {
         p.save();
         p.setFont(bold);
         p.drawText(QRect(text.left(), text.top(), text.width(), mid - text.top() - 2),
-                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, refusedText());
+                   Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap, m_problem);
         p.restore();
         p.drawText(QRect(text.left(), mid + 2, text.width(), text.bottom() - mid - 2),
                    Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere, m_caption);

@@ -4,7 +4,7 @@
 // shows as a window of its own. It shows a dark picture with the stream address
 // (password masked) until the first frame arrives, then the newest frame scaled into
 // the window; a refused request (HTTP 401) shows "access refused" with the address
-// instead. Frames are handed over from the decoding thread with postFrame(); only the
+// instead, and any other failure a line of its own (postProblem). Frames are handed over from the decoding thread with postFrame(); only the
 // newest one is kept. The window title is the address the player was given, with its
 // password masked: the console gives the address masked and finds the window by it.
 //
@@ -59,6 +59,9 @@ public:
     // The server refused the credentials (HTTP 401): the window says so until the
     // next frame arrives. Safe from any thread.
     void postRefused();
+    // The address cannot be played now: the window shows `text` above the address, on
+    // the refusal's colour, until the next frame arrives. Safe from any thread.
+    void postProblem(const QString& text);
     FitMode fitMode() const { return m_mode; }
 
 protected:
@@ -72,10 +75,10 @@ private:
     QString m_caption;
     FitMode m_mode;
     QImage m_frame;  // shown now (GUI thread only)
-    bool m_refused = false;  // GUI thread only
+    QString m_problem;  // shown instead of a picture when not empty (GUI thread only)
     QMutex m_mutex;
     QImage m_pending;  // guarded by m_mutex
-    bool m_pendingRefused = false;  // guarded by m_mutex
+    QString m_pendingProblem;  // guarded by m_mutex
     bool m_posted = false;  // guarded by m_mutex
     std::atomic<int> m_width{0};
     std::atomic<int> m_height{0};

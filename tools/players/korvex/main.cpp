@@ -8,7 +8,8 @@
 // The console gives ADDRESS with "***" for the password and the password itself in
 // the environment variable VSC_STREAM_PASSWORD. The window is created unmapped (the
 // console maps it inside its cell). Opens the address again when the stream drops;
-// a refusal (HTTP 401) is shown on the picture. Ends when its window is closed
+// a refusal (HTTP 401), and any other reason the address does not play, is shown on
+// the picture in Persian (openfailure.h). Ends when its window is closed
 // (WM_DELETE_WINDOW) and when the process that started it ends.
 
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 
 #include "tools/players/common/playerwindow.h"
+#include "tools/players/korvex/openfailure.h"
 #include "tools/players/korvex/streamreader.h"
 
 extern "C" {
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     window.create();  // not mapped: the console maps it inside its cell
     StreamReader reader(address, &window);
     reader.start();
+    WatchSlowOpenings(reader, window);
     const int code = app.exec();
     if (!reader.stop(2000)) std::_Exit(code);
     avformat_network_deinit();

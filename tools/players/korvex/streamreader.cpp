@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "tools/players/common/playerwindow.h"
+#include "tools/players/korvex/openfailure.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -87,6 +88,11 @@ void StreamReader::pauseBeforeRetry(int ms) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
 }
 
+void StreamReader::reportOpenFailure(int averror) {
+    if (m_stop) return;  // stopped while opening: nothing failed
+    m_window->postProblem(OpenFailureText(averror));
+}
+
 void StreamReader::run() {
     int pauseMs = 500;
     while (!m_stop) {
@@ -108,12 +114,14 @@ bool StreamReader::playOnce() {
     av_dict_set(&options, "rw_timeout", kReadTimeoutUs, 0);
     av_dict_set(&options, "probesize", "1000000", 0);
     av_dict_set(&options, "fflags", "nobuffer", 0);
-    m_openDeadline = av_gettime_relative() + kOpenTimeoutUs;
+    m_openStarted = av_gettime_relative();
+    m_openDeadline = m_openStarted + kOpenTimeoutUs;
     int r = avformat_open_input(&s.format, m_address.constData(), nullptr, &options);
     av_dict_free(&options);
     if (r < 0) {
         m_openDeadline = 0;
-        if (r == AVERROR_HTTP_UNAUTHORIZED) m_window->postRefused();
+        m_openStarted = 0;
+        reportOpenFailure(r);
         return false;  // avformat_open_input freed the context
     }
     // A live raw H.264 stream names its codec at once; only containers that do not
@@ -125,13 +133,20 @@ bool StreamReader::playOnce() {
         index = av_find_best_stream(s.format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     }
     m_openDeadline = 0;
-    if (index < 0) return false;
+    m_openStarted = 0;
+    if (index < 0) {
+        if (!m_stop) m_window->postProblem(NoVideoText());
+        return false;
+    }
     AVStream* stream = s.format->streams[index];
     for (unsigned i = 0; i < s.format->nb_streams; ++i)
         if (static_cast<int>(i) != index) s.format->streams[i]->discard = AVDISCARD_ALL;
 
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
-    if (!decoder) return false;
+    if (!decoder) {
+        m_window->postProblem(UnknownPictureText());
+        return false;
+    }
     s.codec = avcodec_alloc_context3(decoder);
     if (!s.codec || avcodec_parameters_to_context(s.codec, stream->codecpar) < 0) return false;
     s.codec->thread_count = 1;  // small pictures: one thread keeps memory and latency low
