@@ -74,28 +74,27 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     page(PolicyPage::CmName)->setTabVisible(false);
     const int pw = w - 20 - 130;  // a page's width beside the tabs
 
-    const auto number = [this, pw](QWidget* host, const QString& name, const QString& caption, int top,
-                                   const QString& text) {
-        auto* e = new vsc::ui::AdvEdit(host);
+    // A number box beside its label, its digits centred.
+    const auto placeNumber = [pw](auto* e, const QString& name, const QString& caption, int top) {
         e->setObjectName(name);
         e->setGeometry(pw - 250, top, 90, 36);
         e->setLabelCaption(caption);
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
         e->setLayoutDirection(Qt::LeftToRight);
         e->setAlignment(Qt::AlignCenter);
+        return e;
+    };
+    const auto number = [this, placeNumber](QWidget* host, const QString& name, const QString& caption, int top,
+                                            const QString& text) {
+        auto* e = placeNumber(new vsc::ui::AdvEdit(host), name, caption, top);
         e->setText(text);
         MakeNumericEdit(e);
         connect(e, &QLineEdit::textEdited, this, [this] { BtnSave->setEnabled(true); });
         return e;
     };
-    const auto spin = [this, pw](QWidget* host, const QString& name, const QString& caption, int top, int max) {
-        auto* e = new RangeSpinEdit(1, max, host);
-        e->setObjectName(name);
-        e->setGeometry(pw - 250, top, 90, 36);
-        e->setLabelCaption(caption);
-        e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
-        e->setLayoutDirection(Qt::LeftToRight);
-        e->setAlignment(Qt::AlignCenter);
+    const auto spin = [this, placeNumber](QWidget* host, const QString& name, const QString& caption, int top,
+                                          int max) {
+        auto* e = placeNumber(new RangeSpinEdit(1, max, host), name, caption, top);
         connect(e, &QSpinBox::textChanged, this, [this] { BtnSave->setEnabled(true); });
         return e;
     };
