@@ -17,7 +17,6 @@
 #include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
-#include "admin/users/userslogic.h"
 #include "session/dispatch/replydispatcher.h"
 #include "session/transport/tform_oics.h"
 
@@ -75,17 +74,28 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     page(PolicyPage::CmName)->setTabVisible(false);
     const int pw = w - 20 - 130;  // a page's width beside the tabs
 
-    const auto number = [this, pw](QWidget* host, const QString& name, const QString& caption, int top,
-                                   const QString& text) {
-        auto* e = new vsc::ui::AdvEdit(host);
+    // A number box beside its label, its digits centred.
+    const auto placeNumber = [pw](auto* e, const QString& name, const QString& caption, int top) {
         e->setObjectName(name);
         e->setGeometry(pw - 250, top, 90, 36);
         e->setLabelCaption(caption);
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
         vsc::ui::setLeftToRightEntry(e);
         e->setAlignment(Qt::AlignCenter);
+        return e;
+    };
+    const auto number = [this, placeNumber](QWidget* host, const QString& name, const QString& caption, int top,
+                                            const QString& text) {
+        auto* e = placeNumber(new vsc::ui::AdvEdit(host), name, caption, top);
         e->setText(text);
+        MakeNumericEdit(e);
         connect(e, &QLineEdit::textEdited, this, [this] { BtnSave->setEnabled(true); });
+        return e;
+    };
+    const auto spin = [this, placeNumber](QWidget* host, const QString& name, const QString& caption, int top,
+                                          int max) {
+        auto* e = placeNumber(new RangeSpinEdit(1, max, host), name, caption, top);
+        connect(e, &QSpinBox::textChanged, this, [this] { BtnSave->setEnabled(true); });
         return e;
     };
     const auto check = [this, pw](QWidget* host, const QString& name, const QString& caption, int top) {
@@ -109,13 +119,9 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     cmpx_allowNonLatin =
         check(pc, QStringLiteral("cmpx_allowNonLatin"), QStringLiteral("حروف غیر لاتین مجاز باشد"), 160);
     cmpx_useBothCases = check(pc, QStringLiteral("cmpx_useBothCases"), QStringLiteral("حروف کوچک و بزرگ داشته باشد"), 190);
-    cmpx_minLength = number(pc, QStringLiteral("cmpx_minLength"), QStringLiteral("حداقل کاراکتر"), 226, QString());
-    cmpx_pinLength = number(pc, QStringLiteral("cmpx_pinLength"), QStringLiteral("طول پین کد"), 268, QString());
-    cmpx_defaultExpireDays =
-        number(pc, QStringLiteral("cmpx_defaultExpireDays"), QStringLiteral("روز انقضا"), 310, QString());
-    cmpx_minLength->setToolTip(QStringLiteral("1~20"));
-    cmpx_pinLength->setToolTip(QStringLiteral("1~20"));
-    cmpx_defaultExpireDays->setToolTip(QStringLiteral("1~9999"));
+    cmpx_minLength = spin(pc, QStringLiteral("cmpx_minLength"), QStringLiteral("حداقل کاراکتر"), 226, 20);
+    cmpx_pinLength = spin(pc, QStringLiteral("cmpx_pinLength"), QStringLiteral("طول پین کد"), 268, 20);
+    cmpx_defaultExpireDays = spin(pc, QStringLiteral("cmpx_defaultExpireDays"), QStringLiteral("روز انقضا"), 310, 9999);
 
     // Ban limits.
     QWidget* pb = page(PolicyPage::BanLimit);
@@ -142,7 +148,6 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
                            int top, const QString& text) {
         vsc::ui::AdvEdit* e = number(pu, name, caption, top, text);
         e->setToolTip(hint);
-        e->setValidator(nullptr);
         auto* r = new vsc::ui::Label(range, pu);
         r->setGeometry(10, top, pw - 270 - 10, 36);
         r->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -156,6 +161,9 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
                       QStringLiteral("[240] مقدار به دقیقه"), QStringLiteral("5~480"), 94, QStringLiteral("0"));
     user_signIns = limit(QStringLiteral("user_signIns"), QStringLiteral("مدت زمان استفاده"),
                          QStringLiteral("[10080] مقدار به دقیقه"), QStringLiteral("2880~86400"), 136, QStringLiteral("0"));
+
+    for (const PolicyPage pg : {PolicyPage::Complex, PolicyPage::BanLimit, PolicyPage::TimeLimit, PolicyPage::UserLimit})
+        noteFilled(pg);
 
     // Black and white lists.
     const auto list = [&](PolicyPage pg, int tag, const QString& suffix, int rows, vsc::ui::StringGrid** grid,
@@ -297,6 +305,7 @@ void TForm_Srvp::BtnRefreshClick() {
 }
 
 void TForm_Srvp::pageFilled(PolicyPage pg) {
+    noteFilled(pg);
     page(pg)->setEnabled(true);
     BtnSave->setEnabled(true);
 }
@@ -311,9 +320,9 @@ void TForm_Srvp::UpdateComplexity(const QByteArray& cont) {
     cmpx_checkSuffix->setChecked(c.checkSuffix);
     cmpx_allowNonLatin->setChecked(c.allowNonLatin);
     cmpx_useBothCases->setChecked(c.useBothCases);
-    cmpx_minLength->setText(QString::number(c.minLength));
-    cmpx_pinLength->setText(QString::number(c.pinLength));
-    cmpx_defaultExpireDays->setText(QString::number(c.defaultExpireDays));
+    cmpx_minLength->showValue(c.minLength);
+    cmpx_pinLength->showValue(c.pinLength);
+    cmpx_defaultExpireDays->showValue(c.defaultExpireDays);
     pageFilled(PolicyPage::Complex);
 }
 
@@ -389,43 +398,46 @@ QList<ListRow> TForm_Srvp::listRows(const vsc::ui::StringGrid* grid) {
     return rows;
 }
 
-QList<QPair<QString, vsc::ui::AdvEdit*>> TForm_Srvp::numberBoxes(PolicyPage pg) const {
+QList<FilledBox> TForm_Srvp::numberBoxes(PolicyPage pg) const {
+    QList<QPair<QString, QWidget*>> boxes;
     switch (pg) {
     case PolicyPage::Complex:
-        return {{QStringLiteral("حداقل کاراکتر"), cmpx_minLength},
-                {QStringLiteral("طول پین کد"), cmpx_pinLength},
-                {QStringLiteral("روز انقضا"), cmpx_defaultExpireDays}};
+        boxes = {{QStringLiteral("حداقل کاراکتر"), cmpx_minLength},
+                 {QStringLiteral("طول پین کد"), cmpx_pinLength},
+                 {QStringLiteral("روز انقضا"), cmpx_defaultExpireDays}};
+        break;
     case PolicyPage::BanLimit:
-        return {{QStringLiteral("تکرار مجاز از یک آدرس"), ban_address},
-                {QStringLiteral("تکرار مجاز از یک رایانه"), ban_hostname},
-                {QStringLiteral("تکرار مجاز از یک آدرس فیزیکی"), ban_mac},
-                {QStringLiteral("تکرار مجاز برای یک کاربر"), ban_user}};
+        boxes = {{QStringLiteral("تکرار مجاز از یک آدرس"), ban_address},
+                 {QStringLiteral("تکرار مجاز از یک رایانه"), ban_hostname},
+                 {QStringLiteral("تکرار مجاز از یک آدرس فیزیکی"), ban_mac},
+                 {QStringLiteral("تکرار مجاز برای یک کاربر"), ban_user}};
+        break;
     case PolicyPage::TimeLimit:
-        return {{QStringLiteral("مسدود شده از آدرس"), time_address},
-                {QStringLiteral("مسدود شده از رایانه"), time_hostname},
-                {QStringLiteral("مسدود شده از آدرس فیزیکی"), time_mac},
-                {QStringLiteral("مسدود شدن کاربر"), time_user}};
+        boxes = {{QStringLiteral("مسدود شده از آدرس"), time_address},
+                 {QStringLiteral("مسدود شده از رایانه"), time_hostname},
+                 {QStringLiteral("مسدود شده از آدرس فیزیکی"), time_mac},
+                 {QStringLiteral("مسدود شدن کاربر"), time_user}};
+        break;
     case PolicyPage::UserLimit:
-        return {{QStringLiteral("مدت اعتبار کوکی"), user_cookie},
-                {QStringLiteral("مدت انقضای کاربر"), user_expire},
-                {QStringLiteral("فاصله زمانی بیکاری"), user_idle},
-                {QStringLiteral("مدت زمان استفاده"), user_signIns}};
-    default: return {};
+        boxes = {{QStringLiteral("مدت اعتبار کوکی"), user_cookie},
+                 {QStringLiteral("مدت انقضای کاربر"), user_expire},
+                 {QStringLiteral("فاصله زمانی بیکاری"), user_idle},
+                 {QStringLiteral("مدت زمان استفاده"), user_signIns}};
+        break;
+    default: break;
     }
+    QList<FilledBox> out;
+    for (const auto& [caption, box] : boxes) out.append({caption, box, m_filled.value(box)});
+    return out;
+}
+
+void TForm_Srvp::noteFilled(PolicyPage pg) {
+    for (const FilledBox& b : numberBoxes(pg)) m_filled.insert(b.box, NumberBoxText(b.box));
 }
 
 bool TForm_Srvp::buildContent(QString* text) {
     const PolicyPage pg = activePage();
-    QList<QPair<QString, QString>> boxes;
-    for (const auto& [caption, e] : numberBoxes(pg)) boxes.append({caption, e->text()});
-    const QString bad = FirstNotWholeNumber(boxes);
-    if (!bad.isEmpty()) {
-        messages().PrsDlg(NotWholeNumberMessage(bad), 1, 1);
-        for (const auto& [caption, e] : numberBoxes(pg))
-            if (caption == bad) e->setFocus();
-        return false;
-    }
-    const auto n = [](const vsc::ui::AdvEdit* e) { return e->text().trimmed().toInt(); };
+    const auto n = [](const QWidget* box) { return NumberBoxText(box).trimmed().toInt(); };
     switch (pg) {
     case PolicyPage::Complex: {
         Complexity c;
@@ -476,15 +488,11 @@ void TForm_Srvp::BtnSaveClick() {
     if (!BtnSave->isEnabled()) return;
     const PolicyPage pg = activePage();
     if (pg == PolicyPage::FailedLog) return;
-    // Boxes that do not hold whole numbers stop the save before the question.
-    for (const auto& [caption, e] : numberBoxes(pg)) {
-        bool ok = false;
-        e->text().trimmed().toInt(&ok);
-        if (!ok) {
-            QString ignored;
-            buildContent(&ignored);
-            return;
-        }
+    // A number the operator typed that is not a whole number without a sign, or lies
+    // outside its box's range, stops the save before the question.
+    if (QWidget* refused = RefuseNumberBox(numberBoxes(pg))) {
+        refused->setFocus();
+        return;
     }
     if (messages().dbPrsDlg(kAskSave) != kAnswerYes) return;
     QString text;

@@ -9,9 +9,11 @@
 #include <QList>
 #include <functional>
 
-#include "admin/policy/policylogic.h"
+#include <QHash>
 #include <QPointer>
 
+#include "admin/policy/policylogic.h"
+#include "admin/ui/numberedits.h"
 #include "foundation/ui/secondarywindow.h"
 #include "session/dispatch/dispatchcallbacks.h"
 
@@ -85,10 +87,11 @@ public:
     vsc::ui::CheckBox* cmpx_checkSuffix;
     vsc::ui::CheckBox* cmpx_allowNonLatin;
     vsc::ui::CheckBox* cmpx_useBothCases;
-    vsc::ui::AdvEdit* cmpx_minLength;
-    vsc::ui::AdvEdit* cmpx_pinLength;
-    vsc::ui::AdvEdit* cmpx_defaultExpireDays;
-    // Ban limits, block durations, user limits.
+    // Spin edits of 1 to 20, 1 to 20 and 1 to 9999.
+    RangeSpinEdit* cmpx_minLength;
+    RangeSpinEdit* cmpx_pinLength;
+    RangeSpinEdit* cmpx_defaultExpireDays;
+    // Ban limits, block durations, user limits: numeric edits.
     vsc::ui::AdvEdit* ban_address;
     vsc::ui::AdvEdit* ban_hostname;
     vsc::ui::AdvEdit* ban_mac;
@@ -121,15 +124,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QList<QPair<QString, vsc::ui::AdvEdit*>> numberBoxes(PolicyPage page) const;
-    // The active page's content text; empty (after a message) when a box is not a
-    // whole number.
+    // The number boxes of a page with the texts they were filled with.
+    QList<FilledBox> numberBoxes(PolicyPage page) const;
+    // Notes the page's number boxes as filled (what the server sent, or the design's
+    // values before the first fill).
+    void noteFilled(PolicyPage page);
+    // The active page's content text (its number boxes checked already).
     bool buildContent(QString* text);
     void pageFilled(PolicyPage page);
     void fillListGrid(vsc::ui::StringGrid* grid, const QList<ListRow>& rows);
 
     QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
     QList<vsc::ui::PagerPage*> m_pages;
+    QHash<const QWidget*, QString> m_filled;  // number boxes: the text of their last fill
     QList<FailedRow> m_failed;  // the failed-logins rows below the header and blank row
     QString m_camera;           // the camera-name mode's shortName
     bool m_nameMode = false;

@@ -4,9 +4,12 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 
+#include "admin/reports/csvpager.h"
 #include "admin/ui/modalrun.h"
+#include "admin/ui/numberedits.h"
 #include "admin/users/userslogic.h"
 #include "console/ui/tform_pass.h"
+#include "foundation/core/sharedstate.h"
 #include "foundation/data/clientdataset.h"
 #include "foundation/data/datasetmodel.h"
 #include "foundation/data/tdmvsc.h"
@@ -39,24 +42,12 @@ const QStringList kStatuses = {QStringLiteral("active"), QStringLiteral("suspend
                                QStringLiteral("deleted")};
 const QStringList kSecurity = {QStringLiteral("enabled"), QStringLiteral("disabled"), QStringLiteral("default")};
 
-enum Msg {
-    kAskActivate = 12116,
-    kAskSuspend = 12117,
-    kAskDelete1 = 12118,
-    kAskDelete2 = 12119,
-    kAskCreate = 12125,
-    kAskChange = 12129,
-    kAskPin = 12131,
-    kAskDisconnect = 12134,
-    kNoDisplayName = 12177,
-};
-
-bool yes(int code) { return messages().dbPrsDlg(code) == kAnswerYes; }
+constexpr int kNoDisplayName = 12177;
 
 }  // namespace
 
 TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* parent)
-    : SecondaryWindow(kClient, parent), sIP(ip), m_oics(oics) {
+    : SecondaryWindow(kClient, parent), sIP(ip), m_oics(oics), m_editor(users()) {
     setObjectName(QStringLiteral("Form_Uedt"));
     setModal(true);
     setClosesOnEsc(false);
@@ -223,9 +214,14 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     connect(BtnDelete, &QAbstractButton::clicked, this, &TForm_Uedt::BtnDeleteClick);
     connect(BtnPrintAccess, &QAbstractButton::clicked, this, &TForm_Uedt::BtnPrintAccessClick);
 
+    // The user of the current row, when it is one of this server's.
+    m_editor.sIP = sIP;
+    if (!users().isEmpty() && users().fieldByName(QStringLiteral("srvr_ip")).asString() == codepage::narrow(sIP))
+        m_editor.Load(users().fieldByName(QStringLiteral("username")).asString());
+    for (const NumberField& n : numberFields()) MakeNumericEdit(n.box);
     loadRow();
 
-    // Changes write the row (edit state) and enable Save; the user name, the status and
+    // Changes are kept by the editor and enable Save; the user name, the status and
     // the security choices do not enable Save.
     const auto text = [this](vsc::ui::AdvEdit* e, const char* field) {
         connect(e, &QLineEdit::textEdited, this, [this, field](const QString& t) {
@@ -243,7 +239,6 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     connect(EditUser, &QLineEdit::textEdited, this, [this](const QString& t) {
         const QString lower = t.toLower();
         if (lower != t) EditUser->setText(lower);
-        write(QStringLiteral("username"), lower);
     });
     text(EditDisplay, "displayName");
     text(EditGroups, "g_list");
@@ -259,8 +254,8 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     box(ChkTime, "l_enbl");
     box(ChkBand, "b_limt");
     // Whole numbers are checked and written at Save.
-    for (const auto& [caption, e] : numberBoxes())
-        connect(e, &QLineEdit::textEdited, this, [this] { BtnSave->setEnabled(true); });
+    for (const NumberField& n : numberFields())
+        connect(n.box, &QLineEdit::textEdited, this, [this] { BtnSave->setEnabled(true); });
     connect(GroupStatus, &vsc::ui::ButtonGroupBox::itemClicked, this, [this](int index) {
         if (index >= 0 && index < kStatuses.size()) write(QStringLiteral("status"), kStatuses[index]);
     });
@@ -279,8 +274,6 @@ TForm_Uedt::~TForm_Uedt() { closeEditor(); }
 void TForm_Uedt::closeEditor() {
     if (m_closed) return;
     m_closed = true;
-    ClientDataSet& t = users();
-    if (t.state() != ClientDataSet::State::Browse) t.cancel();
     cams().clearFilter();
 }
 
@@ -288,13 +281,8 @@ bool TForm_Uedt::insertMode() const { return vsc::ui::tagOf(BtnSave) == 10; }
 
 void TForm_Uedt::loadRow() {
     m_loading = true;
-    const ClientDataSet& t = users();
-    const auto s = [&](const char* f) { return t.fieldByName(QString::fromLatin1(f)).asString(); };
-    const auto b = [&](const char* f) { return t.fieldByName(QString::fromLatin1(f)).asBoolean(); };
-    const auto n = [&](const char* f) {
-        const FieldReader r = t.fieldByName(QString::fromLatin1(f));
-        return r.isNull() ? QStringLiteral("0") : r.asString();
-    };
+    const auto s = [&](const char* f) { return m_editor.value(QString::fromLatin1(f)).toString(); };
+    const auto b = [&](const char* f) { return m_editor.value(QString::fromLatin1(f)).toBool(); };
     EditUser->setText(s("username"));
     EditDisplay->setText(s("displayName"));
     GroupStatus->setItemIndex(static_cast<int>(kStatuses.indexOf(s("status"))));
@@ -305,7 +293,9 @@ void TForm_Uedt::loadRow() {
     EditConnFrom->setText(s("c_from"));
     EditConnHost->setText(s("c_host"));
     EditConnMac->setText(s("c_maca"));
-    EditConnTime->setText(s("c_time"));
+    // The connection time in the Persian calendar, as every other date; a text that
+    // does not convert shows as it came.
+    EditConnTime->setText(PersianDateCell(s("c_time"), mainState().clzone));
     EditConnVers->setText(s("c_vers"));
     const auto choice = [&](vsc::ui::ComboBox* c, const char* f) {
         const qsizetype i = kSecurity.indexOf(s(f));
@@ -322,49 +312,39 @@ void TForm_Uedt::loadRow() {
     ChkSound->setChecked(b("n_enbl"));
     EditSound->setText(s("n_path"));
     ChkTime->setChecked(b("l_enbl"));
-    EditConn->setText(n("l_conn"));
-    EditTotal->setText(n("l_totl"));
     ChkBand->setChecked(b("b_limt"));
-    EditQual->setText(n("b_qual"));
-    EditStream->setText(n("b_strm"));
+    m_filled.clear();
+    for (const NumberField& n : numberFields()) {
+        const QVariant v = m_editor.value(QString::fromLatin1(n.field));
+        n.box->setText(v.isValid() ? v.toString() : QStringLiteral("0"));
+        m_filled.insert(n.box, n.box->text());
+    }
     m_loading = false;
 }
 
 void TForm_Uedt::write(const QString& field, const QVariant& value) {
     if (m_loading) return;
-    ClientDataSet& t = users();
-    if (t.state() == ClientDataSet::State::Browse) t.edit();
-    t.fieldByName(field).setValue(value);
+    m_editor.set(field, value);
 }
 
-QList<QPair<QString, vsc::ui::AdvEdit*>> TForm_Uedt::numberBoxes() const {
-    return {{QStringLiteral("مدت اتصال: هر اتصال"), EditConn},
-            {QStringLiteral("مدت اتصال: کل"), EditTotal},
-            {QStringLiteral("پهنای باند: کیفیت"), EditQual},
-            {QStringLiteral("پهنای باند: جریان"), EditStream}};
+QList<TForm_Uedt::NumberField> TForm_Uedt::numberFields() const {
+    return {{QStringLiteral("مدت اتصال: هر اتصال"), EditConn, "l_conn"},
+            {QStringLiteral("مدت اتصال: کل"), EditTotal, "l_totl"},
+            {QStringLiteral("پهنای باند: کیفیت"), EditQual, "b_qual"},
+            {QStringLiteral("پهنای باند: جریان"), EditStream, "b_strm"}};
 }
 
 bool TForm_Uedt::writeNumbers() {
-    QList<QPair<QString, QString>> texts;
-    for (const auto& [caption, e] : numberBoxes()) texts.append({caption, e->text()});
-    const QString bad = FirstNotWholeNumber(texts);
-    if (!bad.isEmpty()) {
-        messages().PrsDlg(NotWholeNumberMessage(bad), 1, 1);
-        for (const auto& [caption, e] : numberBoxes())
-            if (caption == bad) {
-                PagerUser->setActivePage(PageSettings);
-                e->setFocus();
-            }
+    QList<FilledBox> boxes;
+    for (const NumberField& n : numberFields()) boxes.append({n.caption, n.box, m_filled.value(n.box)});
+    if (QWidget* refused = RefuseNumberBox(boxes)) {
+        PagerUser->setActivePage(PageSettings);
+        refused->setFocus();
         return false;
     }
-    const QList<QPair<const char*, vsc::ui::AdvEdit*>> fields = {
-        {"l_conn", EditConn}, {"l_totl", EditTotal}, {"b_qual", EditQual}, {"b_strm", EditStream}};
-    ClientDataSet& t = users();
-    for (const auto& [field, e] : fields) {
-        const int v = e->text().trimmed().toInt();
-        if (t.fieldByName(QString::fromLatin1(field)).asInteger() != v || t.fieldByName(QString::fromLatin1(field)).isNull())
-            write(QString::fromLatin1(field), v);
-    }
+    // A box left as it was loaded sends the row's value as it came.
+    for (const NumberField& n : numberFields())
+        if (n.box->text() != m_filled.value(n.box)) write(QString::fromLatin1(n.field), n.box->text().trimmed().toInt());
     return true;
 }
 
@@ -377,10 +357,7 @@ void TForm_Uedt::GoInsertMode() {
     vsc::ui::setTag(BtnSave, 10);
     BtnSave->setEnabled(true);
     EditUser->setReadOnly(false);
-    ClientDataSet& t = users();
-    t.append();
-    t.fieldByName(QStringLiteral("status")).setValue(QStringLiteral("active"));
-    t.fieldByName(QStringLiteral("b_qual")).setValue(50);
+    m_editor.GoInsertMode();
     loadRow();
     GroupStatus->setItemIndex(0);
     PageSettings->setTabVisible(false);
@@ -392,10 +369,9 @@ void TForm_Uedt::GoInsertMode() {
 void TForm_Uedt::applyRules() {
     BtnSave->setEnabled(insertMode());
     if (!insertMode()) {
-        const ClientDataSet& t = users();
-        const UserEditorState s = EditorState(isRoot, t.fieldByName(QStringLiteral("p_admn")).asBoolean(),
-                                              t.fieldByName(QStringLiteral("status")).asString(),
-                                              t.fieldByName(QStringLiteral("c_runs")).asBoolean());
+        const UserEditorState s = EditorState(isRoot, m_editor.value(QStringLiteral("p_admn")).toBool(),
+                                              m_editor.value(QStringLiteral("status")).toString(),
+                                              m_editor.value(QStringLiteral("c_runs")).toBool());
         for (vsc::ui::PagerPage* page : {PageUser, PageSettings, PageCams}) page->setEnabled(s.pagesEnabled);
         PanelButtons->setVisible(s.buttonStripVisible);
         BtnSuspend->setEnabled(s.suspendEnabled);
@@ -418,7 +394,7 @@ void TForm_Uedt::PagerChange() {
 
 void TForm_Uedt::GoCameraMode(bool active) {
     if (insertMode()) return;
-    if (active && m_oics) m_oics->SendUserCamerasMsg(sIP);
+    if (active) act(UserEditor::Action::ReadRights);
     for (QWidget* b : {static_cast<QWidget*>(BtnPass), static_cast<QWidget*>(BtnPin),
                        static_cast<QWidget*>(BtnActivate), static_cast<QWidget*>(BtnSuspend),
                        static_cast<QWidget*>(BtnDisconnect), static_cast<QWidget*>(BtnDelete)})
@@ -436,8 +412,8 @@ void TForm_Uedt::ToggleRight(int gridRow, const QString& field) {
     c.post();
 }
 
-QString TForm_Uedt::serverUserName() const {
-    return codepage::toUnicode(ToUtf8Text(NormalizePersian(EditUser->text())));
+bool TForm_Uedt::act(UserEditor::Action action) {
+    return m_oics && m_editor.Act(*m_oics, action) == UserEditor::Result::Sent;
 }
 
 void TForm_Uedt::BtnSaveClick() {
@@ -449,65 +425,45 @@ void TForm_Uedt::BtnSaveClick() {
         return;
     }
     if (!insertMode() && PagerUser->activePage() == PageCams) {
-        if (m_oics) m_oics->SendUserSetCamList(sIP);
+        act(UserEditor::Action::SaveRights);
         cams().setFilter({{QStringLiteral("srvr_ip"), sIP}});  // the grid keeps showing this server
         return;
     }
     const QString name = NormalizePersian(EditUser->text());
-    ClientDataSet& t = users();
-    if (insertMode()) {
-        if (name.trimmed().isEmpty()) {
-            EditUser->setFocus();
-            return;
-        }
-        if (!writeNumbers()) return;
-        if (!yes(kAskCreate)) return;
-        if (t.state() != ClientDataSet::State::Browse) {
-            t.fieldByName(QStringLiteral("srvr_ip")).setValue(sIP);
-            t.fieldByName(QStringLiteral("username")).setValue(name);
-        }
-        const QByteArray content = BuildUserContent(t, name, true);
-        try {
-            t.post();
-        } catch (const KeyViolation&) {
-            t.cancel();  // listed already: the server's answer tells the operator
-        }
-        if (m_oics && m_oics->SendUserAddMsg(sIP, content)) done(QDialog::Accepted);
+    if (insertMode() && name.trimmed().isEmpty()) {
+        messages().PrsDlg(UserNameMissingMessage(), 1, 1);
+        EditUser->setFocus();
         return;
     }
-    if (!writeNumbers()) return;
-    if (!yes(kAskChange)) return;
-    t.post();
-    const QByteArray content = BuildUserContent(t, name, false);
-    if (m_oics && m_oics->SendUserEditMsg(sIP, content, serverUserName())) done(QDialog::Accepted);
+    if (!writeNumbers() || !m_oics) return;
+    if (m_editor.Save(*m_oics, name) == UserEditor::Result::Sent) done(QDialog::Accepted);
 }
 
 void TForm_Uedt::BtnActivateClick() {
-    if (yes(kAskActivate) && m_oics && m_oics->SendUserActivateMsg(sIP)) done(QDialog::Accepted);
+    if (act(UserEditor::Action::Activate)) done(QDialog::Accepted);
 }
 
 void TForm_Uedt::BtnSuspendClick() {
-    if (yes(kAskSuspend) && m_oics && m_oics->SendUserSuspendMsg(sIP)) done(QDialog::Accepted);
+    if (act(UserEditor::Action::Suspend)) done(QDialog::Accepted);
 }
 
 void TForm_Uedt::BtnDisconnectClick() {
-    if (yes(kAskDisconnect) && m_oics && m_oics->SendUserDiscnctMsg(sIP)) done(QDialog::Accepted);
+    if (act(UserEditor::Action::Disconnect)) done(QDialog::Accepted);
 }
 
 void TForm_Uedt::BtnDeleteClick() {
-    if (!yes(kAskDelete1) || !yes(kAskDelete2)) return;
-    if (m_oics) m_oics->SendUserDeleteMsg(sIP);
-    done(QDialog::Accepted);
+    if (!m_oics) return;
+    const UserEditor::Result r = m_editor.Act(*m_oics, UserEditor::Action::Delete);
+    if (r == UserEditor::Result::Sent || r == UserEditor::Result::NotSent) done(QDialog::Accepted);
 }
 
-void TForm_Uedt::BtnPinClick() {
-    if (yes(kAskPin) && m_oics) m_oics->SendUserPinMsg(sIP);
-}
+void TForm_Uedt::BtnPinClick() { act(UserEditor::Action::Pin); }
 
 void TForm_Uedt::BtnPassClick() {
+    if (!m_editor.locateOrTell()) return;
     console::TForm_Pass dialog(this);
     dialog.sIP = sIP;
-    dialog.onuser = serverUserName();
+    dialog.onuser = codepage::toUnicode(ToUtf8Text(NormalizePersian(m_editor.userName())));
     RunModal(dialog);
 }
 

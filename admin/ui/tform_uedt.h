@@ -1,15 +1,16 @@
 #pragma once
-// The user editor ("ویرایش مشخصات کاربر" / "ایجاد کاربر جدید"): the current row of
-// CDSUsersInfo, edited in place, on three pages (the user, the settings, the rights
-// on the server's cameras), with the buttons that act on the user. Modal, centred
-// on the screen, not closed by Esc. In insert mode (GoInsertMode, Save's tag 10) the
-// row was appended for it and only the first page shows.
+// The user editor ("ویرایش مشخصات کاربر" / "ایجاد کاربر جدید"): the user of the
+// current row of CDSUsersInfo when it opens, on three pages (the user, the settings,
+// the rights on the server's cameras), with the buttons that act on the user. From
+// then on it is bound to that user by key (admin/users/usereditor.h): whatever row
+// is current later, its Save and buttons act on its user. Modal, centred on the
+// screen, not closed by Esc. In insert mode (GoInsertMode, Save's tag 10) only the
+// first page shows and the user has no row until it is saved.
 
 #include <QList>
-#include <QPair>
-
 #include <QPointer>
 
+#include "admin/users/usereditor.h"
 #include "foundation/ui/secondarywindow.h"
 
 namespace vsc {
@@ -120,12 +121,20 @@ private:
     void closeEditor();
     void applyRules();
     void write(const QString& field, const QVariant& value);
-    // The whole-number boxes of page 2 (caption, box); each must hold a whole number.
-    QList<QPair<QString, vsc::ui::AdvEdit*>> numberBoxes() const;
+    // The whole-number boxes of page 2 and their fields.
+    struct NumberField {
+        QString caption;
+        vsc::ui::AdvEdit* box;
+        const char* field;
+    };
+    QList<NumberField> numberFields() const;
     bool writeNumbers();
-    QString serverUserName() const;
+    // Hands a request to the editor's user; false when it did not go.
+    bool act(UserEditor::Action action);
 
     QPointer<session::TForm_Oics> m_oics;  // the main window's, which may go first
+    UserEditor m_editor;
+    QHash<const vsc::ui::AdvEdit*, QString> m_filled;  // the number boxes' texts as loaded
     DataSetModel* m_camsModel = nullptr;
     bool m_loading = false;
     bool m_closed = false;

@@ -1,7 +1,6 @@
 #include "admin/users/userslogic.h"
 
-#include <QJsonArray>
-#include <QJsonObject>
+#include <QByteArrayView>
 
 #include "foundation/data/clientdataset.h"
 #include "foundation/text/codepage.h"
@@ -12,7 +11,6 @@
 namespace vsc::admin {
 
 using session::JsonArrayIn;
-using session::JsonArrayOut;
 using session::JsonIn;
 using session::JsonOut;
 
@@ -20,48 +18,103 @@ namespace {
 
 QString str(const char* s) { return QString::fromLatin1(s); }
 
-// A parsed value (texts in code-page characters) written back as the writer writes
-// it: the same bytes on the wire as came from the server.
-JsonArrayOut arrayOut(const QJsonArray& a);
-JsonOut objectOut(const QJsonObject& o) {
-    JsonOut out;
-    for (auto it = o.begin(); it != o.end(); ++it) {
-        const QJsonValue v = it.value();
-        switch (v.type()) {
-        case QJsonValue::Bool: out.add(it.key(), v.toBool()); break;
-        case QJsonValue::Double: {
-            const double d = v.toDouble();
-            if (d == static_cast<double>(static_cast<qint64>(d))) out.add(it.key(), static_cast<qint64>(d));
-            else out.add(it.key(), d);
-            break;
-        }
-        case QJsonValue::String: out.add(it.key(), v.toString()); break;
-        case QJsonValue::Array: out.add(it.key(), arrayOut(v.toArray())); break;
-        case QJsonValue::Object: out.add(it.key(), objectOut(v.toObject())); break;
-        default: out.addNull(it.key()); break;
-        }
-    }
-    return out;
-}
-JsonArrayOut arrayOut(const QJsonArray& a) {
-    JsonArrayOut out;
-    for (const QJsonValue& v : a) {
-        switch (v.type()) {
-        case QJsonValue::Bool: out.append(v.toBool()); break;
-        case QJsonValue::Double: {
-            const double d = v.toDouble();
-            if (d == static_cast<double>(static_cast<qint64>(d))) out.append(static_cast<qint64>(d));
-            else out.append(d);
-            break;
-        }
-        case QJsonValue::String: out.append(v.toString()); break;
-        case QJsonValue::Array: out.append(arrayOut(v.toArray())); break;
-        case QJsonValue::Object: out.append(objectOut(v.toObject())); break;
-        default: break;
+// The raw JSON text of member `key` of each element of a JSON array text (the text
+// Qt's parser accepted): one entry per element, empty for an element that is not an
+// object or has no such member. Empty (nothing found) when the text cannot be
+// followed. Iterative: nesting never deepens the stack.
+class RawMembers {
+public:
+    RawMembers(const QByteArray& text, const QByteArray& key) : m_t(text), m_key(key) {}
+
+    QList<QByteArray> ofElements() {
+        QList<QByteArray> out;
+        ws();
+        if (!take('[')) return {};
+        ws();
+        if (take(']')) return out;
+        for (;;) {
+            ws();
+            QByteArray found;
+            if (peek() == '{') {
+                if (!object(&found)) return {};
+            } else if (!value()) {
+                return {};
+            }
+            out.append(found);
+            ws();
+            if (take(',')) continue;
+            if (take(']')) return out;
+            return {};
         }
     }
-    return out;
-}
+
+private:
+    char peek() const { return m_i < m_t.size() ? m_t.at(m_i) : '\0'; }
+    bool take(char c) {
+        if (peek() != c) return false;
+        ++m_i;
+        return true;
+    }
+    void ws() {
+        while (m_i < m_t.size() && (peek() == ' ' || peek() == '\t' || peek() == '\r' || peek() == '\n')) ++m_i;
+    }
+    bool string() {
+        if (!take('"')) return false;
+        while (m_i < m_t.size()) {
+            const char c = m_t.at(m_i++);
+            if (c == '\\') ++m_i;
+            else if (c == '"') return true;
+        }
+        return false;
+    }
+    // One value of any kind.
+    bool value() {
+        const char c = peek();
+        if (c == '"') return string();
+        if (c == '{' || c == '[') {
+            qsizetype depth = 0;
+            while (m_i < m_t.size()) {
+                const char d = peek();
+                if (d == '"') {
+                    if (!string()) return false;
+                    continue;
+                }
+                ++m_i;
+                if (d == '{' || d == '[') ++depth;
+                else if ((d == '}' || d == ']') && --depth == 0) return true;
+            }
+            return false;
+        }
+        const qsizetype from = m_i;
+        while (m_i < m_t.size() && !QByteArrayView(",]} \t\r\n").contains(peek())) ++m_i;
+        return m_i > from;
+    }
+    // An element object: its member `key`, the last one when it stands twice.
+    bool object(QByteArray* found) {
+        take('{');
+        ws();
+        if (take('}')) return true;
+        for (;;) {
+            ws();
+            const qsizetype keyFrom = m_i + 1;
+            if (!string()) return false;
+            const QByteArrayView name(m_t.constData() + keyFrom, m_i - 1 - keyFrom);
+            ws();
+            if (!take(':')) return false;
+            ws();
+            const qsizetype valueFrom = m_i;
+            if (!value()) return false;
+            if (name == m_key) *found = m_t.mid(valueFrom, m_i - valueFrom);
+            ws();
+            if (take(',')) continue;
+            return take('}');
+        }
+    }
+
+    const QByteArray& m_t;
+    const QByteArray m_key;
+    qsizetype m_i = 0;
+};
 
 QString text(const ClientDataSet& t, const char* f) { return t.fieldByName(str(f)).asString(); }
 bool boolean(const ClientDataSet& t, const char* f) { return t.fieldByName(str(f)).asBoolean(); }
@@ -84,6 +137,8 @@ QString securityChoice(const ClientDataSet& t, const char* f) {
 bool AddUserList(ClientDataSet& users, const QString& ip, const QByteArray& inJSON) {
     JsonArrayIn list;
     if (!JsonArrayIn::parseBytes(inJSON, &list)) return false;
+    QList<QByteArray> metas = RawMembers(inJSON, "meta").ofElements();
+    if (metas.size() != list.size()) metas.clear();
     users.setFilter({{QStringLiteral("srvr_ip"), ip}});
     while (!users.isEmpty()) {
         users.first();
@@ -138,9 +193,7 @@ bool AddUserList(ClientDataSet& users, const QString& ip, const QByteArray& inJS
         };
         users.append();
         for (const auto& [field, value] : values) users.fieldByName(str(field)).setValue(value);
-        if (u.raw().value(QStringLiteral("meta")).isObject())
-            users.fieldByName(QStringLiteral("meta"))
-                .setValue(codepage::fromUnicode(objectOut(u.object(QStringLiteral("meta")).raw()).toJson()));
+        if (!metas.isEmpty() && metas.at(i).startsWith('{')) users.fieldByName(QStringLiteral("meta")).setValue(metas.at(i));
         try {
             users.post();
         } catch (const KeyViolation&) {
@@ -157,11 +210,8 @@ QString UserContentText(const ClientDataSet& t, const QString& userName, bool ne
         .add(QStringLiteral("stream"), integer(t, "b_strm"));
     JsonOut groups;
     groups.add(QStringLiteral("enabled"), boolean(t, "g_enbl")).add(QStringLiteral("list"), text(t, "g_list"));
-    JsonOut meta;
-    if (!newUser) {
-        JsonIn kept;
-        if (JsonIn::parseBytes(t.fieldByName(QStringLiteral("meta")).asBytes(), &kept)) meta = objectOut(kept.raw());
-    }
+    // The server's meta as it came (an object's JSON text), else the empty object.
+    const QByteArray kept = newUser ? QByteArray() : t.fieldByName(QStringLiteral("meta")).asBytes();
     JsonOut perms;
     perms.add(QStringLiteral("admin"), boolean(t, "p_admn"))
         .add(QStringLiteral("clips"), newUser ? true : boolean(t, "p_clip"))
@@ -195,7 +245,7 @@ QString UserContentText(const ClientDataSet& t, const QString& userName, bool ne
         .add(QStringLiteral("enabled"), status == u"active")
         .add(QStringLiteral("groups"), groups)
         .add(QStringLiteral("home"), newUser ? QString() : text(t, "home"))
-        .add(QStringLiteral("meta"), meta)
+        .addJsonBytes(QStringLiteral("meta"), kept.isEmpty() ? QByteArrayLiteral("{}") : kept)
         .add(QStringLiteral("perms"), perms)
         .add(QStringLiteral("schedule"), schedule)
         .add(QStringLiteral("security"), security)
@@ -241,17 +291,34 @@ UserEditorState EditorState(bool isRoot, bool userIsAdmin, const QString& status
     return s;
 }
 
-QString FirstNotWholeNumber(const QList<QPair<QString, QString>>& boxes) {
-    for (const auto& [caption, value] : boxes) {
-        bool ok = false;
-        value.trimmed().toInt(&ok);
-        if (!ok) return caption;
-    }
-    return QString();
+bool IsWholeNumberText(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.isEmpty()) return false;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9') return false;
+    bool ok = false;
+    t.toInt(&ok);
+    return ok;
 }
 
-QString NotWholeNumberMessage(const QString& caption) {
-    return QStringLiteral("مقدار «%1» یک عدد صحیح نیست؛ چیزی فرستاده نشد.").arg(caption);
+int FirstRefusedNumberBox(const QList<NumberBox>& boxes, QString* message) {
+    for (qsizetype i = 0; i < boxes.size(); ++i) {
+        const NumberBox& b = boxes.at(i);
+        if (b.text == b.filled) continue;
+        if (!IsWholeNumberText(b.text)) {
+            *message = QStringLiteral("«%1» باید یک عدد صحیح بدون علامت باشد؛ چیزی فرستاده نشد.").arg(b.caption);
+            return static_cast<int>(i);
+        }
+        const int v = b.text.trimmed().toInt();
+        if (b.max >= b.min && (v < b.min || v > b.max)) {
+            *message = QStringLiteral("«%1» باید عددی از %2 تا %3 باشد؛ چیزی فرستاده نشد.")
+                           .arg(b.caption)
+                           .arg(b.min)
+                           .arg(b.max);
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 }  // namespace vsc::admin

@@ -206,6 +206,36 @@ void TForm_Wedt::BtnLoadFrameClick() {
     DSPanlsDataChange();
 }
 
+void TForm_Wedt::showEvent(QShowEvent* event) {
+    SecondaryWindow::showEvent(event);  // skinned: the choices have their font now
+    fitChoices();
+}
+
+void TForm_Wedt::fitChoices() {
+    // A group shorter than its choices cuts their captions (at a new profile's font a
+    // choice is left a few pixels, its caption's end showing as a stray mark). Each
+    // group takes the height it needs, the controls below move down by as much, and
+    // the window and its grid grow when those would leave it.
+    int shift = 0;
+    for (DBRadioGroup* g : {edtcam_type, edtcam_enbl}) {
+        g->move(g->x(), g->y() + shift);
+        const int need = qMax(g->height(), g->sizeHint().height());
+        shift += need - g->height();
+        g->resize(g->width(), need);
+    }
+    if (shift == 0) return;
+    int bottom = 0;
+    for (QWidget* w : std::initializer_list<QWidget*>{BtnPost, BtnUp, BtnDown, BtnShift, BtnJpeg, BtnH264, BtnLoadFrame}) {
+        w->move(w->x(), w->y() + shift);
+        bottom = qMax(bottom, w->geometry().bottom() + 1);
+    }
+    const int margin = GridUsers->x() - edtcam_type->geometry().right() - 1;
+    const int grow = bottom + margin - height();
+    if (grow <= 0) return;
+    resize(width(), height() + grow);
+    GridUsers->resize(GridUsers->width(), GridUsers->height() + grow);
+}
+
 void TForm_Wedt::closeEvent(QCloseEvent* event) {
     // An edit not yet posted stays in the table, as the other edits do.
     try {

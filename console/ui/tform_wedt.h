@@ -64,9 +64,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void selectCurrentRow();
+    // Gives the radio groups the height their choices need at the skin's font.
+    void fitChoices();
 
     WallPart& m_wall;
     PanelEditor m_editor;

@@ -5,6 +5,17 @@
 
 namespace vsc::ui {
 
+namespace {
+
+// Columns keep their designed widths. Left to itself the header makes no column
+// narrower than the widest glyph of its font, which for the Persian interface font
+// is some 70 pixels: narrow check-box columns then push the last column behind a
+// scroll bar.
+constexpr int kMinColumnWidth = 16;
+void keepDesignedWidths(QTableView* grid) { grid->horizontalHeader()->setMinimumSectionSize(kMinColumnWidth); }
+
+}  // namespace
+
 class DBAdvGrid::ColumnModel : public QAbstractTableModel {
 public:
     explicit ColumnModel(DBAdvGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
@@ -142,6 +153,7 @@ DBAdvGrid::DBAdvGrid(QWidget* parent) : QTableView(parent), m_model(new ColumnMo
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
     horizontalHeader()->setHighlightSections(false);
+    keepDesignedWidths(this);
 }
 
 DBAdvGrid::~DBAdvGrid() = default;
@@ -203,7 +215,7 @@ void DBAdvGrid::columnChanged(const GridColumn* column) {
     viewport()->update();
 }
 
-StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) {}
+StringGrid::StringGrid(QWidget* parent) : QTableWidget(parent) { keepDesignedWidths(this); }
 
 int StringGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
 

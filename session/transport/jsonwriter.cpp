@@ -76,6 +76,9 @@ JsonOut& JsonOut::add(const QString& key, const JsonArrayOut& array) { return ad
 JsonOut& JsonOut::addBytes(const QString& key, const QByteArray& byteText) {
     return addRaw(key, JsonQuote(codepage::toUnicode(byteText)));
 }
+JsonOut& JsonOut::addJsonBytes(const QString& key, const QByteArray& json) {
+    return addRaw(key, codepage::toUnicode(json));
+}
 JsonOut& JsonOut::addNull(const QString& key) { return addRaw(key, QStringLiteral("null")); }
 
 QString JsonOut::toJson() const {

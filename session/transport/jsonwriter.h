@@ -37,6 +37,9 @@ public:
     JsonOut& add(const QString& key, const JsonArrayOut& array);
     // A byte text: each byte as its code-page character.
     JsonOut& addBytes(const QString& key, const QByteArray& byteText);
+    // A value already written as JSON, as bytes (a member kept as a server sent it):
+    // it goes on the wire exactly as given.
+    JsonOut& addJsonBytes(const QString& key, const QByteArray& json);
     JsonOut& addNull(const QString& key);
 
     bool isEmpty() const { return m_members.isEmpty(); }

@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QJsonArray>
 
+#include "foundation/calendar/datetexts.h"
 #include "foundation/data/clientdataset.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/grids.h"
@@ -36,9 +37,10 @@ class AdminWindows : public AdminFixture {
 protected:
     void SetUp() override {
         AdminFixture::SetUp();
-        startServers({adminServer("127.0.0.1")});
+        startServers(serverSpecs());
         ip = host.server(0)->address();
     }
+    virtual QList<sim::SimServerSpec> serverSpecs() { return {adminServer("127.0.0.1")}; }
     void login(const char* user, const char* pass) { ASSERT_TRUE(connectServer(0, user, pass)); }
 
     // Opens the users window from the server menu and runs script once the list is in.
@@ -66,6 +68,12 @@ protected:
         editorScript = nullptr;
     }
     sim::SimUser* simUserNamed(const char* name) { return host.server(0)->findUser(QString::fromUtf8(name)); }
+    // A users reply of server 0 arrives (another operator's refresh, the refresh after
+    // an edit): the list moves the table's current row to its first user.
+    void usersReply() {
+        ASSERT_TRUE(main->Form_Oics->SendUsersInfoMsg(ip));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return users().fieldByName("username").asString() == "admin1"; }, 10000));
+    }
 
     QString ip;
 };
@@ -161,8 +169,10 @@ TEST_F(AdminWindows, CreateEditSuspendActivatePinAndDeleteAUser) {
             e.PagerUser->setActivePage(e.PageSettings);
             EXPECT_FALSE(e.BtnSave->isEnabled());
             e.EditQual->clear();
-            typeText(e.EditQual, "abc");
-            e.BtnSaveClick();  // not a whole number: named, nothing sent
+            typeText(e.EditQual, "a-b3");  // a numeric edit: digits only
+            EXPECT_EQ(e.EditQual->text(), "3");
+            QTest::keyClick(e.EditQual, Qt::Key_Backspace);
+            e.BtnSaveClick();  // empty: not a whole number, named, nothing sent
             EXPECT_TRUE(run.messages.shown.last().extra.contains(QStringLiteral("کیفیت")));
             e.EditQual->clear();
             typeText(e.EditQual, "35");
@@ -228,6 +238,152 @@ TEST_F(AdminWindows, CreateEditSuspendActivatePinAndDeleteAUser) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return simUserNamed("viewer") == nullptr; }, 10000));
         EXPECT_TRUE(run.messages.codes().contains(12118));
         EXPECT_TRUE(run.messages.codes().contains(12119));
+    });
+}
+
+// The editor acts on the user it was opened on, whatever row of the users table is
+// current when a button is pressed.
+class UserEditorBinding : public AdminWindows {
+protected:
+    QList<sim::SimServerSpec> serverSpecs() override {
+        return {adminServer("127.0.0.1"), adminServer("127.0.0.2")};
+    }
+    // The last "userModify" server 0 got: its "on" and its content.
+    QJsonObject lastModify() {
+        EXPECT_TRUE(waitForRequest(0, "userModify"));
+        const QList<QJsonObject> r = requests(0, "userModify");
+        return r.isEmpty() ? QJsonObject() : r.last();
+    }
+};
+
+TEST_F(UserEditorBinding, SuspendAfterAUsersReplySuspendsTheEditedUser) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    withUsersWindow([&](TForm_Usrs& w) {
+        editUser(w, "viewer", [&](TForm_Uedt& e) {
+            usersReply();
+            e.BtnSuspendClick();
+        });
+    });
+    ASSERT_TRUE(waitForRequest(0, "userInfo", "suspend"));
+    EXPECT_EQ(requests(0, "userInfo", "suspend").last().value("on").toString(), "viewer");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simUserNamed("viewer")->status == "suspended"; }, 10000));
+    EXPECT_EQ(simUserNamed("admin1")->status, "active");
+}
+
+TEST_F(UserEditorBinding, APendingEditSavedAfterAUsersReplyChangesOnlyTheEditedUser) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    withUsersWindow([&](TForm_Usrs& w) {
+        editUser(w, "viewer", [&](TForm_Uedt& e) {
+            e.EditDisplay->clear();
+            typeText(e.EditDisplay, QStringLiteral("ناظر تازه"));
+            usersReply();
+            e.BtnSaveClick();
+        });
+    });
+    const QJsonObject modify = lastModify();
+    EXPECT_EQ(modify.value("on").toString(), "viewer");
+    const QByteArray sent = contentOf(modify);
+    for (const char* piece : {R"("displayName":"ناظر تازه")", R"("admin":false)", R"("username":"viewer")"})
+        EXPECT_TRUE(sent.contains(piece)) << piece << "\n" << sent.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simUserNamed("viewer")->displayName == QStringLiteral("ناظر تازه"); },
+                                10000));
+    EXPECT_FALSE(simUserNamed("viewer")->perms.value("admin").toBool());
+    EXPECT_EQ(simUserNamed("admin1")->displayName, QStringLiteral("مدیر"));
+}
+
+TEST_F(UserEditorBinding, AnotherServersLoginDuringAnEditKeepsTheTypedValues) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    withUsersWindow([&](TForm_Usrs& w) {
+        editUser(w, "viewer", [&](TForm_Uedt& e) {
+            e.EditDisplay->clear();
+            typeText(e.EditDisplay, QStringLiteral("ناظر شعبه"));
+            // The login writes the operator's own row on that server and moves to it.
+            ASSERT_TRUE(connectServer(1, "root", "pw"));
+            e.BtnSaveClick();
+        });
+    });
+    const QByteArray sent = contentOf(lastModify());
+    for (const char* piece : {R"("displayName":"ناظر شعبه")", R"("admin":false)", R"("username":"viewer")"})
+        EXPECT_TRUE(sent.contains(piece)) << piece << "\n" << sent.toStdString();
+    EXPECT_TRUE(requests(1, "userModify").isEmpty());
+}
+
+TEST_F(UserEditorBinding, AUserWhoLeftTheListIsNamedAndNothingIsSent) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    withUsersWindow([&](TForm_Usrs& w) {
+        editUser(w, "viewer", [&](TForm_Uedt& e) {
+            QList<sim::SimUser>& simUsers = host.server(0)->spec().users;
+            simUsers.removeIf([](const sim::SimUser& u) { return u.username == "viewer"; });
+            usersReply();
+            ASSERT_FALSE(users().findKey({ip, "viewer"}));
+            run.messages.clear();
+            e.EditDisplay->clear();
+            typeText(e.EditDisplay, QStringLiteral("ناظر"));
+            const struct {
+                const char* what;
+                std::function<void()> press;
+            } presses[] = {{"suspend", [&] { e.BtnSuspendClick(); }},
+                           {"pin", [&] { e.BtnPinClick(); }},
+                           {"delete", [&] { e.BtnDeleteClick(); }},
+                           {"save", [&] { e.BtnSaveClick(); }}};
+            for (const auto& p : presses) {
+                SCOPED_TRACE(p.what);
+                run.messages.clear();
+                p.press();
+                ASSERT_EQ(run.messages.shown.size(), 1);
+                EXPECT_EQ(run.messages.shown.first().form, ScriptedMessages::Shown::TextDialog);
+                EXPECT_TRUE(run.messages.shown.first().extra.contains(QStringLiteral("«viewer»")));
+                EXPECT_TRUE(e.isVisible());
+            }
+        });
+    });
+    QTest::qWait(200);
+    EXPECT_TRUE(requests(0, "userInfo", "suspend").isEmpty());
+    EXPECT_TRUE(requests(0, "userInfo", "createPin").isEmpty());
+    EXPECT_TRUE(requests(0, "userDelete").isEmpty());
+    EXPECT_TRUE(requests(0, "userModify").isEmpty());
+    EXPECT_EQ(simUserNamed("admin1")->status, "active");
+}
+
+TEST_F(AdminWindows, ANewUserWithoutANameIsToldSoAndNothingIsSent) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    withUsersWindow([&](TForm_Usrs& w) {
+        editorScript = [&](TForm_Uedt& e) {
+            typeText(e.EditDisplay, QStringLiteral("بی نام"));
+            run.messages.clear();
+            e.BtnSaveClick();
+            ASSERT_EQ(run.messages.shown.size(), 1);
+            EXPECT_EQ(run.messages.shown.first().form, ScriptedMessages::Shown::TextDialog);
+            EXPECT_TRUE(run.messages.shown.first().extra.contains(QStringLiteral("نام کاربری")));
+            EXPECT_EQ(e.focusWidget(), e.EditUser);
+            EXPECT_TRUE(e.isVisible());
+        };
+        w.BtnAddClick();
+    });
+    QTest::qWait(200);
+    EXPECT_TRUE(requests(0, "userAdd").isEmpty());
+    EXPECT_FALSE(users().findKey({ip, ""}));
+}
+
+TEST_F(AdminWindows, TheConnectionTimeShowsInThePersianCalendar) {
+    login("admin1", "a1-pass");
+    mainState().clzone = -210;
+    withUsersWindow([&](TForm_Usrs& w) {
+        ASSERT_TRUE(users().findKey({ip, "admin1"}));
+        const QString raw = users().fieldByName("c_time").asString();
+        ASSERT_EQ(raw.size(), 15) << raw.toStdString();  // "YYYYMMDD-HHNNSS"
+        editUser(w, "admin1", [&](TForm_Uedt& e) {
+            EXPECT_EQ(e.EditConnTime->text(), Greg2Pers(raw, -210));
+            EXPECT_TRUE(QRegularExpression("^1[34]\\d\\d/\\d\\d/\\d\\d-\\d\\d:\\d\\d:\\d\\d$")
+                            .match(e.EditConnTime->text())
+                            .hasMatch())
+                << e.EditConnTime->text().toStdString();
+        });
     });
 }
 
@@ -377,7 +533,7 @@ TEST_F(PolicyWindow, EveryPageIsFilledAndSaved) {
         {admin::PolicyPage::Complex,
          [](TForm_Srvp& w) {
              w.cmpx_checkSuffix->setChecked(true);
-             w.cmpx_minLength->setText("11");
+             w.cmpx_minLength->setValue(11);
          },
          [&] { return spec.complexity.value("minLength").toInt() == 11 && spec.complexity.value("checkSuffix").toBool(); }},
         {admin::PolicyPage::BanLimit, [](TForm_Srvp& w) { w.ban_user->setText("3"); },
@@ -467,6 +623,69 @@ TEST_F(PolicyWindow, BadEntriesAndNumbersAreRefusedAndNothingIsSent) {
     EXPECT_TRUE(requests(0, "serverInfo", "setBanLimits").isEmpty());
     EXPECT_NE(main->findChild<TForm_Srvp*>(), nullptr);
     w->close();
+}
+
+// Replaces a box's text as the operator does: select all, then type.
+void typeOver(QWidget* box, const char* text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box, text);
+}
+
+TEST_F(PolicyWindow, NumberBoxesKeepTheirRangesAndWhatTheServerSent) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    sim::SimServerSpec& spec = host.server(0)->spec();
+    spec.complexity.insert("pinLength", 30);  // outside 1 to 20, as this server has it
+    spec.banLimits.insert("user", -1);
+    TForm_Srvp* w = open(admin::PolicyPage::Complex);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmpx_pinLength->text(), "30");  // shown as it came
+
+    // The arrows stay within 1 to 20 and 1 to 9999.
+    const struct {
+        QWidget* box;
+        const char* typed;
+        Qt::Key key;
+        const char* shown;
+    } steps[] = {{w->cmpx_minLength, "19", Qt::Key_Up, "20"},
+                 {w->cmpx_minLength, "20", Qt::Key_Up, "20"},
+                 {w->cmpx_minLength, "1", Qt::Key_Down, "1"},
+                 {w->cmpx_defaultExpireDays, "9998", Qt::Key_Up, "9999"},
+                 {w->cmpx_defaultExpireDays, "9999", Qt::Key_Up, "9999"}};
+    for (const auto& st : steps) {
+        typeOver(st.box, st.typed);
+        QTest::keyClick(st.box, st.key);
+        EXPECT_EQ(admin::ui::NumberBoxText(st.box), st.shown) << st.typed;
+    }
+    // A typed value outside the range names the box and the range; nothing is sent.
+    typeOver(w->cmpx_minLength, "25");
+    host.clearFrames();
+    run.messages.clear();
+    w->BtnSaveClick();
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_TRUE(run.messages.shown.first().extra.contains(QStringLiteral("«حداقل کاراکتر»")));
+    EXPECT_TRUE(run.messages.shown.first().extra.contains(QStringLiteral("از 1 تا 20")));
+    QTest::qWait(100);
+    EXPECT_TRUE(requests(0, "serverInfo", "setComplexity").isEmpty());
+    // In range: saved, and the box left alone goes back as the server sent it.
+    typeOver(w->cmpx_minLength, "12");
+    w->BtnSaveClick();
+    ASSERT_TRUE(closed());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return spec.complexity.value("minLength").toInt() == 12; }, 10000));
+    EXPECT_EQ(spec.complexity.value("pinLength").toInt(), 30);
+
+    // Numeric edits take no sign; what the server sent with one goes back as it came.
+    w = open(admin::PolicyPage::BanLimit);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->ban_user->text(), "-1");
+    typeOver(w->ban_mac, "-4");
+    EXPECT_EQ(w->ban_mac->text(), "4");
+    w->BtnSaveClick();
+    ASSERT_TRUE(closed());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return spec.banLimits == QJsonObject{{"address", 10}, {"hostname", 10}, {"mac", 4}, {"user", -1}}; },
+        10000));
 }
 
 TEST_F(PolicyWindow, FailedLoginsAreUnblockedWithoutQuotes) {

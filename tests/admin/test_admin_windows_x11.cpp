@@ -1,11 +1,16 @@
 // The users list, the user editor on its rights page and a policy page on a real X
-// display, filled from a simulated server; screenshots for review.
+// display, filled from a simulated server, as the program shows them (right to left,
+// the interface font); screenshots for review.
 
 #include <QDir>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 
 #include "foundation/data/clientdataset.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/pager.h"
+#include "foundation/ui/uifont.h"
 #include "tests/admin/adminfixture.h"
 
 using namespace vsc;
@@ -13,7 +18,26 @@ using namespace vsc::test;
 
 namespace {
 
-class AdminScreens : public AdminFixture {};
+class AdminScreens : public AdminFixture {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(vsc::ui::registerUiFontFromResources());
+        QGuiApplication::setLayoutDirection(Qt::RightToLeft);
+        AdminFixture::SetUp();
+        uiGlobals().UiFontName = QStringLiteral("VantorFont");
+        uiGlobals().UiFontSize = 8;
+    }
+    void TearDown() override {
+        AdminFixture::TearDown();
+        QGuiApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+};
+
+// Every column of the grid at its window's size: nothing lies behind a scroll bar.
+void expectAllColumnsShown(const vsc::ui::DBAdvGrid* grid) {
+    EXPECT_LE(grid->horizontalHeader()->length(), grid->viewport()->width()) << grid->objectName().toStdString();
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0) << grid->objectName().toStdString();
+}
 
 bool save(QWidget& w, const QString& name) {
     QDir().mkpath(artifactsDir());
@@ -30,6 +54,7 @@ TEST_F(AdminScreens, UsersListUserRightsAndAPolicyPage) {
     usersScript = [&](admin::ui::TForm_Usrs& w) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return w.LabelServer->text() == ip; }, 10000));
         QTest::qWait(200);
+        expectAllColumnsShown(w.GridUsers);
         EXPECT_TRUE(save(w, "admin-users-list.png"));
         ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({ip, "viewer"}));
         editorScript = [&](admin::ui::TForm_Uedt& e) {
@@ -43,6 +68,7 @@ TEST_F(AdminScreens, UsersListUserRightsAndAPolicyPage) {
             ASSERT_TRUE(QTest::qWaitFor(
                 [&] { return cams.findKey({ip, "cam1"}) && cams.fieldByName("u_view").asBoolean(); }, 10000));
             QTest::qWait(200);
+            expectAllColumnsShown(e.GridCams);
             EXPECT_TRUE(save(e, "admin-user-rights.png"));
             shot = true;
         };

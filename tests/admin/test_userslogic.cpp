@@ -94,7 +94,7 @@ TEST_F(UsersLogic, UserContentByteForByte) {
         // An edited user keeps the server's clips, PTZ, security choices, home and meta.
         {"ali", false,
          R"({"blimit":{"enabled":true,"quality":20,"stream":2},"displayName":"علی","enabled":false,)"
-         R"("groups":{"enabled":true,"list":"g1,g2"},"home":"/h/ali","meta":{"d":{"k":"ی"},"n":[1,2],"tag":"x"},)"
+         R"("groups":{"enabled":true,"list":"g1,g2"},"home":"/h/ali","meta":{"tag":"x","n":[1,2],"d":{"k":"ی"}},)"
          R"("perms":{"admin":false,"clips":false,"lanOnly":true,"ptz":false,"push":true,"rAudio":true},)"
          R"("schedule":{"config":"mon","enabled":true},"security":{"cookie":{"enabled":"enabled"},)"
          R"("expiration":{"enabled":"disabled"},"idleTime":{"enabled":"default"},"signIns":{"enabled":"default"}},)"
@@ -188,12 +188,69 @@ TEST(UserEditorRules, ByRootAdminStatusAndConnection) {
     }
 }
 
-TEST(WholeNumbers, TheFirstBoxThatIsNotOneIsNamed) {
-    EXPECT_EQ(FirstNotWholeNumber({{"a", "12"}, {"b", " 3 "}, {"c", "-4"}}), QString());
-    EXPECT_EQ(FirstNotWholeNumber({{"a", "12"}, {"b", "1.5"}, {"c", "x"}}), QStringLiteral("b"));
-    EXPECT_EQ(FirstNotWholeNumber({{"a", ""}}), QStringLiteral("a"));
-    EXPECT_EQ(FirstNotWholeNumber({{"a", "99999999999"}}), QStringLiteral("a"));
-    EXPECT_TRUE(NotWholeNumberMessage(QStringLiteral("روز انقضا")).contains(QStringLiteral("روز انقضا")));
+TEST_F(UsersLogic, TheMetaMemberGoesBackAsTheServerSentIt) {
+    // Members in the server's order, numbers beyond a double's precision, spaces,
+    // escapes and brackets inside strings: the same bytes go back. A meta that is not
+    // an object, or none, goes back as the empty object.
+    const struct {
+        const char* meta;  // as the server wrote it; nullptr: no member
+        const char* sent;
+    } cases[] = {
+        {R"({"z":1,"a":2})", R"({"z":1,"a":2})"},
+        {R"({"big":9007199254740993,"f":1.50,"e":1E3,"neg":-0})", R"({"big":9007199254740993,"f":1.50,"e":1E3,"neg":-0})"},
+        {R"({ "s" : "a\"}]b\\" , "n":[{"x":[]},"ی"] })", R"({ "s" : "a\"}]b\\" , "n":[{"x":[]},"ی"] })"},
+        {R"("text")", "{}"},
+        {nullptr, "{}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        QByteArray list = R"([{"username":"first","meta":{"k":[1]}},{"username":"u","displayName":"d")";
+        if (c.meta) list += R"(,"meta":)" + QByteArray(c.meta);
+        list += R"(,"status":"active"}])";
+        ASSERT_TRUE(AddUserList(users, "10.0.0.1", list));
+        ASSERT_TRUE(users.findKey({"10.0.0.1", "u"}));
+        const QByteArray sent = codepage::fromUnicode(UserContentText(users, "u", false));
+        EXPECT_TRUE(sent.contains(R"("home":"","meta":)" + QByteArray(c.sent) + R"(,"perms":)")) << sent.toStdString();
+        // A new user never carries one.
+        EXPECT_TRUE(codepage::fromUnicode(UserContentText(users, "u", true)).contains(R"("meta":{},)"));
+    }
+}
+
+TEST(NumberBoxes, ChangedBoxesMustBeUnsignedWholeNumbersWithinTheirRange) {
+    const struct {
+        const char* text;
+        const char* filled;
+        int min, max;  // max < min: no range
+        bool refused;
+        const char* says;  // a piece of the message
+    } cases[] = {
+        {"12", "3", 0, -1, false, ""},
+        {" 7 ", "3", 0, -1, false, ""},
+        {"-4", "3", 0, -1, true, "بدون علامت"},
+        {"+4", "3", 0, -1, true, "بدون علامت"},
+        {"1.5", "3", 0, -1, true, "بدون علامت"},
+        {"", "3", 0, -1, true, "بدون علامت"},
+        {"99999999999", "3", 0, -1, true, "بدون علامت"},
+        {"25", "8", 1, 20, true, "از 1 تا 20"},
+        {"0", "8", 1, 20, true, "از 1 تا 20"},
+        {"20", "8", 1, 20, false, ""},
+        {"9999", "90", 1, 9999, false, ""},
+        // What the server sent goes back as it came while the box is left alone.
+        {"25", "25", 1, 20, false, ""},
+        {"-1", "-1", 0, -1, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QString message;
+        const QList<NumberBox> boxes = {{QStringLiteral("اول"), "5", "5", 0, -1},
+                                        {QStringLiteral("حداقل کاراکتر"), c.text, c.filled, c.min, c.max}};
+        const int refused = FirstRefusedNumberBox(boxes, &message);
+        EXPECT_EQ(refused, c.refused ? 1 : -1);
+        if (c.refused) {
+            EXPECT_TRUE(message.contains(QStringLiteral("«حداقل کاراکتر»"))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.says))) << message.toStdString();
+        }
+    }
 }
 
 }  // namespace
