@@ -136,8 +136,8 @@ std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString&
     return DecryptProfileBytes(*file, keyText);
 }
 
-bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText) {
-    return SaveFileAtomically(path, EncryptProfileBytes(plain, keyText));
+bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText, QString* error) {
+    return SaveFileAtomically(path, EncryptProfileBytes(plain, keyText), error);
 }
 
 TForm_Crpt::TForm_Crpt()

@@ -44,8 +44,10 @@ std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QStr
 
 // Reads and decrypts a file; nothing when it cannot be read or is shorter than 24 bytes.
 std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText);
-// Encrypts bytes into a file, replacing it only when the whole file was written.
-bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText);
+// Encrypts bytes into a file, replacing it only when the whole file was written;
+// on false *error (when given) says why, in Persian.
+bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText,
+                        QString* error = nullptr);
 
 // The file cipher. It lists the ciphers and digests by name, sorted; the profile
 // files always use Serpent (index 3) with Tiger (index 6), the only pair it runs.
