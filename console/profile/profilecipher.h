@@ -42,6 +42,8 @@ QByteArray EncryptProfileBytes(const QByteArray& plain, const QString& keyText, 
 // 24 bytes. A wrong key is not detected: it gives meaningless bytes of the right length.
 std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QString& keyText);
 
+// The bytes of a whole file; nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadWholeFile(const QString& path);
 // Reads and decrypts a file; nothing when it cannot be read or is shorter than 24 bytes.
 std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText);
 // Encrypts bytes into a file, replacing it only when the whole file was written;

@@ -61,14 +61,6 @@ constexpr qsizetype kCheckableText = 16;
 
 constexpr char kTableMagic[] = "VSCTABLE";
 
-std::optional<QByteArray> readWhole(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
-}
-
 QByteArray withoutBom(const QByteArray& bytes) { return bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes; }
 
 // True when a settings file's plain text came from the right key: it names one of the
@@ -90,7 +82,7 @@ bool looksLikeServerList(const QByteArray& plain) {
 enum class KeyCheck { Right, Wrong, Unknown };
 
 KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
-    const std::optional<QByteArray> file = readWhole(usr);
+    const std::optional<QByteArray> file = ReadWholeFile(usr);
     if (!file || file->size() < kProfileHeaderSize + kCheckableText) return KeyCheck::Unknown;
     return looksLikeServerList(*DecryptProfileBytes(*file, keyText)) ? KeyCheck::Right : KeyCheck::Wrong;
 }
@@ -207,7 +199,7 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
     const QString keyText = Md5HexLower(hPass);
 
     bool result = false;
-    const std::optional<QByteArray> file = QFile::exists(ini) ? readWhole(ini) : std::nullopt;
+    const std::optional<QByteArray> file = QFile::exists(ini) ? ReadWholeFile(ini) : std::nullopt;
     if (file) {
         bool damaged = false;
         if (file->size() < kProfileHeaderSize + kCheckableText) {
@@ -257,7 +249,7 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
 
 void ProfileStore::loadServerList(const QString& usr, const QString& keyText) {
     if (!QFile::exists(usr)) return;  // the list stays as it is
-    const std::optional<QByteArray> file = readWhole(usr);
+    const std::optional<QByteArray> file = ReadWholeFile(usr);
     if (!file) return;
     const QByteArray plain =
         file->size() >= kProfileHeaderSize + kCheckableText ? *DecryptProfileBytes(*file, keyText) : QByteArray();
@@ -278,7 +270,7 @@ bool ProfileStore::SaveUserConfig(const QString& hPass) {
     m_saveFailures.clear();
     if (m_savesHeld) return true;
     MainState& s = mainState();
-    if (s.logUSRi.isEmpty()) return false;  // no profile named
+    if (s.logUSRi.isEmpty()) return true;  // no profile named: nothing to save
     const QString json = UserConfig::Write(s, uiGlobals(), m_window->windowGeometry());
     ClearPanelUrls();
     const QString stem = s.logUSRi;
@@ -301,7 +293,7 @@ bool ProfileStore::SaveServerList(const QString& keyText) {
 
 bool ProfileStore::saveServerListFile(const QString& keyText) {
     if (m_savesHeld) return true;
-    if (mainState().logUSRi.isEmpty()) return false;  // no profile named
+    if (mainState().logUSRi.isEmpty()) return true;  // no profile named: nothing to save
     ClientDataSet& list = m_dm.CDSSvList;
     try {
         list.post();
