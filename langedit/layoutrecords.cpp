@@ -201,7 +201,7 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     q.bindValue(QStringLiteral(":code"), lang);
     q.bindValue(QStringLiteral(":proj"), proj);
     q.bindValue(QStringLiteral(":form"), form.name);
-    if (!q.execute()) return rollback(q.errorText());
+    if (!q.execute()) return rollback(DatabaseFailureText(db, q));
     for (const LayoutRecord& r : rows) {
         q.setText(QStringLiteral(
             "insert into uts_lngs (lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_type, lng_text, lng_hint, "
@@ -222,13 +222,13 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
         q.bindValue(QStringLiteral(":heit"), toVariant(r.lng_heit));
         q.bindValue(QStringLiteral(":with"), toVariant(r.lng_with));
         q.bindValue(QStringLiteral(":pwith"), toVariant(r.lng_pwith));
-        if (!q.execute()) return rollback(q.errorText());
+        if (!q.execute()) return rollback(DatabaseFailureText(db, q));
     }
     q.close();
     if (!connection.commit()) {
-        const QString reason = connection.lastError().text();
+        const QSqlError failure = connection.lastError();
         connection.rollback();
-        return fail(error, reason);
+        return fail(error, DatabaseFailureText(db.fileName(), failure.nativeErrorCode().toInt() & 0xFF, failure.text()));
     }
     return true;
 }

@@ -171,7 +171,7 @@ bool MessageTable::post() {
     q.bindValue(QStringLiteral(":text"), stored);
     q.bindValue(QStringLiteral(":kind"), r.kind);
     if (!q.execute()) {
-        const QString error = q.errorText();
+        const QString error = DatabaseFailureText(m_db, q);
         q.close();
         return fail(error);
     }
@@ -222,7 +222,7 @@ int MessageTable::appendMessage(const QString& langText) {
     q.bindValue(QStringLiteral(":code"), *code);
     q.bindValue(QStringLiteral(":lang"), *lang);
     if (!q.execute()) {
-        fail(q.errorText());
+        fail(DatabaseFailureText(m_db, q));
         q.close();
         return -1;
     }
@@ -244,7 +244,7 @@ bool MessageTable::deleteRow(int row) {
     q.bindValue(QStringLiteral(":code"), r.code);
     q.bindValue(QStringLiteral(":lang"), r.lang);
     if (!q.execute()) {
-        fail(q.errorText());
+        fail(DatabaseFailureText(m_db, q));
         q.close();
         return false;
     }

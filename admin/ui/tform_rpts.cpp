@@ -204,7 +204,7 @@ void TForm_Rpts::BtnPrintClick() {
 }
 
 void TForm_Rpts::answered(int rows) {
-    if (rows <= 0) return;  // the session has shown 12178
+    if (rows <= 0) return;  // the session has shown 12178, or that "report.csv" was not written
     TForm_Vcsv viewer(this);
     viewer.setTitle(ReportViewerTitle(m_wait->report(), rows));
     QString error;

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "console/profile/profilestore.h"
 #include "foundation/core/savefile.h"
@@ -16,23 +15,28 @@ constexpr int kMsgSaved = 12195;
 constexpr int kMsgRestored = 12196;
 }  // namespace
 
-bool CopyFileReplacing(const QString& source, const QString& target) {
+bool CopyFileReplacing(const QString& source, const QString& target, QString* error) {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile)) return false;
+    if (!in.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("خواندن پرونده %1 ممکن نشد").arg(IsolatedPath(source));
+        return false;
+    }
+    AtomicFileWriter out(target);
+    const auto failed = [&] {
+        if (error) *error = SaveFailureText(target, out.errorString());
+        return false;
+    };
+    if (!out.open()) return failed();
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(64 * 1024);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancelWriting();
+            out.cancel();
+            if (error) *error = QStringLiteral("خواندن پرونده %1 ممکن نشد").arg(IsolatedPath(source));
             return false;
         }
-        if (out.write(chunk) != chunk.size()) {
-            out.cancelWriting();
-            return false;
-        }
+        if (!out.write(chunk)) return failed();
     }
-    return out.commit();
+    return out.commit() || failed();
 }
 
 ProfileBackup::ProfileBackup(const QString& stem, const QString& programFolder, ProfileStore* store)
@@ -57,20 +61,40 @@ QStringList ProfileBackup::ListProfileFiles(const QString& folder) {
     return m_files;
 }
 
-void ProfileBackup::SaveTo(const QString& targetFolder) {
+QStringList ProfileBackup::copyListed(const QString& targetFolder) const {
     const QDir from(m_folder);
     const QDir to(targetFolder);
-    for (const QString& name : m_files) CopyFileReplacing(from.filePath(name), to.filePath(name));
+    QStringList failures;
+    for (const QString& name : m_files) {
+        QString error;
+        if (!CopyFileReplacing(from.filePath(name), to.filePath(name), &error)) failures << error;
+    }
+    return failures;
+}
+
+bool ProfileBackup::SaveTo(const QString& targetFolder) {
+    const QStringList failures = copyListed(targetFolder);
+    if (!failures.isEmpty()) {
+        messages().PrsDlg(QStringLiteral("ذخیره سازی پروفایل کامل نشد:\r\n") + failures.join(QStringLiteral("\r\n")),
+                          1, 1);
+        return false;
+    }
     messages().dbPrsDlg(kMsgSaved);
+    return true;
 }
 
 bool ProfileBackup::RestoreFrom(const QString& pickedFile) {
     ListProfileFiles(QFileInfo(pickedFile).absolutePath());
     if (m_files.isEmpty()) return false;
-    const QDir from(m_folder);
-    const QDir to(m_programFolder);
-    for (const QString& name : m_files) CopyFileReplacing(from.filePath(name), to.filePath(name));
-    if (m_store) m_store->holdSavesAfterRestore();
+    const QStringList failures = copyListed(m_programFolder);
+    // Some files may be the restored ones already: the running profile writes none of
+    // its files again in this run, so that no save mixes them.
+    if (failures.size() < m_files.size() && m_store) m_store->holdSavesAfterRestore();
+    if (!failures.isEmpty()) {
+        messages().PrsDlg(QStringLiteral("بازیابی پروفایل کامل نشد:\r\n") + failures.join(QStringLiteral("\r\n")), 1,
+                          1);
+        return false;
+    }
     messages().dbPrsDlg(kMsgRestored);
     return true;
 }

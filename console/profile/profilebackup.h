@@ -28,14 +28,19 @@ public:
     bool saveEnabled() const { return !m_files.isEmpty(); }
 
     // Save: copies every listed file into the target folder under its own name
-    // (replacing a file of that name), then message 12195.
-    void SaveTo(const QString& targetFolder);
+    // (replacing a file of that name), then message 12195. A file that could not be
+    // copied is told instead (which, and why) and the answer is false.
+    bool SaveTo(const QString& targetFolder);
     // Restore: lists the folder of the picked file; when it holds the profile's files,
     // copies each into the program folder and shows message 12196. Answers whether
-    // anything was restored.
+    // everything was restored; a file that could not be copied is told instead of
+    // 12196 (which, and why).
     bool RestoreFrom(const QString& pickedFile);
 
 private:
+    // Copies the listed files into the folder; the operator's line of each failure.
+    QStringList copyListed(const QString& targetFolder) const;
+
     QString m_stemName;  // the file name part of the stem
     QString m_programFolder;
     ProfileStore* m_store;
@@ -44,7 +49,7 @@ private:
 };
 
 // Copies a file over target through a temporary file (the old target stays when
-// the copy fails).
-bool CopyFileReplacing(const QString& source, const QString& target);
+// the copy fails; *error then names the file and the reason, in Persian).
+bool CopyFileReplacing(const QString& source, const QString& target, QString* error = nullptr);
 
 }  // namespace vsc::console

@@ -77,15 +77,15 @@ QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, const QByteA
     return out;
 }
 
-std::optional<QByteArray> readWhole(const QString& path) {
+}  // namespace
+
+std::optional<QByteArray> ReadWholeFile(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return std::nullopt;
     return bytes;
 }
-
-}  // namespace
 
 QByteArray ProfileFileKey(const QByteArray& salt, const QString& keyText) {
     const Botan::secure_vector<uint8_t> key = deriveKey(salt, keyText);
@@ -131,13 +131,13 @@ std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QStr
 }
 
 std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText) {
-    const std::optional<QByteArray> file = readWhole(path);
+    const std::optional<QByteArray> file = ReadWholeFile(path);
     if (!file) return std::nullopt;
     return DecryptProfileBytes(*file, keyText);
 }
 
-bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText) {
-    return SaveFileAtomically(path, EncryptProfileBytes(plain, keyText));
+bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText, QString* error) {
+    return SaveFileAtomically(path, EncryptProfileBytes(plain, keyText), error);
 }
 
 TForm_Crpt::TForm_Crpt()
@@ -153,7 +153,7 @@ TForm_Crpt::TForm_Crpt()
 bool TForm_Crpt::CryptFile(quint8 Cif, quint8 Hsh, const QString& iFile, const QString& OFile,
                            const QString& Pass) const {
     if (Cif != kSerpent || Hsh != kTiger) return false;
-    const std::optional<QByteArray> plain = readWhole(iFile);
+    const std::optional<QByteArray> plain = ReadWholeFile(iFile);
     if (!plain) return false;
     return SaveFileAtomically(OFile, EncryptProfileBytes(*plain, Pass));
 }

@@ -42,10 +42,14 @@ QByteArray EncryptProfileBytes(const QByteArray& plain, const QString& keyText, 
 // 24 bytes. A wrong key is not detected: it gives meaningless bytes of the right length.
 std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QString& keyText);
 
+// The bytes of a whole file; nothing when it cannot be opened or read.
+std::optional<QByteArray> ReadWholeFile(const QString& path);
 // Reads and decrypts a file; nothing when it cannot be read or is shorter than 24 bytes.
 std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText);
-// Encrypts bytes into a file, replacing it only when the whole file was written.
-bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText);
+// Encrypts bytes into a file, replacing it only when the whole file was written;
+// on false *error (when given) says why, in Persian.
+bool EncryptProfileFile(const QByteArray& plain, const QString& path, const QString& keyText,
+                        QString* error = nullptr);
 
 // The file cipher. It lists the ciphers and digests by name, sorted; the profile
 // files always use Serpent (index 3) with Tiger (index 6), the only pair it runs.

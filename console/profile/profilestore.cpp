@@ -55,13 +55,47 @@ QString textFileText(const QByteArray& bytes) {
     return codepage::toUnicode(bytes);
 }
 
-bool saveTable(ClientDataSet& table, const QString& path) {
-    try {
-        table.saveToFile(path);
-        return true;
-    } catch (const DataSetError&) {
-        return false;
-    }
+// The smallest plain text whose first block decrypts: a shorter one cannot tell the
+// right key from a wrong one (its bytes pass through the tail rule only).
+constexpr qsizetype kCheckableText = 16;
+
+constexpr char kTableMagic[] = "VSCTABLE";
+
+QByteArray withoutBom(const QByteArray& bytes) { return bytes.startsWith(kUtf8Bom) ? bytes.mid(3) : bytes; }
+
+// True when a settings file's plain text came from the right key: it names one of the
+// settings' members. Under a wrong key no 8 bytes of it are meaningful.
+bool namesSettingsMembers(const QByteArray& plain) {
+    for (const UserConfig::Key& key : UserConfig::keys())
+        if (plain.contains('"' + QByteArray(key.name) + "\":")) return true;
+    return false;
+}
+
+// True when a server-list file's plain text came from the right key: a table file (its
+// mark, or its field names where the start is damaged) or the last-login line of an
+// empty list.
+bool looksLikeServerList(const QByteArray& plain) {
+    const QByteArray text = withoutBom(plain);
+    return text.startsWith(kTableMagic) || text.startsWith("Last login") || plain.contains("sv_adrs");
+}
+
+enum class KeyCheck { Right, Wrong, Unknown };
+
+KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
+    const std::optional<QByteArray> file = ReadWholeFile(usr);
+    if (!file || file->size() < kProfileHeaderSize + kCheckableText) return KeyCheck::Unknown;
+    return looksLikeServerList(*DecryptProfileBytes(*file, keyText)) ? KeyCheck::Right : KeyCheck::Wrong;
+}
+
+QString damagedFileLines(const QString& path, const std::optional<QString>& aside, const QString& asideError,
+                         const QString& consequence) {
+    QString text = QStringLiteral("پرونده %1 آسیب دیده است و خوانده نشد.").arg(IsolatedPath(path));
+    if (aside)
+        text += QStringLiteral("\r\nاین پرونده دست نخورده با نام %1 کنار گذاشته شد.").arg(IsolatedPath(*aside));
+    else
+        text += QStringLiteral("\r\nکنار گذاشتن این پرونده ممکن نشد: %1").arg(asideError);
+    if (!consequence.isEmpty()) text += QStringLiteral("\r\n") + consequence;
+    return text;
 }
 
 }  // namespace
@@ -98,50 +132,113 @@ QString ProfileStore::lastLoginLine() const {
     return line;
 }
 
-bool ProfileStore::writeLastLoginLine() const {
-    return SaveFileAtomically(LastLoginFile(mainState().folder), textFileLine(lastLoginLine()));
+bool ProfileStore::writeLastLoginLine(QString* error) const {
+    return SaveFileAtomically(LastLoginFile(mainState().folder), textFileLine(lastLoginLine()), error);
+}
+
+QString ProfileNotSavedText(const QStringList& failures) {
+    return QStringLiteral("پروفایل کاربری به طور کامل ذخیره نشد؛ پرونده های زیر بدون تغییر ماندند:\r\n") +
+           failures.join(QStringLiteral("\r\n"));
+}
+
+bool ProfileStore::saveFile(const QString& path, const QByteArray& bytes) {
+    QString error;
+    if (SaveFileAtomically(path, bytes, &error)) return true;
+    m_saveFailures.append(SaveFailureText(path, error));
+    return false;
+}
+
+void ProfileStore::saveLastLoginLine() {
+    QString error;
+    if (!writeLastLoginLine(&error)) m_saveFailures.append(SaveFailureText(LastLoginFile(mainState().folder), error));
+}
+
+void ProfileStore::reportDamaged(const QString& path, const QString& consequence) {
+    QString error;
+    const std::optional<QString> aside = KeepDamagedFileAside(path, &error);
+    m_loadReport.append(damagedFileLines(path, aside, error, consequence));
+}
+
+QStringList ProfileStore::takeLoadReport() {
+    QStringList report;
+    report.swap(m_loadReport);
+    return report;
+}
+
+void ProfileStore::CheckTableFiles() {
+    const QString stem = mainState().logUSRi;
+    if (stem.isEmpty()) return;
+    struct Table {
+        const char* ext;
+        QString consequence;
+    };
+    const Table tables[] = {
+        {".pgs", QStringLiteral("صفحه های نمایش از نو ساخته می شوند.")},
+        {".pnl", QStringLiteral("پنجره های صفحه ها بدون دوربین باز می شوند.")},
+        {".tur", QString()},
+    };
+    for (const Table& t : tables) {
+        const QString path = stem + QLatin1String(t.ext);
+        if (!QFile::exists(path)) continue;
+        ClientDataSet check(QStringLiteral("check"));
+        try {
+            check.loadFromFile(path);
+        } catch (const DataSetError&) {
+            reportDamaged(path, t.consequence);
+        }
+    }
 }
 
 bool ProfileStore::LoadUserConfig(const QString& hPass) {
     MainState& s = mainState();
     UiGlobals& ui = uiGlobals();
-    bool result = false;
+    m_loadReport.clear();
     const QString stem = s.logUSRi;
+    const QString ini = stem + QStringLiteral(".ini");
+    const QString usr = stem + QStringLiteral(".usr");
     const QString keyText = Md5HexLower(hPass);
 
-    if (QFile::exists(stem + QStringLiteral(".ini"))) {
-        const std::optional<QByteArray> plain = DecryptProfileFile(stem + QStringLiteral(".ini"), keyText);
-        if (plain) {
-            const QStringList dbINI = textLines(textFileText(*plain));
-            // An empty text, or one that does not open a JSON object, is a wrong password.
-            if (dbINI.isEmpty()) return false;
-            const QString& head = dbINI.first();
-            if (head.size() < 2 || head[0] != u'{') return false;
-
-            const UserConfig::ReadResult read = UserConfig::Read(JoinLines(dbINI), s, ui);
-            if (read.complete) {
-                s.tmp_Path = Base64DecodeText(s.tmp_Path);
-                m_window->showStreamKind(s.StreamTP != 0);
-                if (s.PacketTm == 0) s.PacketTm = 10;
-                if (s.clMxCPU == 0) s.clMxCPU = 80;
-                m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
-                m_window->clampFontAndSetRtl();
-            }
-
-            const QString usr = stem + QStringLiteral(".usr");
-            if (QFile::exists(usr)) {
-                const std::optional<QByteArray> list = DecryptProfileFile(usr, keyText);
-                if (list) {
-                    try {
-                        m_dm.CDSSvList.loadFromBytes(*list);
-                    } catch (const DataSetError&) {
-                        // Not a table (an empty list is saved as the last-login line).
-                        m_dm.InitSvListDataset();
-                    }
+    bool result = false;
+    const std::optional<QByteArray> file = QFile::exists(ini) ? ReadWholeFile(ini) : std::nullopt;
+    if (file) {
+        bool damaged = false;
+        if (file->size() < kProfileHeaderSize + kCheckableText) {
+            // Too short to tell the key: the server list tells it when it can.
+            if (checkServerListKey(usr, keyText) == KeyCheck::Wrong) return false;
+            damaged = true;
+        } else {
+            const QByteArray plain = *DecryptProfileBytes(*file, keyText);
+            // Nothing of the settings under this key: a wrong password.
+            if (!namesSettingsMembers(plain)) return false;
+            const QStringList dbINI = textLines(textFileText(plain));
+            const QString head = dbINI.value(0);
+            UserConfig::ReadResult read;
+            if (head.size() >= 2 && head[0] == u'{') read = UserConfig::Read(JoinLines(dbINI), s, ui);
+            if (read.parsed) {
+                if (read.complete) {
+                    s.tmp_Path = Base64DecodeText(s.tmp_Path);
+                    m_window->showStreamKind(s.StreamTP != 0);
+                    if (s.PacketTm == 0) s.PacketTm = 10;
+                    if (s.clMxCPU == 0) s.clMxCPU = 80;
+                    m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
+                    m_window->clampFontAndSetRtl();
                 }
+                result = read.logUsr == s.lgnUSER;
+            } else {
+                damaged = true;  // the right key, but not the settings object whole
             }
-            result = read.logUsr == s.lgnUSER;
-            if (result) writeLastLoginLine();
+        }
+        if (damaged) {
+            reportDamaged(ini, QStringLiteral("تنظیمات پیش فرض به کار رفت."));
+            ApplyProfileDefaults();
+            result = true;
+        }
+
+        if (result) {
+            loadServerList(usr, keyText);
+            QString error;
+            if (!writeLastLoginLine(&error))
+                m_loadReport.append(SaveFailureText(LastLoginFile(s.folder), error));
         }
     }
 
@@ -150,27 +247,53 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
     return result;
 }
 
+void ProfileStore::loadServerList(const QString& usr, const QString& keyText) {
+    if (!QFile::exists(usr)) return;  // the list stays as it is
+    const std::optional<QByteArray> file = ReadWholeFile(usr);
+    if (!file) return;
+    const QByteArray plain =
+        file->size() >= kProfileHeaderSize + kCheckableText ? *DecryptProfileBytes(*file, keyText) : QByteArray();
+    if (withoutBom(plain).startsWith("Last login")) {
+        m_dm.InitSvListDataset();  // the form of an empty list
+        return;
+    }
+    try {
+        if (!withoutBom(plain).startsWith(kTableMagic)) throw DataSetFileError(QStringLiteral("not a table"));
+        m_dm.CDSSvList.loadFromBytes(plain);
+    } catch (const DataSetError&) {
+        reportDamaged(usr, QStringLiteral("فهرست سرورها خالی است."));
+        m_dm.InitSvListDataset();
+    }
+}
+
 bool ProfileStore::SaveUserConfig(const QString& hPass) {
+    m_saveFailures.clear();
     if (m_savesHeld) return true;
     MainState& s = mainState();
-    if (s.logUSRi.isEmpty()) return false;  // no profile named
+    if (s.logUSRi.isEmpty()) return true;  // no profile named: nothing to save
     const QString json = UserConfig::Write(s, uiGlobals(), m_window->windowGeometry());
     ClearPanelUrls();
     const QString stem = s.logUSRi;
-    if (!saveTable(m_dm.CDSPages, stem + QStringLiteral(".pgs"))) return false;
-    if (!saveTable(m_dm.CDSPanls, stem + QStringLiteral(".pnl"))) return false;
-    if (!saveTable(m_dm.CDSTours, stem + QStringLiteral(".tur"))) return false;
+    const std::pair<ClientDataSet*, const char*> tables[] = {
+        {&m_dm.CDSPages, ".pgs"}, {&m_dm.CDSPanls, ".pnl"}, {&m_dm.CDSTours, ".tur"}};
+    for (const auto& [table, ext] : tables)
+        if (!saveFile(stem + QLatin1String(ext), table->saveToBytes())) return false;
 
     const QString keyText = Md5HexLower(hPass);
-    bool ok = EncryptProfileFile(textFileLine(json), stem + QStringLiteral(".ini"), keyText);
-    writeLastLoginLine();
-    ok = SaveServerList(keyText) && ok;
+    bool ok = saveFile(stem + QStringLiteral(".ini"), EncryptProfileBytes(textFileLine(json), keyText));
+    saveLastLoginLine();
+    ok = saveServerListFile(keyText) && ok;
     return ok;
 }
 
 bool ProfileStore::SaveServerList(const QString& keyText) {
+    m_saveFailures.clear();
+    return saveServerListFile(keyText);
+}
+
+bool ProfileStore::saveServerListFile(const QString& keyText) {
     if (m_savesHeld) return true;
-    if (mainState().logUSRi.isEmpty()) return false;  // no profile named
+    if (mainState().logUSRi.isEmpty()) return true;  // no profile named: nothing to save
     ClientDataSet& list = m_dm.CDSSvList;
     try {
         list.post();
@@ -185,8 +308,8 @@ bool ProfileStore::SaveServerList(const QString& keyText) {
         plain = list.saveToBytes();
     else
         plain = textFileLine(lastLoginLine());
-    const bool ok = EncryptProfileFile(plain, mainState().logUSRi + QStringLiteral(".usr"), keyText);
-    writeLastLoginLine();
+    const bool ok = saveFile(mainState().logUSRi + QStringLiteral(".usr"), EncryptProfileBytes(plain, keyText));
+    saveLastLoginLine();
     return ok;
 }
 

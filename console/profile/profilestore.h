@@ -11,10 +11,22 @@
 // the last-login line.
 //
 // The decrypted settings and server list stay in memory; every file is replaced
-// through a temporary file, so a failed write keeps the previous one.
+// through a temporary file, so a failed write keeps the previous one, and the save
+// says which files it could not write and why.
+//
+// A damaged file is never taken for a wrong password nor written over. The cipher has
+// no integrity check, so a wrong key is told from damage by what the plain text must
+// hold: under the right key every whole block but a damaged one decrypts to the
+// settings JSON, which names its members ("adCamq": ...); under a wrong key no block
+// does. A settings file too short to hold one block cannot tell the key at all: the
+// server list then tells it (a table file or the last-login line under the right key),
+// and when there is none either the profile opens. A damaged file is kept aside
+// (renamed ".damaged-" + date) before anything is written in its place, the operator
+// is told, and the profile's other files still open.
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 #include "foundation/core/programfolder.h"
 
@@ -64,14 +76,27 @@ public:
     explicit ProfileStore(Tdmvsc& dm, ProfileWindow* window = nullptr);
 
     // Loads the open profile with its password: true when the settings file was
-    // decrypted and names the user who logs in. The server list is loaded as well;
-    // a profile without a language code gets the defaults.
+    // decrypted and names the user who logs in, or is damaged while the password is
+    // not shown wrong (the defaults are used then). The server list is loaded as well;
+    // a profile without a language code gets the defaults. Damaged files go to the
+    // load report.
     bool LoadUserConfig(const QString& hPass);
     // Saves the settings, pages, panels, tours and server list under the password.
-    // False when a file could not be written (the ones before it are written).
+    // False when a file could not be written (the ones before it are written; the
+    // reasons are in saveFailures()).
     bool SaveUserConfig(const QString& hPass);
     // Saves the server list; keyText is already Md5HexLower of the password.
     bool SaveServerList(const QString& keyText);
+    // One Persian line per file the last save could not write (empty after a good one).
+    const QStringList& saveFailures() const { return m_saveFailures; }
+
+    // Checks the open profile's pages, panels and tours files: each one that does not
+    // read is kept aside and added to the load report, so the pages start afresh and
+    // the next save does not write over it.
+    void CheckTableFiles();
+    // What the operator is to be told after a login: damaged files and where they were
+    // kept aside, and files that could not be written. Taking it empties it.
+    QStringList takeLoadReport();
     // The settings of a new profile.
     void ApplyProfileDefaults();
     // Empties the stream address of every panel that plays a server camera.
@@ -79,8 +104,9 @@ public:
 
     // "Last login at <date> <time>" and " by:" + user (remember on) or " by " + stem.
     QString lastLoginLine() const;
-    // Writes the last-login line as the only line of the last-login file.
-    bool writeLastLoginLine() const;
+    // Writes the last-login line as the only line of the last-login file; on false
+    // *error (when given) says why.
+    bool writeLastLoginLine(QString* error = nullptr) const;
 
     // After a restore the profile's files are the restored ones: the running profile
     // writes none of its files again in this run.
@@ -88,10 +114,24 @@ public:
     bool savesHeld() const { return m_savesHeld; }
 
 private:
+    bool saveFile(const QString& path, const QByteArray& bytes);
+    bool saveServerListFile(const QString& keyText);
+    void saveLastLoginLine();
+    // Loads the server list of a profile whose key is known; a damaged one is reported.
+    void loadServerList(const QString& usr, const QString& keyText);
+    // Keeps a damaged file aside and adds it to the load report with what follows.
+    void reportDamaged(const QString& path, const QString& consequence);
+
     Tdmvsc& m_dm;
     ProfileWindow m_noWindow;
     ProfileWindow* m_window;
     bool m_savesHeld = false;
+    QStringList m_saveFailures;
+    QStringList m_loadReport;
 };
+
+// The operator's text for a profile save that failed: what happened to the files,
+// then one line per file.
+QString ProfileNotSavedText(const QStringList& failures);
 
 }  // namespace vsc::console

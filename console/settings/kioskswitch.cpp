@@ -19,7 +19,9 @@ KioskOutcome SwitchKiosk(bool checkedNow, const QString& programFile, Platform& 
     if (msgs.dbPrsDlg(checkedNow ? 12184 : 12185) != kAnswerYes) return KioskOutcome::Declined;
     const QString value = checkedNow ? programFile : kDesktopShell;
     if (!os.SetShellValue(QString::fromLatin1(kWinlogonKey), value)) {
-        msgs.dbPrsDlg(12182);
+        // The reason, when the key store's file could not be written, on a line of its own.
+        const QString reason = os.keyStoreSaveError();
+        msgs.dbPrsDlg(12182, reason.isEmpty() ? QString() : QStringLiteral("\r\n") + reason);
         return KioskOutcome::NotWritten;
     }
     os.ExitWindowsWithPrivilege(kExitReboot);

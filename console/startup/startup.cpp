@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "foundation/platform/platform.h"
 #include "foundation/text/codepage.h"
@@ -71,13 +72,30 @@ bool isDesktopShell(const QString& shellValue) {
     return shellValue.isEmpty() || shellValue.toLower().contains(QLatin1String("explorer"));
 }
 
-bool saveMessageList(const QString& file, const QStringList& lines) {
+bool saveMessageList(const QString& file, const QStringList& lines, QString* failure) {
     QByteArray bytes;
     for (const QString& line : lines) {
         bytes.append(codepage::fromUnicode(line));
         bytes.append("\r\n");
     }
-    return SaveFileAtomically(file, bytes);
+    QString error;
+    if (SaveFileAtomically(file, bytes, &error)) return true;
+    if (failure) *failure = SaveFailureText(file, error);
+    return false;
+}
+
+int RemoveSaveLeftovers(const ProgramFolder& folder) {
+    // Earlier versions saved through a temporary file named after the file and six
+    // letters or digits.
+    const QString tail = QStringLiteral("\\.[A-Za-z0-9]{6}$");
+    const QList<QRegularExpression> profileFiles = {
+        QRegularExpression(QStringLiteral("^(__[0-9a-f]{32})?\\.(ini|usr|pgs|pnl|tur|old)") + tail),
+        QRegularExpression(QStringLiteral("^(__user\\.log|registry\\.ini|VantorFont\\.ttf)") + tail)};
+    const QList<QRegularExpression> logFiles = {
+        QRegularExpression(QStringLiteral("^(log[0-9]+|__zmsg|__allmsg)\\.log") + tail)};
+    const QList<QRegularExpression> reportFiles = {QRegularExpression(QStringLiteral("^report\\.csv") + tail)};
+    return vsc::RemoveSaveLeftovers(folder.root(), profileFiles) + vsc::RemoveSaveLeftovers(folder.logDir(), logFiles) +
+           vsc::RemoveSaveLeftovers(folder.reportDir(), reportFiles);
 }
 
 QStringList playerPrograms(const ProgramFolder& folder) {

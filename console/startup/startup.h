@@ -61,8 +61,16 @@ QString titleLabelText();
 bool isDesktopShell(const QString& shellValue);
 
 // Writes the message list as "__allmsg.log": one line per entry, each ended by CR LF,
-// in the 8-bit code page, replacing any file of that name. False when it cannot.
-bool saveMessageList(const QString& file, const QStringList& lines);
+// in the 8-bit code page, replacing any file of that name. False when it cannot;
+// *failure (when given) then names the file and the reason.
+bool saveMessageList(const QString& file, const QStringList& lines, QString* failure = nullptr);
+
+// Removes what saves killed before their end left in the program folder and its log
+// and report folders: the save helper's temporary files, and those of earlier versions
+// of the console beside its own files (a profile's ".ini", ".usr", ".pgs", ".pnl",
+// ".tur", ".old", "__user.log", the key store, the UI font, the logs, "report.csv").
+// Nothing else is touched.
+int RemoveSaveLeftovers(const ProgramFolder& folder);
 
 // The player programs whose leftover copies are ended at start and at the end: the
 // players of this program folder.

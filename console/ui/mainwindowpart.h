@@ -33,10 +33,14 @@ public:
     // The layout routine, when the pages control holds at least one page: lay the
     // active page out again.
     virtual void relayoutPages(TForm_Main&) {}
-    // Close sequence, after the confirmation: switch the part's timers off.
+    // Close sequence, after the confirmation: switch the part's timers off; and on
+    // again when the operator stays after all (a profile that could not be saved).
     virtual void stopTimers(TForm_Main&) {}
+    virtual void resumeTimers(TForm_Main&) {}
     // Close sequence, when a profile is open: save it (with the profile password).
-    virtual void saveUserConfig(TForm_Main&, const QString& /*password*/) {}
+    // False when a file could not be written; *failure then tells the operator which
+    // files and why.
+    virtual bool saveUserConfig(TForm_Main&, const QString& /*password*/, QString* /*failure*/) { return true; }
     // The session's calls into the main window (TForm_Main is the session's
     // callbacks): a server's connection has ended (close its players), a server has
     // signed out (remove it from the side panel).

@@ -9,6 +9,7 @@
 #include "foundation/core/programsettings.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/messages/operatormessages.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
@@ -34,9 +35,20 @@ QWidget* ProfilePart::createLoginWindow(TForm_Main& main) {
     return new TForm_Lgin(store(), *this, rootPhrase, &main);
 }
 
-void ProfilePart::saveUserConfig(TForm_Main& main, const QString& password) {
+bool ProfilePart::saveUserConfig(TForm_Main& main, const QString& password, QString* failure) {
     m_main = &main;
-    if (!store().SaveUserConfig(password)) qWarning("vsc: the profile could not be saved completely");
+    if (store().SaveUserConfig(password)) return true;
+    if (failure) *failure = ProfileNotSavedText(store().saveFailures());
+    return false;
+}
+
+bool ProfilePart::saveBeforeRestart(TForm_Main& main) {
+    if (mainState().lgnUSER.isEmpty()) return true;
+    QString failure;
+    if (saveUserConfig(main, mainState().lgnPASS, &failure)) return true;
+    messages().PrsDlg(failure + QStringLiteral("\r\nبرای اینکه تغییرات از دست نرود، برنامه دوباره راه اندازی نشد."), 1,
+                      1);
+    return false;
 }
 
 void ProfilePart::ActProfilePassClick() {
@@ -92,6 +104,12 @@ void ProfilePart::FadeIn() {
 }
 
 void ProfilePart::LoadPages() {
+    // Damaged page files are kept aside before the wall reads them, so that the pages
+    // start afresh and no save writes over them; the operator hears of every damaged
+    // file of the login at once.
+    store().CheckTableFiles();
+    const QStringList report = store().takeLoadReport();
+    if (!report.isEmpty()) messages().PrsDlg(report.join(QStringLiteral("\r\n")), 1, 1);
     if (m_main) m_main->LoadPages();
 }
 

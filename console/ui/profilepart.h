@@ -32,7 +32,11 @@ public:
     // --- MainWindowPart ---------------------------------------------------------------
     void createSessionForms(TForm_Main& main) override;
     QWidget* createLoginWindow(TForm_Main& main) override;
-    void saveUserConfig(TForm_Main& main, const QString& password) override;
+    bool saveUserConfig(TForm_Main& main, const QString& password, QString* failure) override;
+    // Saves the open profile before the program restarts itself (settings, panel
+    // reorder). False when it could not be saved: the operator has been told, and the
+    // program must not restart (the new copy would open the old files).
+    bool saveBeforeRestart(TForm_Main& main);
 
     // --- LoginHost --------------------------------------------------------------------
     int NewProfilePassword() override;

@@ -76,9 +76,12 @@ void SettingsPart::ActSettingClick() {
     main.RestartIdleTimer();
 
     if (ResetReq && messages().dbPrsDlg(12194) == kAnswerYes) {
-        if (ProfilePart* profile = main.part<ProfilePart>()) profile->saveUserConfig(main, s.lgnPASS);
-        main.RestartForced();
-        return;
+        // A profile that could not be saved keeps this copy running with the new values.
+        ProfilePart* profile = main.part<ProfilePart>();
+        if (!profile || profile->saveBeforeRestart(main)) {
+            main.RestartForced();
+            return;
+        }
     }
 
     if (SidePanelPart* side = main.part<SidePanelPart>()) {

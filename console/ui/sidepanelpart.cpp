@@ -511,7 +511,7 @@ void SidePanelPart::ActLoginClick() {
     if (s.lgnUSER.isEmpty() || !m_main) return;
     if (ProfilePart* profile = m_main->part<ProfilePart>())
         if (!profile->store().SaveServerList(Md5HexLower(s.lgnPASS)))
-            qWarning("vsc: the server list could not be saved");
+            messages().PrsDlg(ProfileNotSavedText(profile->store().saveFailures()), 1, 1);
 }
 
 void SidePanelPart::BtnLoginAllClick() {
@@ -738,7 +738,13 @@ void SidePanelPart::TimerMemCpuTimer() {
 // --- MainWindowPart ----------------------------------------------------------------------------
 
 void SidePanelPart::stopTimers(TForm_Main&) {
+    m_meterWasRunning = TimerMemCpu && TimerMemCpu->isActive();
     if (TimerMemCpu) TimerMemCpu->stop();
+}
+
+void SidePanelPart::resumeTimers(TForm_Main&) {
+    if (m_meterWasRunning && TimerMemCpu) TimerMemCpu->start();
+    m_meterWasRunning = false;
 }
 
 void SidePanelPart::formDestroy(TForm_Main&) {

@@ -179,6 +179,7 @@ public:
     // --- MainWindowPart -------------------------------------------------------------------
     void formCreate(TForm_Main& main) override;
     void stopTimers(TForm_Main& main) override;
+    void resumeTimers(TForm_Main& main) override;
     void DispalySignout(TForm_Main& main, const QString& ip) override;
     void AddServerToSidePanel(TForm_Main& main, const QString& ip, const QString& us,
                               const QByteArray& cont) override;
@@ -211,6 +212,7 @@ private:
     QList<QObject*> m_watchers;  // resize watchers on the main window and the side page
     int m_passTag = 0;  // BtnSrvPass's tag: 1 opens the password dialog in its PIN mode
     bool m_menuOpen = false;
+    bool m_meterWasRunning = false;  // TimerMemCpu ran when the close stopped it
 };
 
 }  // namespace vsc::console

@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextStream>
 #include <QToolTip>
@@ -26,6 +25,8 @@
 #include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/db/localdatabase.h"
+#include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
 #include "foundation/skin/skinrules.h"
 #include "foundation/ui/buttons.h"
@@ -262,7 +263,17 @@ QString TForm_Main::CheckReqDlls() const { return console::CheckReqDlls(m_option
 
 bool TForm_Main::openLocalDatabase() {
     LocalDatabase& db = dmvsc().LocalDb;
-    const OpenOutcome outcome = db.OpenLocalDatabase(m_options.folder);
+    OpenOutcome outcome = db.OpenLocalDatabase(m_options.folder);
+    if (outcome == OpenOutcome::Damaged) {
+        // Nothing is written to a damaged file: the operator chooses a new one (the old
+        // kept aside) or ends the program with the file as it is.
+        QTextStream(stderr) << "vsc: the local database " << db.fileName() << " is damaged\n";
+        if (messages().PrsDlg(DamagedDatabaseQuestion(db.fileName()), 2, 2) != kAnswerYes) {
+            requestTerminate();
+            return false;
+        }
+        outcome = db.StartAfresh() ? OpenOutcome::Ready : OpenOutcome::Failed;
+    }
     if (outcome == OpenOutcome::Failed) {
         QTextStream(stderr) << "vsc: " << db.lastError() << '\n';
         showPlainMessage(db.lastError());
@@ -281,6 +292,7 @@ bool TForm_Main::openLocalDatabase() {
 void TForm_Main::FormShow() {
     MainState& state = mainState();
     InitAppPaths();
+    console::RemoveSaveLeftovers(m_options.folder);  // of saves killed before their end
 
     const QString missing = CheckReqDlls();
     if (!missing.isEmpty()) {
@@ -373,11 +385,11 @@ void TForm_Main::PrepareMainWindow() {
 void TForm_Main::InstallUiFont() {
     const QString file = m_options.folder.filePath(QString::fromLatin1(kUiFontFileName));
     if (!QFile::exists(file)) {
-        QSaveFile out(file);
         const QByteArray font = uiFontData();
-        if (font.isEmpty() || !out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnlyFile) ||
-            out.write(font) != font.size() || !out.commit()) {
+        QString error;
+        if (font.isEmpty() || !SaveFileAtomically(file, font, &error)) {
             QTextStream(stderr) << "vsc: cannot write " << file << '\n';
+            if (!error.isEmpty()) showPlainMessage(SaveFailureText(file, error));
             return;
         }
     }
@@ -554,12 +566,17 @@ void TForm_Main::closeEvent(QCloseEvent* event) {
         delete m_hints;  // the application hint handler goes
         m_hints = nullptr;
     };
-    hooks.saveProfile = [this](const QString& password) {
-        for (auto& p : m_parts) p->saveUserConfig(*this, password);
+    hooks.saveProfile = [this](const QString& password, QString* failure) {
+        bool saved = true;
+        for (auto& p : m_parts) saved = p->saveUserConfig(*this, password, failure) && saved;
+        return saved;
     };
-    hooks.flushTrafficLog = [this] {
-        if (Form_Oics) Form_Oics->TimerLogTimer();
+    hooks.resumeTimers = [this] {
+        m_hints = new HintHandler(this);
+        setApplicationHints(HintShow);
+        for (auto& p : m_parts) p->resumeTimers(*this);
     };
+    hooks.flushTrafficLog = [this](QString* failure) { return !Form_Oics || Form_Oics->flushLog(failure); };
     const CloseOutcome outcome =
         runCloseSequence(ForceClose, mainState().lgnPASS, hooks, log_Path + QStringLiteral("__allmsg.log"));
     m_closing = false;

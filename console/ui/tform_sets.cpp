@@ -466,7 +466,12 @@ void TForm_Sets::chkExpReplaceClick() {
 }
 
 void TForm_Sets::BtnDBErrorsClick() {
-    if (!dmvsc().LocalDb.FillTableOfMsgs()) qWarning("vsc: the message catalogue could not be written again");
+    LocalDatabase& db = dmvsc().LocalDb;
+    if (db.FillTableOfMsgs()) return;
+    // The rewrite runs in one transaction: the messages are as they were.
+    messages().PrsDlg(QStringLiteral("بروزآوری پیغامهای سیستمی انجام نشد و پیغامهای قبلی بدون تغییر ماندند.\r\n") +
+                          DatabaseFailureText(db.fileName(), db.lastErrorCode(), db.lastError()),
+                      1, 1);
 }
 
 void TForm_Sets::BtnExcelToForegroungClick() {

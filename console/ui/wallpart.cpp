@@ -14,7 +14,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -33,6 +32,7 @@
 #include "console/wall/snapshotfile.h"
 #include "console/wall/streamaddress.h"
 #include "console/wall/wallgrid.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/messages/operatormessages.h"
@@ -898,11 +898,10 @@ void WallPart::dropServer(const QString& server) {
     }
     if (!m_tables->CheckDisorderPanels(page) && messages().dbPrsDlg(12209) == kAnswerYes) {
         m_tables->RemoveEmptyPanels(page);
-        if (messages().dbPrsDlg(12194) == kAnswerYes) {
-            // The reordered panels take effect in a new run of the program.
-            const MainState& s = mainState();
-            if (!s.lgnUSER.isEmpty())
-                if (auto* profile = m_main->part<ProfilePart>()) profile->store().SaveUserConfig(s.lgnPASS);
+        // The reordered panels take effect in a new run of the program; a profile that
+        // could not be saved keeps this run going instead.
+        auto* profile = m_main->part<ProfilePart>();
+        if (messages().dbPrsDlg(12194) == kAnswerYes && (!profile || profile->saveBeforeRestart(*m_main))) {
             m_main->RestartForced();
             return;
         }
@@ -1065,15 +1064,14 @@ void WallPart::ActSaveClick(QObject* sender) {
         if (dialog.exec() == QDialog::Accepted) file = dialog.selectedFiles().value(0);
     }
     if (file.isEmpty()) return;
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly) && out.write(picture) == picture.size() && out.commit()) {
+    QString error;
+    if (SaveFileAtomically(file, picture, &error)) {
         m_snapshotFolder = QFileInfo(file).absolutePath();
         // The path is isolated as left-to-right text, so that its slashes keep their places.
-        messages().DispalyMessage(kMsgSavingDone, QString(),
-                                  QStringLiteral("\r\n") + QChar(0x2066) + file + QChar(0x2069), kToastInfo);
+        messages().DispalyMessage(kMsgSavingDone, QString(), QStringLiteral("\r\n") + IsolatedPath(file), kToastInfo);
     } else {
         messages().PrsDlg(QString::fromUtf8("ذخیره تصویر در این پرونده مقدور نیست") + QStringLiteral("\r\n") +
-                              QChar(0x2066) + file + QChar(0x2069),
+                              IsolatedPath(file) + QStringLiteral("\r\n") + error,
                           1, 1);
     }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Writing a whole file so that a failure never destroys the file it replaces: the
-// bytes go to a temporary file in the same folder, which is renamed over the old
-// one only when everything was written.
+// bytes go to a temporary file in the same folder ("<name>.vsctmp-XXXXXX"), which is
+// renamed over the old one only when every write and the sync to the disk succeeded.
+// On any failure the temporary file is removed, the old file stays byte for byte and
+// the reason is given as a Persian line for the operator.
 //
 // Every file and folder the console makes is its operator's alone (files 0600,
 // folders 0700): the program block sets the process's file-creation mask, and the
@@ -10,7 +12,11 @@
 
 #include <QByteArray>
 #include <QFileDevice>
+#include <QList>
+#include <QRegularExpression>
 #include <QString>
+
+#include <optional>
 
 namespace vsc {
 
@@ -18,9 +24,72 @@ inline constexpr QFileDevice::Permissions kOwnerOnlyFile = QFileDevice::ReadOwne
 inline constexpr QFileDevice::Permissions kOwnerOnlyFolder =
     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 
+// A file written piece by piece and put in place at once:
+//
+//   AtomicFileWriter out(path);
+//   if (!out.open() || !out.write(a) || !out.write(b) || !out.commit()) report(out.errorString());
+//
+// The temporary file is locked while it is written, so that the start-up clean-up of
+// another running copy never removes it. A writer destroyed without commit() removes
+// its temporary file.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // Creates the temporary file (owner-only) beside the target.
+    bool open();
+    // Writes all the bytes (in pieces; a short write goes on, an interrupted one again).
+    bool write(const char* data, qint64 size);
+    bool write(const QByteArray& bytes) { return write(bytes.constData(), bytes.size()); }
+    // Syncs the temporary file to the disk, closes it and renames it over the target.
+    bool commit();
+    // Drops the temporary file; the target stays as it was.
+    void cancel();
+
+    // The errno value of the first failure (0 while none) and its Persian text.
+    int error() const { return m_error; }
+    QString errorString() const;
+
+private:
+    bool fail(int err);
+
+    QString m_path;
+    QByteArray m_temporary;  // its name, in the file system's encoding
+    int m_fd = -1;
+    int m_error = 0;
+};
+
 // True when path now holds exactly bytes, readable and writable by the owner alone.
-// On false the old file (if any) is left as it was and *error (when given) says why.
+// On false the old file (if any) is left as it was, no temporary file is left behind
+// and *error (when given) says why, in Persian.
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
+// The reason of a failed system call (an errno value) as a Persian line.
+QString SystemErrorText(int err);
+
+// A path inside a Persian line, isolated as left-to-right text so that its slashes
+// keep their places.
+QString IsolatedPath(const QString& path);
+// "The file PATH could not be saved: REASON", in Persian.
+QString SaveFailureText(const QString& path, const QString& reason);
+
+// True for the name of a temporary file the save helper left behind (a save killed
+// before its rename).
+bool IsSaveLeftover(const QString& fileName);
+// Removes from the folder (not its sub-folders) the temporary files of saves that
+// never finished: the helper's own ("*.vsctmp-XXXXXX") and names matching one of
+// `alsoRemove` (leftovers of earlier programs' saves). Only regular files of this
+// user are removed, and none that a running save still holds. Answers how many went.
+int RemoveSaveLeftovers(const QString& folder, const QList<QRegularExpression>& alsoRemove = {});
+
+// Keeps a damaged file aside, untouched: renames it to its name followed by
+// ".damaged-" and the date and time ("yyyyMMdd-HHmmss", a counter added when that
+// name is taken) and makes it the owner's alone. Answers the new path; nothing when
+// the rename failed (*error says why, in Persian).
+std::optional<QString> KeepDamagedFileAside(const QString& path, QString* error = nullptr);
 
 // Creates the folder (and missing parents) when it is missing and makes it the
 // owner's alone; true when it exists afterwards.

@@ -38,9 +38,15 @@ void GeneralQuery::bindValue(const QString& placeholder, const QVariant& value) 
     m_bindings.append({placeholder, value});
 }
 
+namespace {
+// The primary result code of an SQLite error (the driver may give an extended one).
+int sqliteCode(const QSqlError& error) { return error.nativeErrorCode().toInt() & 0xFF; }
+}  // namespace
+
 bool GeneralQuery::run(const QString& statement, bool withBindings) {
     close();
     m_error.clear();
+    m_errorCode = 0;
     if (!m_connection.isOpen()) {
         m_error = QStringLiteral("the local database is not open");
         return false;
@@ -48,12 +54,14 @@ bool GeneralQuery::run(const QString& statement, bool withBindings) {
     m_query = QSqlQuery(m_connection);
     if (!m_query.prepare(statement)) {
         m_error = m_query.lastError().text();
+        m_errorCode = sqliteCode(m_query.lastError());
         return false;
     }
     if (withBindings)
         for (const auto& binding : m_bindings) m_query.bindValue(binding.first, binding.second);
     if (!m_query.exec()) {
         m_error = m_query.lastError().text();
+        m_errorCode = sqliteCode(m_query.lastError());
         return false;
     }
     return true;
@@ -66,6 +74,7 @@ bool GeneralQuery::execute() { return run(m_text, true); }
 bool GeneralQuery::executeBatch() {
     const QStringList statements = splitSqlStatements(m_text);
     m_error.clear();
+    m_errorCode = 0;
     for (const QString& statement : statements) {
         if (!run(statement, false)) return false;
         close();

@@ -54,6 +54,9 @@ public:
 
     // The error of the last open, execute or batch; empty after a success.
     QString errorText() const { return m_error; }
+    // Its SQLite result code (SQLITE_FULL, SQLITE_CORRUPT, ...; 0 after a success, or
+    // when the failure was not SQLite's).
+    int errorCode() const { return m_errorCode; }
 
     // The underlying query, for a view that shows its rows.
     QSqlQuery& sqlQuery() { return m_query; }
@@ -66,6 +69,7 @@ private:
     QString m_text;
     QList<QPair<QString, QVariant>> m_bindings;
     QString m_error;
+    int m_errorCode = 0;
 };
 
 // Splits a text of several SQL statements into the complete statements it holds

@@ -67,14 +67,16 @@ LocalDatabase::~LocalDatabase() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool LocalDatabase::fail(const QString& what, const QString& detail) {
+bool LocalDatabase::fail(const QString& what, const QString& detail, int code) {
     m_lastError = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail;
+    m_lastErrorCode = code;
     return false;
 }
 
 bool LocalDatabase::open(const QString& databaseFile) {
     close();
     m_lastError.clear();
+    m_lastErrorCode = 0;
     if (!m_connection.isValid())
         return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text());
     if (!databaseFile.isEmpty() && !databaseFile.startsWith(QLatin1Char(':'))) {
@@ -87,7 +89,8 @@ bool LocalDatabase::open(const QString& databaseFile) {
     }
     m_connection.setDatabaseName(databaseFile);
     if (!m_connection.open())
-        return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text());
+        return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text(),
+                    m_connection.lastError().nativeErrorCode().toInt() & 0xFF);
     if (!registerSqlFunctions(m_connection)) {
         m_connection.close();
         return fail(QStringLiteral("cannot register the SQL functions on %1").arg(databaseFile), QString());
@@ -113,7 +116,7 @@ std::optional<int> LocalDatabase::countBuiltinMessages() {
         const int n = m_query.value(0).toInt(&ok);
         if (ok) count = n;
     }
-    if (!count) fail(QStringLiteral("counting the messages failed"), m_query.errorText());
+    if (!count) fail(QStringLiteral("counting the messages failed"), m_query.errorText(), m_query.errorCode());
     m_query.close();
     return count;
 }
@@ -122,22 +125,33 @@ bool LocalDatabase::createTables() {
     m_query.setText(createTableStatements());
     const bool ok = m_query.executeBatch();
     m_query.clear();
-    if (!ok) return fail(QStringLiteral("creating the tables failed"), m_query.errorText());
+    if (!ok) return fail(QStringLiteral("creating the tables failed"), m_query.errorText(), m_query.errorCode());
     return true;
 }
 
 bool LocalDatabase::FillTableOfMsgs() {
     m_lastError.clear();
+    m_lastErrorCode = 0;
     const QList<CatalogueEntry>& catalogue = builtinCatalogue();
     if (catalogue.size() != kCatalogueSize)
         return fail(QStringLiteral("the built-in message catalogue is damaged"), QString());
 
+    // One transaction: a seeding that fails part-way leaves the rows as they were.
+    if (!m_connection.transaction())
+        return fail(QStringLiteral("seeding the messages failed"), m_connection.lastError().text(),
+                    m_connection.lastError().nativeErrorCode().toInt() & 0xFF);
+    const auto failed = [this](const QString& what) {
+        fail(what, m_query.errorText(), m_query.errorCode());
+        m_query.clear();
+        m_connection.rollback();
+        return false;
+    };
     m_query.setText(QStringLiteral("delete from uts_errs"
                                    " where err_lang = :lang and err_code between :first and :last"));
     m_query.bindValue(QStringLiteral(":lang"), catalogueLanguage());
     m_query.bindValue(QStringLiteral(":first"), kFirstMessageCode);
     m_query.bindValue(QStringLiteral(":last"), kLastMessageCode);
-    if (!m_query.execute()) return fail(QStringLiteral("seeding the messages failed"), m_query.errorText());
+    if (!m_query.execute()) return failed(QStringLiteral("seeding the messages failed"));
 
     for (const CatalogueEntry& entry : catalogue) {
         m_query.setText(QStringLiteral("insert into uts_errs (err_code, err_lang, err_text)"
@@ -145,24 +159,93 @@ bool LocalDatabase::FillTableOfMsgs() {
         m_query.bindValue(QStringLiteral(":code"), entry.code);
         m_query.bindValue(QStringLiteral(":lang"), catalogueLanguage());
         m_query.bindValue(QStringLiteral(":text"), Base64EncodeText(entry.text));
-        if (!m_query.execute())
-            return fail(QStringLiteral("seeding message %1 failed").arg(entry.code), m_query.errorText());
+        if (!m_query.execute()) return failed(QStringLiteral("seeding message %1 failed").arg(entry.code));
     }
     m_query.clear();
+    if (!m_connection.commit()) {
+        const QSqlError error = m_connection.lastError();
+        m_connection.rollback();
+        return fail(QStringLiteral("seeding the messages failed"), error.text(), error.nativeErrorCode().toInt() & 0xFF);
+    }
     return true;
+}
+
+bool LocalDatabase::isDamaged() {
+    if (m_lastErrorCode == SQLITE_CORRUPT || m_lastErrorCode == SQLITE_NOTADB) return true;
+    if (!m_connection.isOpen()) return false;
+    const QString error = m_lastError;
+    const int code = m_lastErrorCode;
+    m_query.setText(QStringLiteral("pragma quick_check"));
+    bool damaged = false;
+    if (m_query.open())
+        damaged = !m_query.next() || m_query.value(0).toString() != QLatin1String("ok");
+    else
+        damaged = m_query.errorCode() == SQLITE_CORRUPT || m_query.errorCode() == SQLITE_NOTADB;
+    m_query.clear();
+    m_lastError = error;
+    m_lastErrorCode = code;
+    return damaged;
+}
+
+bool LocalDatabase::StartAfresh() {
+    const QString file = m_connection.databaseName();
+    close();
+    m_aside.clear();
+    QString error;
+    const std::optional<QString> aside = KeepDamagedFileAside(file, &error);
+    if (!aside) return fail(QStringLiteral("cannot keep %1 aside").arg(file), error);
+    m_aside = *aside;
+    // A journal belongs to its database: it goes along, under the name SQLite looks for.
+    for (const char* suffix : {"-journal", "-wal", "-shm"})
+        if (QFile::exists(file + QLatin1String(suffix))) QFile::rename(file + QLatin1String(suffix), m_aside + QLatin1String(suffix));
+    return open(file) && createTables() && FillTableOfMsgs();
 }
 
 OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
     if (!open(databaseFile)) return OpenOutcome::Failed;
     const std::optional<int> count = countBuiltinMessages();
     if (!count) {
+        // A damaged file is never written to.
+        if (isDamaged()) return OpenOutcome::Damaged;
         // No message table (or a count that fails for another reason): create the
         // tables; the next start counts 0 rows and seeds them.
-        return createTables() ? OpenOutcome::CreatedTables : OpenOutcome::Failed;
+        if (createTables()) return OpenOutcome::CreatedTables;
+        return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
     m_lastError.clear();
+    m_lastErrorCode = 0;
     if (*count == kCatalogueSize) return OpenOutcome::Ready;
-    return FillTableOfMsgs() ? OpenOutcome::Seeded : OpenOutcome::Failed;
+    if (FillTableOfMsgs()) return OpenOutcome::Seeded;
+    return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
+}
+
+QString DatabaseErrorText(int sqliteCode) {
+    switch (sqliteCode) {
+    case SQLITE_FULL: return QStringLiteral("فضای خالی دیسک تمام شده است");
+    case SQLITE_IOERR: return QStringLiteral("در خواندن یا نوشتن دیسک خطا رخ داد");
+    case SQLITE_READONLY:
+    case SQLITE_PERM: return QStringLiteral("اجازه نوشتن در پایگاه داده داده نشده است");
+    case SQLITE_CANTOPEN: return QStringLiteral("پرونده پایگاه داده باز نمی شود");
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return QStringLiteral("پایگاه داده در دست برنامه دیگری است");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return QStringLiteral("پرونده پایگاه داده آسیب دیده است");
+    default: return {};
+    }
+}
+
+QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail) {
+    const QString reason = DatabaseErrorText(sqliteCode);
+    if (reason.isEmpty()) return detail;
+    return QStringLiteral("ثبت در پایگاه داده محلی %1 انجام نشد: %2").arg(IsolatedPath(file), reason);
+}
+
+QString DamagedDatabaseQuestion(const QString& file) {
+    return QStringLiteral("پایگاه داده محلی آسیب دیده است و خوانده نمی شود:\r\n") + IsolatedPath(file) +
+           QStringLiteral("\r\nبا یک پایگاه داده تازه ادامه می دهید؟ در این صورت این پرونده دست نخورده کنار گذاشته"
+                          " می شود و پیامهای سیستمی فارسی دوباره نوشته می شوند؛ آنچه فقط در این پرونده بود در پایگاه"
+                          " تازه نخواهد بود: پیامهای زبانهای دیگر و متنهای ویرایش شده پیامها، متن و چیدمان فرمها در"
+                          " زبانهای مختلف، و سوابق پیامها.");
 }
 
 }  // namespace vsc

@@ -9,6 +9,10 @@
 // when the built-in rows are not all there it rewrites them; after either the
 // program restarts itself. Only the built-in rows (language "per", codes 12101 to
 // 12215) are counted and rewritten; rows of other languages and codes are kept.
+//
+// A file that SQLite finds damaged (not a database, or pages that do not read) is
+// never written over: OpenLocalDatabase() says so, and StartAfresh() keeps it aside
+// (".damaged-" and the date) and starts a new one with the built-in messages.
 
 #include <QSqlDatabase>
 #include <QString>
@@ -25,6 +29,7 @@ enum class OpenOutcome {
     Ready,          // the catalogue was complete; nothing was written
     CreatedTables,  // the three tables were created: restart (the next start seeds)
     Seeded,         // the built-in messages were (re)written: restart
+    Damaged,        // the file is damaged: nothing was written (see StartAfresh)
     Failed,         // the file could not be opened, or creating or seeding failed
 };
 
@@ -59,9 +64,18 @@ public:
     }
 
     // Rewrites the built-in rows: deletes the rows of language "per" with codes
-    // 12101 to 12215 and inserts the 115 catalogue texts (each its own statement).
-    // False when a statement fails (rows written before it stay); see lastError().
+    // 12101 to 12215 and inserts the 115 catalogue texts, in one transaction: false
+    // when a statement fails, and then the table is as it was; see lastError().
     bool FillTableOfMsgs();
+
+    // Keeps the damaged file aside (with its journal), opens a new one in its place,
+    // creates the tables and writes the built-in messages. False when one of those
+    // fails (lastError() says which). damagedAside() is where the old file went.
+    bool StartAfresh();
+    QString damagedAside() const { return m_aside; }
+    // True when the open file is damaged: the last failure was SQLite's "damaged" or
+    // "not a database", or its quick check finds a fault.
+    bool isDamaged();
 
     // Runs the create statements of the three tables as one batch.
     bool createTables();
@@ -70,16 +84,34 @@ public:
     // when the count fails (for example when the table does not exist).
     std::optional<int> countBuiltinMessages();
 
-    // What went wrong in the last failed call.
+    // What went wrong in the last failed call, and SQLite's result code for it.
     QString lastError() const { return m_lastError; }
+    int lastErrorCode() const { return m_lastErrorCode; }
 
 private:
-    bool fail(const QString& what, const QString& detail);
+    bool fail(const QString& what, const QString& detail, int code = 0);
 
     QString m_connectionName;
     QSqlDatabase m_connection;
     GeneralQuery m_query;
     QString m_lastError;
+    int m_lastErrorCode = 0;
+    QString m_aside;
 };
+
+// The reason of an SQLite failure that the operator can act on (a full disk, no
+// permission, a damaged file, another program holding the file) as a Persian line;
+// empty for any other code.
+QString DatabaseErrorText(int sqliteCode);
+// The operator's text for a statement on the local database that failed: the file and
+// the Persian reason when there is one, otherwise the database's own message.
+QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail);
+// The same for a query of the database that failed.
+inline QString DatabaseFailureText(const LocalDatabase& db, const GeneralQuery& q) {
+    return DatabaseFailureText(db.fileName(), q.errorCode(), q.errorText());
+}
+// The question when the local database is damaged: the file, that it is kept aside, and
+// what only it held (not in a new database).
+QString DamagedDatabaseQuestion(const QString& file);
 
 }  // namespace vsc

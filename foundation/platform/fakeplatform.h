@@ -107,6 +107,7 @@ public:
     bool startScreenSaver() override;
 
     bool SetShellValue(const QString& key, const QString& value) override;
+    QString keyStoreSaveError() const override { return keys.saveError(); }
     QString GetShellValue(const QString& key) override;
     bool SetWheelScroll(int value) override;
     bool ClearForegroundLockTimeout() override;

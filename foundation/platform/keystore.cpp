@@ -247,9 +247,13 @@ bool KeyStore::fromText(const QString& text, QString* error) {
 }
 
 bool KeyStore::save() {
+    m_saveError.clear();
     if (!m_usable) return false;
     if (m_file.isEmpty()) return true;
-    return SaveFileAtomically(m_file, toText().toUtf8());
+    QString error;
+    if (SaveFileAtomically(m_file, toText().toUtf8(), &error)) return true;
+    m_saveError = SaveFailureText(m_file, error);
+    return false;
 }
 
 namespace registryops {

@@ -48,6 +48,9 @@ public:
     // False when the file exists but cannot be read or parsed.
     bool isUsable() const { return m_usable; }
     QString loadError() const { return m_loadError; }
+    // Why the last write of the file failed (its name and the reason, in Persian);
+    // empty after a good one.
+    QString saveError() const { return m_saveError; }
     // Reads the file again.
     void reload();
 
@@ -89,6 +92,7 @@ private:
     QString m_file;
     bool m_usable = true;
     QString m_loadError;
+    QString m_saveError;
     QList<Key> m_keys;
 };
 

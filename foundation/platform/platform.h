@@ -105,6 +105,9 @@ public:
     // Writes the string value "Shell" of the key under HKEY_LOCAL_MACHINE; true when
     // written. A key that does not exist shows message 12186 and gives false.
     virtual bool SetShellValue(const QString& key, const QString& value) = 0;
+    // Why the key store's file could not be written at the last change (the file and
+    // the reason, in Persian); empty when it was, or when nothing was written.
+    virtual QString keyStoreSaveError() const { return {}; }
     // The value "Shell" of the key, "" when the value is missing; a key that does not
     // exist shows message 12186 and gives "".
     virtual QString GetShellValue(const QString& key) = 0;

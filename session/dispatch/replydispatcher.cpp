@@ -87,6 +87,7 @@ constexpr int kMsgPasswordNotValid = 12138;
 constexpr int kMsgCameraRightsSaved = 12147;
 constexpr int kMsgSettingsRecorded = 12160;
 constexpr int kMsgNoReportRows = 12178;
+constexpr int kMsgNotSaved = 12187;  // "ذخیره‌سازی پیغام در سوابق مقدور نیست"
 constexpr int kMsgCameraUpdated = 12189;
 constexpr int kMsgConnected = 12122;
 constexpr int kMsgOneTimePassword = 12144;
@@ -348,8 +349,15 @@ void ReplyDispatcher::WriteZmsg(const QString& text) {
     if (folder.isNull()) return;
     MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("__zmsg.log");
-    if (!SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text))))
-        qWarning("reply log: cannot write %s", qPrintable(file));
+    QString error;
+    if (SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text)), &error)) {
+        m_zmsgFailureShown = false;
+        return;
+    }
+    qWarning("reply log: cannot write %s", qPrintable(file));
+    if (m_zmsgFailureShown) return;
+    m_zmsgFailureShown = true;
+    toast(kMsgNotSaved, QString(), QStringLiteral("\r\n") + SaveFailureText(file, error), kToastWarning);
 }
 
 }  // namespace vsc::session

@@ -8,6 +8,7 @@
 #include "foundation/core/sharedstate.h"
 #include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/messages/operatormessages.h"
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
 #include "session/dispatch/replydispatcher.h"
@@ -295,8 +296,13 @@ bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
     if (!folder.isNull()) {
         MakeOwnerOnlyFolder(folder.reportDir());
         const QString file = folder.reportDir() + QStringLiteral("report.csv");
-        written = SaveFileAtomically(file, text + "\r\n");
-        if (!written) qWarning("report: cannot write %s", qPrintable(file));
+        QString error;
+        written = SaveFileAtomically(file, text + "\r\n", &error);
+        if (!written) {
+            qWarning("report: cannot write %s", qPrintable(file));
+            messages().DispalyMessage(12187, QString(), QStringLiteral("\r\n") + SaveFailureText(file, error),
+                                      kToastWarning);
+        }
     }
     // The file is complete before the report window sees the count; a report that
     // could not be written ends the wait without one.

@@ -28,6 +28,7 @@ constexpr int kLogFlushMs = 90000;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
+constexpr int kMsgLogNotSaved = 12187;  // "ذخیره‌سازی پیغام در سوابق مقدور نیست"
 const QString kStateSeparator = QStringLiteral("  \u00BB  ");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -596,9 +597,20 @@ void TForm_Oics::MemoMainChange(const QString& shownText) {
 }
 
 void TForm_Oics::TimerLogTimer() {
-    if (MemoLog.isEmpty()) return;
+    QString failure;
+    if (flushLog(&failure)) {
+        m_logFailureShown = false;
+        return;
+    }
+    if (m_logFailureShown) return;  // told once until the log is written again
+    m_logFailureShown = true;
+    messages().DispalyMessage(kMsgLogNotSaved, QString(), kCrLf + failure, kToastWarning);
+}
+
+bool TForm_Oics::flushLog(QString* failure) {
+    if (MemoLog.isEmpty()) return true;
     const ProgramFolder& folder = mainState().folder;
-    if (folder.isNull()) return;  // nowhere to write yet: the lines wait for the next flush
+    if (folder.isNull()) return true;  // nowhere to write yet: the lines wait for the next flush
     const int n = logcount + 1;
     MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("log%1.log").arg(n);
@@ -607,12 +619,15 @@ void TForm_Oics::TimerLogTimer() {
         bytes.append(codepage::fromUnicode(line));
         bytes.append("\r\n");
     }
-    if (!SaveFileAtomically(file, bytes)) {
+    QString error;
+    if (!SaveFileAtomically(file, bytes, &error)) {
         qWarning("traffic log: cannot write %s", qPrintable(file));
-        return;  // kept for the next flush
+        if (failure) *failure = SaveFailureText(file, error);
+        return false;  // kept for the next flush
     }
     logcount = n;
     MemoLog.clear();
+    return true;
 }
 
 }  // namespace vsc::session

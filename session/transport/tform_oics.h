@@ -141,9 +141,14 @@ public:
     void receiveBytes(int id, const QByteArray& bytes);
 
     // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
-    // more by the main window when it closes).
+    // more by the main window when it closes). A log file that cannot be written keeps
+    // its lines for the next flush; the operator is told by a toast (12187 with the
+    // file and the reason), once until a flush succeeds again.
     void TimerMainTimer(int id);
     void TimerLogTimer();
+    // The flush itself: false when the file could not be written (*failure names the
+    // file and the reason); nothing is shown.
+    bool flushLog(QString* failure = nullptr);
 
     // Slots: 1 to kMaxSlots. slot(0) and numbers outside the range give an unused slot.
     SessionSlot& slot(int id);
@@ -234,6 +239,7 @@ public:
     // Object-wide fields.
     int ReportGetStatus = 0;
     int logcount = 10000;
+    bool m_logFailureShown = false;  // the last flush failed and the operator was told
     bool flgShowSrvInfo = false;
     QStringList MemoMain;       // lines of the last packet sent or message received
     QStringList MemoLog;        // traffic since the last flush, secrets masked

@@ -30,8 +30,9 @@ public:
     void createSessionForms(console::TForm_Main&) override { *m_calls << "createSessionForms"; }
     void relayoutPages(console::TForm_Main&) override { *m_calls << "relayoutPages"; }
     void stopTimers(console::TForm_Main&) override { *m_calls << "stopTimers"; }
-    void saveUserConfig(console::TForm_Main&, const QString& password) override {
+    bool saveUserConfig(console::TForm_Main&, const QString& password, QString*) override {
         *m_calls << "saveUserConfig " + password;
+        return true;
     }
     void ShutdownVideoProcessSrvr(console::TForm_Main&, const QString& sv) override {
         *m_calls << "ShutdownVideoProcessSrvr " + sv;

@@ -147,6 +147,58 @@ TEST_F(MainWindow, TheFirstShowEmptiesTheLogFolderOfLogFiles) {
     EXPECT_TRUE(QFile::exists(run.folder.logDir() + "notes.txt"));
 }
 
+TEST_F(MainWindow, TheFirstShowRemovesLeftoversOfUnfinishedSaves) {
+    run.seedDatabase();
+    const QString leftover = run.folder.filePath("__0123456789abcdef0123456789abcdef.pgs.vsctmp-Ab12Cd");
+    const QString other = run.folder.filePath("notes.Ab12Cd");
+    for (const QString& f : {leftover, other}) {
+        QFile file(f);
+        file.open(QIODevice::WriteOnly);
+    }
+    run.start();
+    EXPECT_FALSE(QFile::exists(leftover));
+    EXPECT_TRUE(QFile::exists(other));
+}
+
+TEST_F(MainWindow, ADamagedDatabaseIsToldAndANewOneStartsOnlyWhenTheOperatorAgrees) {
+    const QByteArray garbage(16384, 'g');
+    {
+        QFile f(run.folder.databaseFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(garbage);
+    }
+    // No: the program ends with the file as it was.
+    run.messages.answer(kAnswerNo);
+    TForm_Main& first = run.start();
+    EXPECT_TRUE(first.terminateRequested());
+    EXPECT_EQ(first.Form_Lgin, nullptr);  // start-up went no further
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    const test::ScriptedMessages::Shown question = run.messages.shown[0];
+    EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_EQ(question.kind, 22);  // a question with both buttons
+    EXPECT_TRUE(question.extra.contains(run.folder.databaseFile()));
+    for (const char* lost : {"پیامهای زبانهای دیگر", "چیدمان فرمها", "سوابق پیامها"})
+        EXPECT_TRUE(question.extra.contains(QString::fromUtf8(lost))) << lost;
+    EXPECT_EQ(readAll(run.folder.databaseFile()), garbage);
+    EXPECT_TRUE(run.plainMessages.isEmpty());
+
+    // Yes: the file is kept aside and a new database with the built-in messages serves.
+    run.main.reset();
+    run.data.reset();
+    run.messages.clear();
+    run.messages.answer(kAnswerYes);
+    TForm_Main& second = run.start();
+    EXPECT_FALSE(second.terminateRequested());
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    ASSERT_NE(second.Form_Lgin, nullptr);
+    EXPECT_TRUE(run.plainMessages.isEmpty());
+    EXPECT_EQ(run.data->LocalDb.countBuiltinMessages(), 115);
+    const QStringList aside =
+        QDir(run.folder.root()).entryList({"uclient.db.damaged-*"}, QDir::Files);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(readAll(run.folder.filePath(aside[0])), garbage);
+}
+
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {
     run.seedDatabase();
     TForm_Main& main = run.startAsAfterLogin();

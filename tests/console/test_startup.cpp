@@ -10,6 +10,7 @@
 
 #include "console/startup/closesequence.h"
 #include "console/startup/startup.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/platform/fakeplatform.h"
 #include "tests/support/scriptedmessages.h"
@@ -120,8 +121,17 @@ protected:
         resetSharedState();
         mainState().ListBoxMsgLog = {"@stamp", "text"};
         hooks.stopTimers = [this] { calls << "timers"; };
-        hooks.saveProfile = [this](const QString& password) { calls << "save " + password; };
-        hooks.flushTrafficLog = [this] { calls << "flush"; };
+        hooks.saveProfile = [this](const QString& password, QString* failure) {
+            calls << "save " + password;
+            if (!saveFailure.isEmpty()) *failure = saveFailure;
+            return saveFailure.isEmpty();
+        };
+        hooks.resumeTimers = [this] { calls << "resume"; };
+        hooks.flushTrafficLog = [this](QString* failure) {
+            calls << "flush";
+            if (!flushFailure.isEmpty()) *failure = flushFailure;
+            return flushFailure.isEmpty();
+        };
     }
     QString listFile() const { return dir.filePath("__allmsg.log"); }
     CloseOutcome run(bool force = false) { return runCloseSequence(force, "secret", hooks, listFile()); }
@@ -131,6 +141,7 @@ protected:
     test::ScriptedMessages messages;
     CloseHooks hooks;
     QStringList calls;
+    QString saveFailure, flushFailure;  // what the hooks answer when they cannot write
 };
 }  // namespace
 
@@ -175,4 +186,57 @@ TEST_F(CloseSequence, KioskModePowersTheMachineOff) {
     EXPECT_EQ(fake.powerActions, (QList<int>{kExitPowerOff}));
     EXPECT_EQ(calls, (QStringList{"timers", "save secret", "flush"}));
     EXPECT_TRUE(QFile::exists(listFile()));
+}
+
+TEST_F(CloseSequence, AProfileThatCouldNotBeSavedIsToldAndTheOperatorMayStay) {
+    mainState().lgnUSER = "operator";
+    saveFailure = "the profile was not saved: disk full";
+
+    // No: the program stays, its timers running again; nothing more is written.
+    messages.answer(kAnswerYes);  // 12101
+    messages.answer(kAnswerNo);   // close anyway?
+    EXPECT_EQ(run(), CloseOutcome::Cancelled);
+    EXPECT_EQ(calls, (QStringList{"timers", "save secret", "resume"}));
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_EQ(messages.shown[1].extra, closeAfterFailedSaveQuestion(saveFailure));
+    EXPECT_TRUE(messages.shown[1].extra.startsWith(saveFailure));
+    EXPECT_EQ(messages.shown[1].kind, 22);  // a question with two buttons
+    EXPECT_FALSE(QFile::exists(listFile()));
+
+    // Yes: the close goes on.
+    calls.clear();
+    messages.clear();
+    messages.answerAll(kAnswerYes);
+    EXPECT_EQ(run(), CloseOutcome::Ended);
+    EXPECT_EQ(calls, (QStringList{"timers", "save secret", "flush"}));
+    EXPECT_TRUE(QFile::exists(listFile()));
+}
+
+TEST_F(CloseSequence, LogsThatCouldNotBeWrittenAreToldBeforeTheEnd) {
+    messages.answerAll(kAnswerYes);
+    flushFailure = "log10001.log: disk full";
+    QDir().mkdir(listFile());  // a folder where the message list belongs
+    EXPECT_EQ(run(), CloseOutcome::Ended);
+    ASSERT_EQ(messages.shown.size(), 2);
+    const QStringList lines = messages.shown[1].extra.split("\r\n");
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], flushFailure);
+    EXPECT_EQ(lines[1], SaveFailureText(listFile(), SystemErrorText(EISDIR)));
+    EXPECT_EQ(messages.shown[1].kind, 11);  // a warning with one button
+}
+
+TEST(Startup, LeftoversOfTheConsolesOwnSavesAreRemovedAtStart) {
+    QTemporaryDir dir;
+    const ProgramFolder folder(dir.path());
+    const QString stem = "__0123456789abcdef0123456789abcdef";
+    const QStringList gone = {stem + ".pgs.Ab12Cd", stem + ".pnl.xYz789", stem + ".ini.vsctmp-Qq1234", ".usr.AAAAAA",
+                              "__user.log.a1b2c3", "log/log10003.log.k9K9k9", "log/__zmsg.log.vsctmp-000000",
+                              "rpts/report.csv.Zz00Zz"};
+    const QStringList kept = {stem + ".pgs", stem + ".ini.damaged-20250101-101010", "notes.Ab12Cd",
+                              "rpts/r_usrs.xls", "log/keep.txt.Ab12Cd", "tmp/book.xlsx.Ab12Cd"};
+    for (const QString& name : gone + kept) touch(folder.filePath(name));
+    EXPECT_EQ(RemoveSaveLeftovers(folder), gone.size());
+    for (const QString& name : gone) EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();
+    for (const QString& name : kept) EXPECT_TRUE(QFile::exists(folder.filePath(name))) << name.toStdString();
 }

@@ -174,6 +174,22 @@ TEST_F(MessageRows, RefusedPostsKeepTheRowInEditing) {
     EXPECT_EQ(scalar(QStringLiteral("select err_pidx from uts_errs where err_code = 12102")).toInt(), 3);
 }
 
+TEST_F(MessageRows, APostTheDiskCannotTakeNamesTheFileAndWhyAndKeepsTheRow) {
+    const int row = table.rowOf(12102, QStringLiteral("per"));
+    const QString before = table.text(row);
+    ASSERT_TRUE(typeInto(row, MessageTable::ColText, QStringLiteral("متن تازه")));
+    {
+        test::FileSizeLimit full(100);  // not even the journal fits
+        EXPECT_FALSE(table.post());
+    }
+    EXPECT_TRUE(table.lastError().startsWith(QStringLiteral("ثبت در پایگاه داده محلی"))) << table.lastError().toStdString();
+    EXPECT_TRUE(table.lastError().contains(file));
+    EXPECT_TRUE(table.isEditing());
+    table.cancel();
+    ASSERT_TRUE(table.reload());
+    EXPECT_EQ(table.text(table.rowOf(12102, QStringLiteral("per"))), before);
+}
+
 TEST_F(MessageRows, DeleteRemovesOneRow) {
     const int row = table.appendMessage(QStringLiteral("eng"));
     ASSERT_TRUE(table.deleteRow(row));

@@ -37,6 +37,21 @@ private:
     QTemporaryDir m_dir;
 };
 
+// While alive, no file of this process can grow past `bytes`: a write beyond that
+// answers EFBIG, as on a file system that refuses to take more (SIGXFSZ is ignored
+// meanwhile). The limit in force before is put back at the end.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    qint64 m_before = 0;
+    void (*m_handler)(int) = nullptr;
+};
+
 }  // namespace vsc::test
 
 // Skips the current test when no X display is available to this program.

@@ -1,6 +1,8 @@
 // Backup and restore of the open profile's files.
 
 #include "console/profile/profilebackup.h"
+#include "foundation/core/savefile.h"
+#include "tests/support/testsupport.h"
 #include "tests/console/profile/profiletestsupport.h"
 
 using namespace vsc;
@@ -65,6 +67,43 @@ TEST_F(ProfileBackupTest, ListsSavesAndRestoresOnlyTheOpenProfilesFiles) {
     EXPECT_TRUE(store->SaveUserConfig("pw"));
     EXPECT_TRUE(store->SaveServerList("key"));
     EXPECT_EQ(folderContents(), restored);
+}
+
+TEST_F(ProfileBackupTest, ACopyThatCannotBeWrittenIsToldInsteadOfSuccess) {
+    nameProfile("ali", "pw");
+    const QString own = QFileInfo(mainState().logUSRi).fileName();
+    write(path(own + ".ini"), "own settings");
+    write(path(own + ".usr"), QByteArray(4000, 's'));  // larger than the disk takes below
+    ProfileBackup backup(mainState().logUSRi, dir.path(), store.get());
+    backup.ListProfileFiles(dir.path());
+    const QDir target(backupDir.path());
+    write(target.filePath(own + ".usr"), "the backup before");
+
+    // Save (12195 on success): the file that could not be copied is named with its
+    // reason, and the copy that was there stays.
+    {
+        test::FileSizeLimit full(1000);
+        EXPECT_FALSE(backup.SaveTo(backupDir.path()));
+    }
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_TRUE(msgs.shown[0].extra.contains(SaveFailureText(target.filePath(own + ".usr"), SystemErrorText(EFBIG))));
+    EXPECT_FALSE(msgs.codes().contains(12195));
+    EXPECT_EQ(read(target.filePath(own + ".usr")), "the backup before");
+
+    // Restore (12196 on success): the same.
+    write(target.filePath(own + ".usr"), QByteArray(4000, 'b'));
+    write(path(own + ".usr"), "in use");
+    msgs.clear();
+    {
+        test::FileSizeLimit full(1000);
+        EXPECT_FALSE(backup.RestoreFrom(target.filePath(own + ".ini")));
+    }
+    ASSERT_EQ(msgs.shown.size(), 1);
+    EXPECT_TRUE(msgs.shown[0].extra.contains(SaveFailureText(path(own + ".usr"), SystemErrorText(EFBIG))));
+    EXPECT_FALSE(msgs.codes().contains(12196));
+    EXPECT_EQ(read(path(own + ".usr")), "in use");
+    EXPECT_EQ(read(path(own + ".ini")), "own settings");  // restored (the same bytes)
 }
 
 TEST_F(ProfileBackupTest, AFolderWithoutTheProfileCopiesNothing) {

@@ -1,14 +1,17 @@
-// A profile save killed at any point (the process ended by SIGKILL while it writes)
+// A profile save killed at any point (the process ended by SIGKILL while it writes),
+// also while its writes fail part-way (a file-size limit: the disk takes no more),
 // leaves every file of the profile whole: the settings and server list decrypt and
 // read, the page files load, each as one of the generations that were saved.
 
 #include <QRandomGenerator>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "foundation/core/savefile.h"
 #include "tests/console/profile/profiletestsupport.h"
 
 using namespace vsc;
@@ -22,7 +25,7 @@ constexpr int kServers = 40;
 
 }  // namespace
 
-TEST_F(ProfileCrashTest, ASaveKilledAtRandomPointsLeavesEveryFileWhole) {
+TEST_F(ProfileCrashTest, ASaveKilledAtRandomPointsOrFailingPartWayLeavesEveryFileWhole) {
     nameProfile("ali", "Pass-word1");
     for (int i = 0; i < kServers; ++i)
         addServer(QStringLiteral("10.0.%1.%2").arg(i / 200).arg(i % 200 + 1), 9096, QStringLiteral("اپراتور"),
@@ -35,9 +38,17 @@ TEST_F(ProfileCrashTest, ASaveKilledAtRandomPointsLeavesEveryFileWhole) {
 
     QRandomGenerator random(20261212);
     for (int round = 0; round < 25; ++round) {
+        // Every other round the files may not grow past a limit that cuts some of
+        // them (the server list is several kilobytes, the settings about one).
+        const quint32 limit = round % 2 ? random.bounded(200u, 6000u) : 0;
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            if (limit) {
+                signal(SIGXFSZ, SIG_IGN);  // a write past the limit answers EFBIG
+                const rlimit fsize{limit, limit};
+                setrlimit(RLIMIT_FSIZE, &fsize);
+            }
             // Saves again and again, each generation with other settings, until killed.
             for (int n = 0;; ++n) {
                 mainState().clientIniVer = n;
@@ -49,6 +60,7 @@ TEST_F(ProfileCrashTest, ASaveKilledAtRandomPointsLeavesEveryFileWhole) {
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << round;
+        SCOPED_TRACE(QStringLiteral("round %1, file-size limit %2").arg(round).arg(limit).toStdString());
 
         // A new run opens the profile as it was left.
         startRun();
@@ -64,5 +76,13 @@ TEST_F(ProfileCrashTest, ASaveKilledAtRandomPointsLeavesEveryFileWhole) {
         }
         // The pages come back as the wall loads them, for the next round's saves.
         dm->CDSPages.loadFromFile(stem + ".pgs");
+        // What the killed save left in the middle of its work goes at the next start.
+        RemoveSaveLeftovers(dir.path());
+        const QString name = QFileInfo(stem).fileName();
+        QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        files.sort();
+        QStringList expected = {"__user.log", name + ".ini", name + ".pgs", name + ".pnl", name + ".tur", name + ".usr"};
+        expected.sort();
+        EXPECT_EQ(files.join(' ').toStdString(), expected.join(' ').toStdString());
     }
 }

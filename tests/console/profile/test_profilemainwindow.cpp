@@ -14,9 +14,11 @@
 #include "console/ui/profilepart.h"
 #include "console/ui/tform_lgin.h"
 #include "console/ui/tform_pass.h"
+#include "foundation/core/savefile.h"
 #include "foundation/text/textcodec.h"
 #include "foundation/ui/edits.h"
 #include "tests/console/mainwindowfixture.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -68,6 +70,20 @@ protected:
     }
 
     TForm_Lgin* login() { return qobject_cast<TForm_Lgin*>(run->main->Form_Lgin.data()); }
+
+    // A profile "sara" with one server, created, closed (saved) and opened again in a
+    // new run; the profile's files as the close left them.
+    QMap<QString, QByteArray> createdProfileOpenedAgain();
+    // Every file of the profile "sara" with its bytes.
+    QMap<QString, QByteArray> profileFiles() const {
+        QMap<QString, QByteArray> out;
+        const QString stem = ProfileFileStem(run->folder, "sara");
+        for (const char* ext : {".ini", ".usr", ".pgs", ".pnl", ".tur"}) {
+            QFile f(stem + ext);
+            if (f.open(QIODevice::ReadOnly)) out.insert(ext, f.readAll());
+        }
+        return out;
+    }
 
     std::vector<std::unique_ptr<test::MainWindowRun>> keep;
 };
@@ -172,6 +188,74 @@ TEST_F(ProfileInMainWindow, EverythingALoginAndSaveRunWritesIsTheOwnersAlone) {
                              run->folder.logDir() + "__allmsg.log", run->folder.tmpDir()})
         EXPECT_TRUE(written.contains(QDir::cleanPath(f)))
             << f.toStdString() << " in " << written.join(' ').toStdString();
+}
+
+QMap<QString, QByteArray> ProfileInMainWindow::createdProfileOpenedAgain() {
+    run->seedDatabase();
+    start();
+    run->messages.answer(kAnswerYes);  // 12107: create it
+    answerPasswordDialog("Quite-Long-Passw0rd");
+    login()->EditUser->setText("sara");
+    login()->EditPass->setText("whatever");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    ClientDataSet& servers = run->data->CDSSvList;
+    servers.append();
+    servers.fieldByName("sv_adrs").setValue("10.1.1.1");
+    servers.post();
+    run->messages.answer(kAnswerYes);  // 12101
+    run->main->BtnCloseClick();
+    const QMap<QString, QByteArray> files = profileFiles();
+    EXPECT_EQ(files.size(), 5);
+
+    restart();
+    start();
+    login()->EditPass->setText("Quite-Long-Passw0rd");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    run->messages.clear();
+    return files;
+}
+
+TEST_F(ProfileInMainWindow, ACloseWhoseSaveCannotWriteKeepsTheFilesAndAsksBeforeEnding) {
+    const QMap<QString, QByteArray> saved = createdProfileOpenedAgain();
+    TForm_Main& main = *run->main;
+    mainState().zFactor = 23;
+    const QString pages = ProfileFileStem(run->folder, "sara") + ".pgs";
+    {
+        test::FileSizeLimit full(64);  // the disk takes no file past 64 bytes
+        run->messages.answer(kAnswerYes);  // 12101
+        run->messages.answer(kAnswerNo);   // close anyway? No: stay
+        main.BtnCloseClick();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(profileFiles(), saved);
+        ASSERT_EQ(run->messages.shown.size(), 2);
+        const QString told = run->messages.shown[1].extra;
+        EXPECT_EQ(run->messages.shown[1].form, test::ScriptedMessages::Shown::TextDialog);
+        EXPECT_TRUE(told.contains(SaveFailureText(pages, SystemErrorText(EFBIG)))) << told.toStdString();
+
+        // Yes: the program ends; the files are still the last good ones.
+        run->messages.clear();
+        run->messages.answerAll(kAnswerYes);
+        main.BtnCloseClick();
+        EXPECT_FALSE(main.isVisible());
+    }
+    EXPECT_EQ(profileFiles(), saved);
+}
+
+TEST_F(ProfileInMainWindow, ADamagedSettingsFileIsToldAtTheLoginWhichStillOpens) {
+    createdProfileOpenedAgain();
+    run->messages.answer(kAnswerYes);  // 12101
+    run->main->BtnCloseClick();
+    const QString ini = ProfileFileStem(run->folder, "sara") + ".ini";
+    QFile::resize(ini, QFileInfo(ini).size() - 16);
+
+    restart();
+    start();
+    login()->EditPass->setText("Quite-Long-Passw0rd");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    ASSERT_EQ(run->messages.shown.size(), 1);  // no 12105
+    EXPECT_EQ(run->messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_TRUE(run->messages.shown[0].extra.contains(IsolatedPath(ini)));
+    EXPECT_TRUE(run->data->CDSSvList.findKey({"10.1.1.1"}));  // the server list still opens
 }
 
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {

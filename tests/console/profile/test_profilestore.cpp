@@ -299,13 +299,9 @@ TEST_F(ProfileStoreTest, ReadAdjustmentsAndMissingLanguage) {
     // A JSON text split over several lines is joined first.
     EXPECT_TRUE(load("{\"logUsr\":\"ali\",\r\n\"langCd\":\"per\"}"));
 
-    // Not an object on the first line, or an empty text: a wrong password.
-    EXPECT_FALSE(load("x{\"logUsr\":\"ali\"}"));
-    EXPECT_FALSE(load("{"));
-    startRun();
-    nameProfile("ali", "pw");
-    ASSERT_TRUE(EncryptProfileFile({}, ini, Md5HexLower("pw")));
-    EXPECT_FALSE(store->LoadUserConfig("pw"));
+    // A text that names none of the settings is what a wrong password decrypts to.
+    EXPECT_FALSE(load("{\"some\":\"thing\",\"other\":1}"));
+    EXPECT_FALSE(load("0123456789abcdef, no settings here"));
 }
 
 TEST_F(ProfileStoreTest, DefaultsOfANewProfile) {

@@ -24,6 +24,8 @@
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_pass.h"
 #include "console/ui/tform_sets.h"
+#include "foundation/core/savefile.h"
+#include "foundation/platform/keystore.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/secondarywindow.h"
@@ -34,6 +36,7 @@
 #include "foundation/ui/panels.h"
 #include "tests/console/mainwindowfixture.h"
 #include "tests/console/offscreenscreen.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -299,6 +302,29 @@ TEST_F(SettingsWindow, ARestartSettingClickedTwiceStillAsksAndYesSavesAndRestart
     EXPECT_FALSE(mainState().AddCamQ);
 }
 
+TEST_F(SettingsWindow, ARestartWhoseProfileCannotBeSavedIsToldAndDoesNotHappen) {
+    start();
+    const QString ini = mainState().logUSRi + QStringLiteral(".ini");
+    run.messages.answer(kAnswerYes);  // 12194
+    {
+        test::FileSizeLimit full(64);
+        useDialog([](TForm_Sets& d) {
+            d.chkAddCamQ->click();
+            d.EditFPS->setText(QStringLiteral("22"));
+        });
+    }
+    ASSERT_EQ(run.messages.shown.size(), 2);
+    EXPECT_EQ(run.messages.shown[0].code, 12194);
+    EXPECT_EQ(run.messages.shown[1].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_TRUE(run.messages.shown[1].extra.contains(SystemErrorText(EFBIG)));
+    // This copy goes on with the new values; no new copy is started over old files.
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    EXPECT_FALSE(run.main->terminateRequested());
+    EXPECT_FALSE(run.main->ForceClose);
+    EXPECT_FALSE(QFile::exists(ini));
+    EXPECT_EQ(mainState().Videofps, 22);
+}
+
 TEST_F(SettingsWindow, ThemeZeroKeepsNoItemAndAClickPreviewsThenTheMainWindowFollows) {
     TForm_Main& main = start();
     uiGlobals().UiTheme = 0;
@@ -396,6 +422,35 @@ TEST_F(SettingsWindow, TheToolsButtons) {
     EXPECT_EQ(db.countBuiltinMessages().value_or(0), 115);
     EXPECT_EQ(run.messages.codes(), QList<int>{12171});
     EXPECT_TRUE(run.fake.registryWrites.isEmpty());
+}
+
+TEST_F(SettingsWindow, AReseedOfTheMessagesThatFailsIsToldAndChangesNothing) {
+    start();
+    LocalDatabase& db = run.data->LocalDb;
+    QSqlQuery q(db.ADConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM uts_errs WHERE err_code = 12150")));
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON uts_errs WHEN new.err_code = 12120"
+                                      " BEGIN SELECT raise(abort, 'refused'); END")));
+    useDialog([](TForm_Sets& d) { d.BtnDBErrors->click(); });
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_EQ(run.messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_TRUE(run.messages.shown[0].extra.startsWith(QStringLiteral("بروزآوری پیغامهای سیستمی انجام نشد")));
+    EXPECT_EQ(db.countBuiltinMessages().value_or(0), 114);  // as before the click
+}
+
+TEST_F(SettingsWindow, AKioskSwitchWhoseKeyStoreCannotBeWrittenSaysWhy) {
+    start();
+    mainState().exc_Name = run.programFile;
+    const QString keys = run.folder.filePath(QString::fromLatin1(KeyStore::kFileName));
+    run.fake.keys = KeyStore(keys);
+    run.messages.answer(kAnswerYes);  // 12184
+    {
+        test::FileSizeLimit full(16);
+        useDialog([](TForm_Sets& d) { d.chkExpReplace->click(); });
+    }
+    EXPECT_EQ(run.messages.codes(), (QList<int>{12184, 12182}));
+    EXPECT_EQ(run.messages.shown[1].extra, "\r\n" + SaveFailureText(keys, SystemErrorText(EFBIG)));
+    EXPECT_TRUE(run.fake.powerActions.isEmpty());
 }
 
 TEST_F(SettingsWindow, FontAndFolderPickersFillTheirEdits) {

@@ -25,6 +25,7 @@
 #include "console/ui/profilepart.h"
 #include "console/ui/tform_curl.h"
 #include "console/ui/tform_zoom.h"
+#include "foundation/core/savefile.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/labels.h"
@@ -603,10 +604,24 @@ TEST_F(WallWindow, SnapshotsAreOfferedForPicturesOfMoreThan1024BytesAndWideEnoug
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), picture);  // as downloaded
 
+    // A disk that takes no more: the operator is told why, and no 12195 says it is saved.
+    saved.close();
+    run.messages.clear();
+    {
+        vsc::test::FileSizeLimit full(512);
+        run.wall->ActSaveClick(button);
+    }
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_EQ(run.messages.shown[0].form, vsc::test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_TRUE(run.messages.shown[0].extra.endsWith(SystemErrorText(EFBIG)));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), picture);  // the earlier snapshot of that name stays
+    EXPECT_EQ(asked, 2);
+
     // A stopped panel and a typed address have no snapshot.
     run.wall->ActStop(10101);
     run.wall->ActSaveClick(button);
-    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(asked, 2);
 }
 
 namespace {

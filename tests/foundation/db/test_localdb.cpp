@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagecatalogue.h"
 #include "foundation/text/textcodec.h"
@@ -246,23 +248,73 @@ TEST_F(LocalDatabaseTest, ReseedRewritesTheBuiltInRowsOnly) {
     EXPECT_EQ(reader.scalar("select err_text from uts_errs where err_code = 12300").toString(), "eA==");
 }
 
-TEST_F(LocalDatabaseTest, DamagedOrUnreachableFileFailsAndIsLeftAlone) {
-    const QByteArray garbage(8192, 'x');
-    {
+TEST_F(LocalDatabaseTest, ADamagedFileIsNeverWrittenAndANewOneStartsBesideItKeptAside) {
+    // A file of garbage, and a real database whose pages after the first (the schema)
+    // hold garbage: its tables are there but do not read.
+    const auto garbageFile = [&] { return QByteArray(8192, 'x'); };
+    const auto garbagePages = [&] {
+        seeded();
         QFile f(file());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(garbage);
-    }
-    EXPECT_EQ(start(), OpenOutcome::Failed);
-    EXPECT_FALSE(lastError.isEmpty());
-    QFile f(file());
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), garbage);
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        EXPECT_GT(bytes.size(), 8192);
+        for (qsizetype i = 4096; i < bytes.size(); ++i) bytes[i] = char(i * 7 % 251);
+        f.seek(0);
+        f.write(bytes);
+        return bytes;
+    };
+    for (const auto& damage : {std::function<QByteArray()>(garbageFile), std::function<QByteArray()>(garbagePages)}) {
+        QFile::remove(file());
+        const QByteArray damaged = damage();
+        {
+            QFile f(file());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(damaged);
+        }
+        EXPECT_EQ(start(), OpenOutcome::Damaged) << lastError.toStdString();
+        QFile f(file());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), damaged);  // nothing written to it
+        f.close();
 
+        LocalDatabase db;
+        ASSERT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::Damaged);
+        ASSERT_TRUE(db.StartAfresh()) << db.lastError().toStdString();
+        QFile aside(db.damagedAside());
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly)) << db.damagedAside().toStdString();
+        EXPECT_EQ(aside.readAll(), damaged);
+        EXPECT_TRUE(db.damagedAside().startsWith(file() + ".damaged-"));
+        EXPECT_EQ(db.countBuiltinMessages(), kCatalogueSize);
+        db.close();
+        EXPECT_EQ(start(), OpenOutcome::Ready);
+        QFile::remove(db.damagedAside());
+    }
+}
+
+TEST_F(LocalDatabaseTest, AnUnreachableFileFails) {
     LocalDatabase db;
     EXPECT_EQ(db.OpenLocalDatabase(dir.filePath("missing-folder/uclient.db")), OpenOutcome::Failed);
     EXPECT_FALSE(db.lastError().isEmpty());
     EXPECT_FALSE(db.FillTableOfMsgs()) << "no database open";
+}
+
+TEST_F(LocalDatabaseTest, ASeedingThatFailsPartWayLeavesTheMessagesAsTheyWere) {
+    seeded();
+    {
+        SqlReader reader(file());
+        ASSERT_TRUE(reader.exec("update uts_errs set err_text = 'edited' where err_code = 12101"));
+        // The fiftieth insert of the seeding is refused.
+        ASSERT_TRUE(reader.exec("create trigger refuse before insert on uts_errs when new.err_code = 12150"
+                                " begin select raise(abort, 'refused'); end"));
+    }
+    LocalDatabase db;
+    ASSERT_TRUE(db.open(file()));
+    EXPECT_FALSE(db.FillTableOfMsgs());
+    EXPECT_TRUE(db.lastError().contains("12150")) << db.lastError().toStdString();
+    db.close();
+    SqlReader reader(file());
+    EXPECT_EQ(reader.scalar("select count(*) from uts_errs").toInt(), kCatalogueSize);
+    EXPECT_EQ(reader.scalar("select err_text from uts_errs where err_code = 12101").toString(), "edited");
 }
 
 TEST_F(LocalDatabaseTest, ConcatIsAvailableAfterEveryOpen) {

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 #include "foundation/calendar/datetexts.h"
+#include "foundation/core/savefile.h"
 #include "foundation/text/codepage.h"
 #include "tests/session/dispatch/dispatchfixture.h"
 
@@ -726,6 +727,23 @@ TEST_F(DispatchFixture, ReportIsHandedOverThroughTheFileAndTheCount) {
     // The report and its folder are the operator's alone.
     EXPECT_EQ(QFileInfo(m_dir.filePath("rpts/report.csv")).permissions(), kOwnerFile);
     EXPECT_EQ(QFileInfo(m_dir.filePath("rpts")).permissions(), kOwnerFolder);
+
+    // A report the disk cannot take: the wait ends without a count, the earlier file
+    // stays, and the operator is told which file and why (not that there are no rows).
+    const QByteArray earlier = readFile("rpts/report.csv");
+    messages.clear();
+    oics->ReportGetStatus = -1;
+    {
+        test::FileSizeLimit full(16);
+        ASSERT_TRUE(oics->SendGetReportMsg(kIp, "userHistory", filter));
+        ASSERT_TRUE(waitForKey(1, "report#1", 5));
+    }
+    EXPECT_EQ(oics->ReportGetStatus, 0);
+    EXPECT_EQ(readFile("rpts/report.csv"), earlier);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].code, 12187);
+    EXPECT_EQ(messages.shown[0].extra,
+              "\r\n" + SaveFailureText(m_dir.filePath("rpts/report.csv"), SystemErrorText(EFBIG)));
 }
 
 // ---- Ends of a session -----------------------------------------------------------------------------------

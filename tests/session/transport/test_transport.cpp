@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSslKey>
 
+#include "foundation/core/savefile.h"
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
 #include "session/transport/logindigest.h"
@@ -546,6 +547,37 @@ TEST_F(SessionFixture, TrafficLogFilesAreNumberedFrom10001AndMaskSecrets) {
     oics->LoadMemoMain(QStringLiteral("{\"a\":1}"));
     oics->TimerLogTimer();
     EXPECT_TRUE(QFile::exists(mainState().folder.logDir() + "log10002.log"));
+}
+
+TEST(TrafficLog, AFlushThatCannotWriteKeepsItsLinesAndIsToldOnceUntilOneSucceeds) {
+    QTemporaryDir dir;
+    resetSharedState();
+    mainState().folder = ProgramFolder(dir.path());
+    test::ScriptedMessages messages;
+    TForm_Oics oics;
+    oics.LoadMemoMain(QStringLiteral("{\"cmd\":\"a\"}"));
+    const QString file = mainState().folder.logDir() + "log10001.log";
+    {
+        test::FileSizeLimit full(8);
+        oics.TimerLogTimer();
+        oics.TimerLogTimer();
+    }
+    EXPECT_EQ(oics.logcount, 10000);
+    EXPECT_EQ(oics.MemoLog.size(), 2);  // kept for the next flush
+    ASSERT_EQ(messages.toasts().size(), 1);
+    EXPECT_EQ(messages.toasts()[0].code, 12187);
+    EXPECT_EQ(messages.toasts()[0].extra, "\r\n" + SaveFailureText(file, SystemErrorText(EFBIG)));
+
+    oics.TimerLogTimer();  // the disk takes it again
+    EXPECT_EQ(oics.logcount, 10001);
+    EXPECT_TRUE(QFile::exists(file));
+    oics.LoadMemoMain(QStringLiteral("{\"cmd\":\"b\"}"));
+    {
+        test::FileSizeLimit full(8);
+        oics.TimerLogTimer();
+    }
+    EXPECT_EQ(messages.toasts().size(), 2);  // a new failure after a success is told again
+    resetSharedState();
 }
 
 TEST(TrafficLog, MemoLinesBreakAtCrLfCrOrLfAndStopAtNul) {
