@@ -33,6 +33,7 @@
 #include "foundation/ui/component.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/keyfocus.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/misc.h"
 #include "foundation/ui/pager.h"
@@ -102,6 +103,8 @@ TForm_Main::TForm_Main(MainWindowOptions options)
     g_instance = this;
     setObjectName(QStringLiteral("Form_Main"));
     setMainWindow(this);
+    // Where no window manager gives the input focus, the console's windows take it.
+    new KeyFocusKeeper(this);
     buildComponents();
     resize(kDesignClient);
     if (const QScreen* s = primaryScreen()) move(s->geometry().center() - rect().center());
