@@ -55,6 +55,9 @@ TEST_F(KeyFocusX11, TheCalendarTakesTheKeysEscClosesItAndTheMainWindowTakesThemB
     ui::TForm_Calendar* calendar = main->Form_Calendar;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
     EXPECT_TRUE(focusedOn(calendar));
+    // Skinned with the main window's theme, over the main window.
+    QTest::qWait(100);
+    EXPECT_TRUE(calendar->grab().save(artifactsDir() + "/calendar-from-main-menu.png"));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([calendar] { return !calendar->isVisible(); }, 3000));
     EXPECT_TRUE(focusedOn(main));
