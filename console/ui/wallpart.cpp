@@ -122,6 +122,7 @@ void WallPart::formCreate(TForm_Main& main) {
     connect(main.AdvPagerView, &Pager::currentChanged, this, [this] {
         AdvPagerViewChange();
         showActivePageMatrix();
+        showActivePageInPanel();
     });
     // The main window's wheel: wheel events that no control takes reach the window.
     main.installEventFilter(this);
@@ -312,6 +313,7 @@ void WallPart::BtnPageAddClick() {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(frame);
     tab->setGeometry(QRect(QPoint(0, 0), pageArea()));  // as the pager places its pages
+    showActivePageInPanel();
 }
 
 void WallPart::BtnPageCloseClick() {
@@ -331,6 +333,7 @@ void WallPart::BtnPageCloseClick() {
     pager->removePage(tab);
     delete tab;
     FitPageTabs();
+    showActivePageInPanel();
 }
 
 void WallPart::BtnPageRenClick() {
@@ -628,6 +631,18 @@ void WallPart::AdvPagerViewChange() {
 
 void WallPart::setSliderFromActivePage() { BtnPgStart->setOn(isPageMarked(activePage())); }
 
+void WallPart::showActivePageInPanel() {
+    const int serial = activePage();
+    if (m_renamePage != 0 && m_renamePage != serial) commitPageName();
+    if (m_renamePage == 0) {  // a rename of the page shown goes on
+        EditPageName->setEnabled(false);
+        BtnPageRen->setChecked(false);
+        const PagerPage* tab = pageTab(serial);
+        EditPageName->setText(tab ? tab->caption() : QString());
+    }
+    setSliderFromActivePage();
+}
+
 void WallPart::showActivePageMatrix() {
     // The spins show the active page's matrix (a page without one leaves them as they are).
     const int serial = activePage();
@@ -700,7 +715,7 @@ void WallPart::LoadPages() {
     setTag(BtnPageAdd, 0);
     setTag(BtnSetMatrix, 0);
     if (m_main->AdvPagerView->pageCount() > 0) m_main->AdvPagerView->setActivePageIndex(0);
-    setSliderFromActivePage();
+    showActivePageInPanel();
     showActivePageMatrix();
 }
 

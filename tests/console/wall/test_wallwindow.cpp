@@ -460,6 +460,37 @@ TEST_F(WallWindow, ClosingAPageClosesItsPlayersAndRows) {
     EXPECT_EQ(run.find<QWidget>("frame_vp_10201"), nullptr);
 }
 
+TEST_F(WallWindow, ThePagePanelShowsTheActivePageAfterEveryAddDeleteAndSwitch) {
+    TForm_Main& main = run.startWall();
+    const auto shown = [&] { return qMakePair(run.wall->EditPageName->text(), run.wall->BtnPgStart->isOn()); };
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), false));  // the one page of a new profile
+    run.connectServer(kServer, 8080, {"cam1", "cam2"});
+    run.setMatrix(4);
+    run.dropCamera(10101, kServer, "cam1");
+    run.dropCamera(10102, kServer, "cam2");
+    run.wall->ActStopClick(run.find<QWidget>("tbStp_vp_10102"));  // ■: cam2 stops, the page plays on
+    ASSERT_EQ(run.runningPlayers().size(), 1);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه2"), false));
+    main.AdvPagerView->setActivePageIndex(0);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+    main.AdvPagerView->setActivePageIndex(1);
+    run.wall->BtnPageCloseClick();
+    ASSERT_EQ(main.AdvPagerView->pageCount(), 1);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+
+    // The slider then acts on the page shown: it stops it, and cam2 never starts again.
+    const int starts = run.fake.processes.size();
+    run.wall->BtnPgStart->click();
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), false));
+    EXPECT_EQ(run.fake.processes.size(), starts);
+    EXPECT_TRUE(run.runningPlayers().isEmpty());
+    EXPECT_FALSE(run.row(10102).enabled);
+}
+
 TEST_F(WallWindow, TheEndOfAServersConnectionStopsItsPanelsOnly) {
     TForm_Main& main = run.startWall();
     run.connectServer(kServer, 8080, {"cam1"});
