@@ -39,6 +39,7 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/filedialogs.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
@@ -1069,7 +1070,7 @@ void WallPart::ActSaveClick(QObject* sender) {
         // Qt's own dialog (not the desktop's), so that it speaks Persian right to left.
         QFileDialog dialog(m_main, QString::fromUtf8("ذخیره تصویر دوربین"));
         dialog.setObjectName(QStringLiteral("SaveSnapshotDialog"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        vsc::ui::PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         const QString jpeg = QStringLiteral("Jpeg Image (*.jpg)");
         dialog.setNameFilters({QStringLiteral("Comma Separated Values (*.csv)"), jpeg});

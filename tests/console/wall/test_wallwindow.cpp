@@ -31,6 +31,7 @@
 #include "foundation/ui/panels.h"
 #include "foundation/ui/persianinterface.h"
 #include "tests/console/offscreenscreen.h"
+#include "tests/console/wall/snapshotsupport.h"
 #include "tests/console/wall/wallfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -51,24 +52,8 @@ protected:
     WallRun run;
 };
 
-// A JPEG picture of the given width (4:3), as a server sends it.
-QByteArray jpeg(int width) {
-    QImage img(width, width * 3 / 4, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 95);
-    return bytes;
-}
-
-// A port of this machine nobody listens on.
-quint16 deadPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
+using vsc::test::deadPort;
+using vsc::test::jpeg;
 
 TEST_F(WallWindow, ANewProfileHasOneEmptyPageAndAPresetBuildsItsCells) {
     TForm_Main& main = run.startWall();
