@@ -19,7 +19,6 @@
 #include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
-#include "foundation/ui/uifont.h"
 
 namespace vsc::console {
 
@@ -53,28 +52,14 @@ WallWindow::WallWindow(int page, QWidget* owner)
     PanelTitle->setDragsWindow(true);
     fill->addWidget(PanelTitle);
 
-    LabelTitle = new Label(PanelTitle);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    setTag(LabelTitle, 100);
-    QFont titleFont(QString::fromLatin1(kUiFontFamily));
-    titleFont.setPointSize(11);
-    titleFont.setBold(true);
-    LabelTitle->setFont(titleFont);
-    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle = makeTitleLabel(PanelTitle, QString(), 11);
     LabelTitle->setAttribute(Qt::WA_TransparentForMouseEvents);  // the strip under it drags
 
-    const auto frameButton = [this](const char* name, const QString& glyph, const QString& hint) {
-        auto* b = new GlowButton(PanelTitle);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGlyphText(glyph);
-        b->setToolTip(hint);
-        b->setFocusPolicy(Qt::NoFocus);
-        setTag(b, 100);
-        b->resize(20, 20);
-        return b;
-    };
-    BtnClose = frameButton("BtnClose", QStringLiteral("✕"), QString::fromUtf8("بازگشت به صفحه"));
-    BtnMax = frameButton("BtnMax", QStringLiteral("□"), QString::fromUtf8("تمام صفحه"));
+    const QRect button(0, 0, 20, 20);  // placed by placeStripControls
+    BtnClose = makeGlyphButton(PanelTitle, QStringLiteral("BtnClose"), QStringLiteral("✕"),
+                               QString::fromUtf8("بازگشت به صفحه"), button);
+    BtnMax = makeGlyphButton(PanelTitle, QStringLiteral("BtnMax"), QStringLiteral("□"), QString::fromUtf8("تمام صفحه"),
+                             button);
     BtnMax->setCheckable(true);
     connect(BtnClose, &QAbstractButton::clicked, this, &QWidget::close);
     connect(BtnMax, &QAbstractButton::clicked, this, [this] { toggleFullScreen(); });

@@ -131,16 +131,8 @@ void TForm_Main::buildComponents() {
     AdvToolPanel->setShowCaption(true);
     AdvToolPanel->setShowCaptionBorder(true);
 
-    LabelTitle = new Label(AdvToolPanel);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    setTag(LabelTitle, 100);
-    QFont titleFont(QString::fromLatin1(kUiFontFamily));
-    titleFont.setPointSize(11);
-    titleFont.setBold(true);
-    LabelTitle->setFont(titleFont);
-    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle = makeTitleLabel(AdvToolPanel, titleLabelText(), 11);
     LabelTitle->setLayoutDirection(Qt::RightToLeft);
-    LabelTitle->setText(titleLabelText());
     LabelTitle->installEventFilter(this);
 
     auto frameButton = [this](const QString& name, const QString& glyph) {

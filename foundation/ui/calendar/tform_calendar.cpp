@@ -13,10 +13,8 @@
 #include "foundation/messages/operatormessages.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/calendar/calendarmonthgrid.h"
-#include "foundation/ui/component.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
-#include "foundation/ui/uifont.h"
 
 namespace vsc::ui {
 namespace {
@@ -57,15 +55,8 @@ TForm_Calendar::TForm_Calendar(QWidget* parent, qint64 today)
 
     // The title in the panel's caption strip (Tag 100: it keeps its own font); the
     // close button sits at the right end of the strip.
-    LabelTitle = new Label(u(u"تعیین تاریخ"), strip);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    setTag(LabelTitle, 100);
-    QFont titleFont(QString::fromLatin1(kUiFontFamily));
-    titleFont.setPointSize(10);
-    titleFont.setBold(true);
-    LabelTitle->setFont(titleFont);
+    LabelTitle = makeTitleLabel(strip, u(u"تعیین تاریخ"), 10);
     LabelTitle->setGeometry(kCloseFromRight, 1, kWidth - 2 * kCloseFromRight, kTitleHeight);
-    LabelTitle->setAlignment(Qt::AlignCenter);
     setTitleLabel(LabelTitle);
 
     // The three calendars, one down at a time.
