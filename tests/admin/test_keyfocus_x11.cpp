@@ -19,6 +19,7 @@
 #include "foundation/platform/windowmanager.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/calendar/tform_calendar.h"
+#include "foundation/ui/messagewindows.h"
 #include "tests/admin/windowsfixture.h"
 #include "tests/support/xinput.h"
 
@@ -74,6 +75,17 @@ TEST_F(KeyFocusX11, TheServerInformationTakesTheKeysAndEscClosesIt) {
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([] { return infoWindows().isEmpty(); }, 3000));
     EXPECT_TRUE(focusedOn(main));
+}
+
+TEST_F(KeyFocusX11, AToastThatComesAndGoesLeavesTheKeysWhereTheyAre) {
+    ui::TForm_Msgs toast(main);
+    toast.DispalyMessage(12195, QString(), QString(), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toast));
+    QTest::qWait(200);
+    EXPECT_TRUE(hasXInputFocus(main));
+    toast.hide();
+    QTest::qWait(200);
+    EXPECT_TRUE(hasXInputFocus(main));
 }
 
 TEST_F(KeyFocusX11, WhileLockedEveryKeyOpensTheUnlockDialogAgain) {
