@@ -635,7 +635,8 @@ void WallPart::setSliderFromActivePage() { BtnPgStart->setOn(isPageMarked(active
 void WallPart::showActivePageInPanel() {
     const int serial = activePage();
     if (m_renamePage != 0 && m_renamePage != serial) commitPageName();
-    if (m_renamePage == 0) {  // a rename of the page shown goes on
+    // The name, in the disabled edit, unless the page shown is being renamed.
+    if (m_renamePage == 0) {
         EditPageName->setEnabled(false);
         BtnPageRen->setChecked(false);
         const PagerPage* tab = pageTab(serial);

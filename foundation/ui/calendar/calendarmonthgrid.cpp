@@ -101,8 +101,8 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*) {
     p.fillRect(weekHeader, pal.color(QPalette::AlternateBase));
     p.setPen(pal.color(QPalette::PlaceholderText));
     QFont weekFont = font();
-    while (weekFont.pointSize() > 6 && QFontMetrics(weekFont).horizontalAdvance(weekColumnTitle()) > weekHeader.width() - 2)
-        weekFont.setPointSize(weekFont.pointSize() - 1);
+    const auto fits = [&] { return QFontMetrics(weekFont).horizontalAdvance(weekColumnTitle()) <= weekHeader.width() - 2; };
+    while (weekFont.pointSize() > 6 && !fits()) weekFont.setPointSize(weekFont.pointSize() - 1);
     p.setFont(weekFont);
     p.drawText(weekHeader, Qt::AlignCenter, weekColumnTitle());
     const QList<int> weeks = m_state.weekNumbers();
