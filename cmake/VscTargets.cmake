@@ -26,14 +26,19 @@ function(vsc_tool_executable name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VSC_TOOLS_DIR})
 endfunction()
 
-# vsc_test(name [GUI] [X11] SOURCES ... LIBS ...)
+# vsc_test(name [GUI] [X11] [OWN_DISPLAY] SOURCES ... LIBS ...)
 #   A GoogleTest program. Tests are listed when ctest runs (not at build time), so a
 #   test program may need a display or the program folder without breaking the build.
 #   Without GUI the program runs a QCoreApplication; GUI gives it a QApplication on the
 #   offscreen platform; X11 runs its windows on the xcb platform of the display that
 #   scripts/test started (VSC_TEST_DISPLAY); its tests skip when there is none.
+#   OWN_DISPLAY (implies X11): each run starts an Xvfb of its own instead, so that the
+#   input focus and the keys it presses are not shared with tests running beside it.
 function(vsc_test name)
-  cmake_parse_arguments(A "GUI;X11" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "GUI;X11;OWN_DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  if(A_OWN_DISPLAY)
+    set(A_X11 TRUE)
+  endif()
   add_executable(${name} ${A_SOURCES})
   if(A_GUI OR A_X11)
     set(main vsc_test_main_gui)
@@ -44,13 +49,21 @@ function(vsc_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   set(env "VSC_APP_DIR=${VSC_APP_DIR}" "VSC_TOOLS_DIR=${VSC_TOOLS_DIR}"
           "VSC_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/test-artifacts")
+  if(A_OWN_DISPLAY)
+    list(APPEND env "VSC_TEST_OWN_DISPLAY=1")
+  endif()
   if(A_X11)
     list(APPEND env "VSC_TEST_X11=1")
     set(labels x11)
     # Tests on the one shared display take turns: the input focus, the pointer and the
     # stacking order belong to the whole display, so two tests at once would steal
     # each other's keys and clicks.
-    set(serial RESOURCE_LOCK vsc_x11_display)
+    # A test with a display of its own needs no turn.
+    if(A_OWN_DISPLAY)
+      set(serial)
+    else()
+      set(serial RESOURCE_LOCK vsc_x11_display)
+    endif()
   else()
     set(labels unit)
     set(serial)

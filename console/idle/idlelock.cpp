@@ -43,7 +43,31 @@ void IdleLock::TimerIdleTimer() {
     emit lockedChanged(true);
 }
 
+bool IdleLock::IsModifierKey(int key) {
+    switch (key) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IdleLock::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    // A modifier pressed alone is the start of a shortcut (Ctrl, then Q): it counts as
+    // activity but opens no unlock dialog, which would take the key that follows.
+    if (IsModifierKey(key)) {
+        if (!locked() && m_timer.isActive()) RestartIdleTimer();
+        return false;
+    }
     const Qt::KeyboardModifiers mods =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     bool swallowed = false;

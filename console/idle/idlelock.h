@@ -12,7 +12,8 @@
 //
 // The key handler also carries the window's shortcut keys: Ctrl+Q and Ctrl+F2
 // close the main window (its close question), F4 is swallowed, F11 toggles full
-// screen; they work while locked too.
+// screen; they work while locked too. A modifier key pressed alone (Ctrl before the
+// Q) is activity but never opens the unlock dialog.
 //
 // The window's side (panel, caption, dialog) is behind IdleLockHost, so the lock
 // runs without a display in tests.
@@ -68,6 +69,9 @@ public:
     // when the key is swallowed (F4).
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+    // Ctrl, Shift, Alt, AltGr, Meta (Super, Hyper) and the mode switch: keys that only
+    // modify the next one.
+    static bool IsModifierKey(int key);
     // The caption of a locked window.
     static QString LockCaption(const QString& original);
     // The timer's interval for a number of minutes (bounded to what a timer takes).

@@ -14,8 +14,11 @@
 #include "console/wall/wallgrid.h"
 #include "console/wall/walltables.h"
 #include "foundation/data/clientdataset.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
+#include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
+#include "foundation/ui/panels.h"
 
 namespace vsc::console {
 
@@ -38,6 +41,29 @@ WallWindow::WallWindow(int page, QWidget* owner)
     setLayoutDirection(Qt::RightToLeft);
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
+    fill->setSpacing(0);
+
+    PanelTitle = new ToolPanel(this);
+    PanelTitle->setObjectName(QStringLiteral("PanelTitle"));
+    PanelTitle->setFixedHeight(kStripHeight);
+    PanelTitle->setCaptionHeight(kStripHeight);
+    PanelTitle->setShowCaption(true);
+    PanelTitle->setShowCaptionBorder(true);
+    PanelTitle->setDragsWindow(true);
+    fill->addWidget(PanelTitle);
+
+    LabelTitle = makeTitleLabel(PanelTitle, QString(), 11);
+    LabelTitle->setAttribute(Qt::WA_TransparentForMouseEvents);  // the strip under it drags
+
+    const QRect button(0, 0, 20, 20);  // placed by placeStripControls
+    BtnClose = makeGlyphButton(PanelTitle, QStringLiteral("BtnClose"), QStringLiteral("✕"),
+                               QString::fromUtf8("بازگشت به صفحه"), button);
+    BtnMax = makeGlyphButton(PanelTitle, QStringLiteral("BtnMax"), QStringLiteral("□"), QString::fromUtf8("تمام صفحه"),
+                             button);
+    BtnMax->setCheckable(true);
+    connect(BtnClose, &QAbstractButton::clicked, this, &QWidget::close);
+    connect(BtnMax, &QAbstractButton::clicked, this, [this] { toggleFullScreen(); });
+    PanelTitle->installEventFilter(this);
 }
 
 void WallWindow::toggleFullScreen() {
@@ -46,9 +72,30 @@ void WallWindow::toggleFullScreen() {
     else showFullScreen();
 }
 
+QRect WallWindow::pageArea() const { return QRect(0, kStripHeight, width(), qMax(0, height() - kStripHeight)); }
+
+void WallWindow::placeStripControls() {
+    // As on the main window: the close button at the right end, the switch beside it.
+    const int w = PanelTitle->width();
+    BtnClose->move(w - 27, (kStripHeight - BtnClose->height()) / 2);
+    BtnMax->move(BtnClose->x() - 21, BtnClose->y());
+    LabelTitle->setGeometry(60, 0, qMax(0, w - 120), kStripHeight);
+}
+
 void WallWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     emit resized(this);
+}
+
+void WallWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowTitleChange) LabelTitle->setText(windowTitle());
+    if (event->type() == QEvent::WindowStateChange) BtnMax->setChecked(isFullScreen());
+}
+
+bool WallWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == PanelTitle && event->type() == QEvent::Resize) placeStripControls();
+    return QWidget::eventFilter(watched, event);
 }
 
 void WallWindow::closeEvent(QCloseEvent* event) {
@@ -169,7 +216,7 @@ void PageDocking::layoutWallWindow(WallWindow* window) {
     QWidget* frame = frameOf(window->page());
     if (!frame || frame->parentWidget() != window) return;
     if (QLayout* l = window->layout()) l->activate();
-    frame->resize(window->size());
+    frame->setGeometry(window->pageArea());
     m_wall.LayoutPageCells(window->page());
 }
 

@@ -17,20 +17,38 @@
 
 #include "foundation/platform/platform.h"
 
+namespace vsc::ui {
+class GlowButton;
+class Label;
+class ToolPanel;
+}  // namespace vsc::ui
+
 namespace vsc::console {
 
 class WallPart;
 
 // The window an undocked page plays in: sizable, without a minimise button; Tag is
 // the page's serial. F11 (or a double click) switches full screen on and off; closing
-// it docks the page again.
+// it docks the page again. As the main window, it carries its own frame, so that it
+// can be closed, and moved, where no window manager draws one (a kiosk station): a
+// title strip with the caption, a full-screen switch and a close button; the strip
+// drags the window.
 class WallWindow : public QWidget {
     Q_OBJECT
     Q_CLASSINFO("ComponentClass", "TForm")
 public:
+    static constexpr int kStripHeight = 30;
+
     WallWindow(int page, QWidget* owner);
     int page() const { return m_page; }
     void toggleFullScreen();
+    // Where the page frame goes: the window below its title strip.
+    QRect pageArea() const;
+
+    vsc::ui::ToolPanel* PanelTitle;
+    vsc::ui::Label* LabelTitle;
+    vsc::ui::GlowButton* BtnMax;
+    vsc::ui::GlowButton* BtnClose;
 
 signals:
     void resized(vsc::console::WallWindow* window);
@@ -41,8 +59,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placeStripControls();
+
     int m_page;
 };
 

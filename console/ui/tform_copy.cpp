@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "foundation/ui/buttons.h"
+#include "foundation/ui/filedialogs.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/panels.h"
@@ -40,11 +41,22 @@ TForm_Copy::TForm_Copy(const QString& stem, const QString& programFolder, Profil
     connect(BtnLoad, &QAbstractButton::clicked, this, &TForm_Copy::BtnLoadClick);
 
     pickSaveTarget = [this] {
-        return QFileDialog::getSaveFileName(this, QString(), QDir(m_programFolder).filePath(QStringLiteral("profile")));
+        QFileDialog dialog(this);
+        vsc::ui::PrepareFileDialog(dialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDirectory(m_programFolder);
+        dialog.selectFile(QStringLiteral("profile"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
     pickRestoreFile = [this] {
-        return QFileDialog::getOpenFileName(this, QString(), m_programFolder, QStringLiteral("*.ini"), nullptr,
-                                            QFileDialog::DontResolveSymlinks);
+        QFileDialog dialog(this);
+        vsc::ui::PrepareFileDialog(dialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::DontResolveSymlinks);
+        dialog.setDirectory(m_programFolder);
+        dialog.setNameFilter(QStringLiteral("*.ini"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
 }
 

@@ -34,6 +34,7 @@
 #include "foundation/ui/component.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/keyfocus.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/misc.h"
 #include "foundation/ui/pager.h"
@@ -103,6 +104,8 @@ TForm_Main::TForm_Main(MainWindowOptions options)
     g_instance = this;
     setObjectName(QStringLiteral("Form_Main"));
     setMainWindow(this);
+    // Where no window manager gives the input focus, the console's windows take it.
+    new KeyFocusKeeper(this);
     buildComponents();
     resize(kDesignClient);
     if (const QScreen* s = primaryScreen()) move(s->geometry().center() - rect().center());
@@ -129,16 +132,8 @@ void TForm_Main::buildComponents() {
     AdvToolPanel->setShowCaption(true);
     AdvToolPanel->setShowCaptionBorder(true);
 
-    LabelTitle = new Label(AdvToolPanel);
-    LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
-    setTag(LabelTitle, 100);
-    QFont titleFont(QString::fromLatin1(kUiFontFamily));
-    titleFont.setPointSize(11);
-    titleFont.setBold(true);
-    LabelTitle->setFont(titleFont);
-    LabelTitle->setAlignment(Qt::AlignCenter);
+    LabelTitle = makeTitleLabel(AdvToolPanel, titleLabelText(), 11);
     LabelTitle->setLayoutDirection(Qt::RightToLeft);
-    LabelTitle->setText(titleLabelText());
     LabelTitle->installEventFilter(this);
 
     auto frameButton = [this](const QString& name, const QString& glyph) {

@@ -18,6 +18,7 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/filedialogs.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
 #include "foundation/ui/groups.h"
@@ -445,8 +446,13 @@ void TForm_Sets::btnFolderClick() {
     if (pickFolder) {
         folder = pickFolder(EditTempPath->text());
     } else {
-        const QString chosen = QFileDialog::getExistingDirectory(this, QString(), EditTempPath->text());
-        if (!chosen.isEmpty()) folder = chosen;
+        QFileDialog dialog(this);
+        vsc::ui::PrepareFileDialog(dialog);
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+        dialog.setDirectory(EditTempPath->text());
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().value(0).isEmpty())
+            folder = dialog.selectedFiles().value(0);
     }
     if (folder) EditTempPath->setText(*folder);
 }

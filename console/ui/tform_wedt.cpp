@@ -13,6 +13,7 @@
 #include "foundation/messages/operatormessages.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
+#include "foundation/ui/filedialogs.h"
 #include "foundation/ui/grids.h"
 #include "foundation/ui/groups.h"
 #include "foundation/ui/labels.h"
@@ -192,6 +193,7 @@ void TForm_Wedt::BtnLoadFrameClick() {
         file = askPanelsFile();
     } else {
         QFileDialog dialog(this);
+        vsc::ui::PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(QFileDialog::ExistingFile);
         const QString panelsFilter = QStringLiteral("Page Configuration (*.pnl)");

@@ -39,6 +39,7 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/filedialogs.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
@@ -122,6 +123,7 @@ void WallPart::formCreate(TForm_Main& main) {
     connect(main.AdvPagerView, &Pager::currentChanged, this, [this] {
         AdvPagerViewChange();
         showActivePageMatrix();
+        showActivePageInPanel();
     });
     // The main window's wheel: wheel events that no control takes reach the window.
     main.installEventFilter(this);
@@ -312,6 +314,7 @@ void WallPart::BtnPageAddClick() {
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(frame);
     tab->setGeometry(QRect(QPoint(0, 0), pageArea()));  // as the pager places its pages
+    showActivePageInPanel();
 }
 
 void WallPart::BtnPageCloseClick() {
@@ -331,6 +334,7 @@ void WallPart::BtnPageCloseClick() {
     pager->removePage(tab);
     delete tab;
     FitPageTabs();
+    showActivePageInPanel();
 }
 
 void WallPart::BtnPageRenClick() {
@@ -628,6 +632,19 @@ void WallPart::AdvPagerViewChange() {
 
 void WallPart::setSliderFromActivePage() { BtnPgStart->setOn(isPageMarked(activePage())); }
 
+void WallPart::showActivePageInPanel() {
+    const int serial = activePage();
+    if (m_renamePage != 0 && m_renamePage != serial) commitPageName();
+    // The name, in the disabled edit, unless the page shown is being renamed.
+    if (m_renamePage == 0) {
+        EditPageName->setEnabled(false);
+        BtnPageRen->setChecked(false);
+        const PagerPage* tab = pageTab(serial);
+        EditPageName->setText(tab ? tab->caption() : QString());
+    }
+    setSliderFromActivePage();
+}
+
 void WallPart::showActivePageMatrix() {
     // The spins show the active page's matrix (a page without one leaves them as they are).
     const int serial = activePage();
@@ -700,7 +717,7 @@ void WallPart::LoadPages() {
     setTag(BtnPageAdd, 0);
     setTag(BtnSetMatrix, 0);
     if (m_main->AdvPagerView->pageCount() > 0) m_main->AdvPagerView->setActivePageIndex(0);
-    setSliderFromActivePage();
+    showActivePageInPanel();
     showActivePageMatrix();
 }
 
@@ -1053,7 +1070,7 @@ void WallPart::ActSaveClick(QObject* sender) {
         // Qt's own dialog (not the desktop's), so that it speaks Persian right to left.
         QFileDialog dialog(m_main, QString::fromUtf8("ذخیره تصویر دوربین"));
         dialog.setObjectName(QStringLiteral("SaveSnapshotDialog"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        vsc::ui::PrepareFileDialog(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         const QString jpeg = QStringLiteral("Jpeg Image (*.jpg)");
         dialog.setNameFilters({QStringLiteral("Comma Separated Values (*.csv)"), jpeg});

@@ -188,6 +188,9 @@ private:
     void restartPagePlayers(int page);
     void setSliderFromActivePage();
     void showActivePageMatrix();
+    // The page panel shows the active page: its name and its slider (whatever the
+    // number of pages, after every add, close and switch).
+    void showActivePageInPanel();
     template <typename T>
     T* named(const QString& name) const;
 

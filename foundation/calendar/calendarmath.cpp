@@ -146,6 +146,12 @@ int weekdayFromSaturday(qint64 dayNumber) {
     return static_cast<int>(floorMod(dayNumber + 2, 7));
 }
 
+int weekOfYear(CalendarKind kind, qint64 dayNumber) {
+    const qint64 friday = dayNumber + (6 - weekdayFromSaturday(dayNumber));
+    const qint64 newYear = toDayNumber(kind, fromDayNumber(kind, friday).year, 1, 1);
+    return static_cast<int>((friday - newYear + weekdayFromSaturday(newYear)) / 7) + 1;
+}
+
 qint64 persianEpoch() { return kPersian.epoch; }
 qint64 hijriEpoch() { return kHijri.epoch; }
 

@@ -43,6 +43,10 @@ CalendarDate fromDayNumber(CalendarKind kind, qint64 dayNumber);
 
 // Weekday of a day number, counted from Saturday: 0 Saturday, 1 Sunday, ... 6 Friday.
 int weekdayFromSaturday(qint64 dayNumber);
+// The week of the year, in the calendar given, of the week (Saturday to Friday) that
+// ends on the Friday on or after dayNumber: week 1 holds the year's first day, so a
+// week that runs into a new year is that year's week 1.
+int weekOfYear(CalendarKind kind, qint64 dayNumber);
 
 // The first day of each calendar's year 1 (1 Farvardin 1 is 21 March 622 and
 // 1 Muharram 1 is 19 July 622, both proleptic Gregorian).

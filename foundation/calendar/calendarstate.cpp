@@ -91,6 +91,15 @@ void CalendarState::browseMonth(int delta) {
     selectDay(cal::toDayNumber(m_kind, year, month, day));
 }
 
+QList<int> CalendarState::weekNumbers() const {
+    const CalendarDate shown = shownDate();
+    const qint64 first = cal::toDayNumber(m_kind, shown.year, shown.month, 1);
+    const qint64 start = first - cal::weekdayFromSaturday(first);
+    QList<int> weeks;
+    for (int w = 0; w < kGridWeeks; ++w) weeks << cal::weekOfYear(m_kind, start + 7 * w);
+    return weeks;
+}
+
 QList<MonthGridCell> CalendarState::monthGrid() const {
     const CalendarDate shown = shownDate();
     const qint64 first = cal::toDayNumber(m_kind, shown.year, shown.month, 1);

@@ -82,6 +82,9 @@ public:
 
     // The month of the date shown, as 6 weeks of 7 days starting on Saturday.
     QList<MonthGridCell> monthGrid() const;
+    // The week of the year of each of those 6 weeks, in the calendar shown (the
+    // picker's week column "هفته").
+    QList<int> weekNumbers() const;
 
     // The days the picker can show: from 1 Muharram 1 (the latest of the three
     // calendars' first days) to 31 December 9999.

@@ -2,10 +2,25 @@
 
 #include <QResizeEvent>
 
+#include "foundation/ui/component.h"
+#include "foundation/ui/uifont.h"
+
 namespace vsc::ui {
 
 Label::Label(QWidget* parent) : QLabel(parent) {}
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {}
+
+Label* makeTitleLabel(QWidget* strip, const QString& text, int pointSize) {
+    auto* title = new Label(text, strip);
+    title->setObjectName(QStringLiteral("LabelTitle"));
+    setTag(title, 100);
+    QFont font(QString::fromLatin1(kUiFontFamily));
+    font.setPointSize(pointSize);
+    font.setBold(true);
+    title->setFont(font);
+    title->setAlignment(Qt::AlignCenter);
+    return title;
+}
 
 StaticText::StaticText(QWidget* parent) : QLabel(parent) {
     setAlignment(Qt::AlignCenter);

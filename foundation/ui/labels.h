@@ -18,6 +18,10 @@ public:
     void setTransparent(bool on) { setAutoFillBackground(!on); }
 };
 
+// A window's title "LabelTitle" on its title strip: Tag 100 (it keeps this font
+// through the skin), the UI font family in bold at pointSize, centred.
+Label* makeTitleLabel(QWidget* strip, const QString& text, int pointSize);
+
 // A label that shows the value of a field (its data field names it).
 class DBText : public Label {
     Q_OBJECT

@@ -8,12 +8,71 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace vsc::test {
 
 namespace {
 bool g_x11 = false;
+
+pid_t g_ownServer = 0;
+
+void stopOwnDisplay() {
+    if (g_ownServer <= 0) return;
+    ::kill(g_ownServer, SIGTERM);
+    ::waitpid(g_ownServer, nullptr, 0);
+    g_ownServer = 0;
+}
+
+// Starts an Xvfb of this process's own (it ends with the process) and answers its
+// display name, or nothing when it cannot be started.
+QByteArray startOwnDisplay() {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) return {};
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return {};
+    const QByteArray program = QFile::encodeName(xvfb);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        ::dup2(fds[1], 3);  // -displayfd 3 (dup2 clears close-on-exec)
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+        }
+        ::execl(program.constData(), "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    g_ownServer = pid;
+    std::atexit(stopOwnDisplay);
+    QByteArray number;
+    pollfd p{fds[0], POLLIN, 0};
+    char buf[32];
+    while (!number.contains('\n') && ::poll(&p, 1, 20000) > 0) {
+        const ssize_t n = ::read(fds[0], buf, sizeof buf);
+        if (n <= 0) break;
+        number.append(buf, n);
+    }
+    ::close(fds[0]);
+    if (!number.contains('\n')) {
+        stopOwnDisplay();
+        return {};
+    }
+    return ":" + number.trimmed();
+}
 
 QString envPath(const char* name, const QString& fallback) {
     const QByteArray v = qgetenv(name);
@@ -28,7 +87,14 @@ void prepareEnvironment(bool gui, bool x11) {
         qputenv("XDG_RUNTIME_DIR", runtimeDir.path().toLocal8Bit());
     }
     if (!gui) return;
-    const QByteArray display = qgetenv("VSC_TEST_DISPLAY");
+    QByteArray display = qgetenv("VSC_TEST_DISPLAY");
+    if (x11 && !display.isEmpty() && qEnvironmentVariableIsSet("VSC_TEST_OWN_DISPLAY")) {
+        // Keys and the input focus of this test stay on a display of its own; what the
+        // test starts (players, xdotool) follows VSC_TEST_DISPLAY there.
+        display = startOwnDisplay();
+        if (display.isEmpty()) qWarning("no display of its own could be started: the X11 tests skip");
+        qputenv("VSC_TEST_DISPLAY", display);
+    }
     if (x11 && !display.isEmpty()) {
         qputenv("DISPLAY", display);
         qputenv("QT_QPA_PLATFORM", "xcb");

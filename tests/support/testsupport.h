@@ -11,7 +11,9 @@ namespace vsc::test {
 
 // Prepares the process environment every test program relies on: a private
 // XDG_RUNTIME_DIR (mode 0700) and, for GUI programs, the Qt platform.
-// x11: use the xcb platform on VSC_TEST_DISPLAY when one was given.
+// x11: use the xcb platform on VSC_TEST_DISPLAY when one was given; with
+// VSC_TEST_OWN_DISPLAY set, on an Xvfb that this process starts for itself instead
+// (VSC_TEST_DISPLAY then names that one).
 void prepareEnvironment(bool gui, bool x11);
 
 // True when this test program runs its windows on a real X display.

@@ -9,6 +9,12 @@ namespace {
 
 constexpr int kColumns = CalendarState::kGridColumns;
 constexpr int kWeeks = CalendarState::kGridWeeks;
+// Widths in quarters of a day's column: the week column first, a little wider for
+// its title.
+constexpr int kWeekUnits = 5;
+constexpr int kDayUnits = 4;
+constexpr int kAllUnits = kWeekUnits + kColumns * kDayUnits;
+int unitsBefore(int column) { return column == 0 ? 0 : kWeekUnits + (column - 1) * kDayUnits; }
 
 // Weekday headers from Saturday.
 QString weekdayHeader(CalendarKind kind, int column) {
@@ -30,27 +36,41 @@ QColor CalendarMonthGrid::selectedBackground() { return QColor(0x2B, 0x6C, 0xB0)
 
 QSize CalendarMonthGrid::sizeHint() const { return {252, 216}; }
 
+QString CalendarMonthGrid::weekColumnTitle() { return QString::fromUtf16(u"هفته"); }
+
 int CalendarMonthGrid::headerHeight() const { return std::max(18, height() / (kWeeks + 1) - 4); }
 
 QRect CalendarMonthGrid::columnSpan(int column, int top, int rowHeight) const {
     const int w = width();
-    const int left = w * column / kColumns;
-    const int right = w * (column + 1) / kColumns;
+    const int left = w * unitsBefore(column) / kAllUnits;
+    const int right = w * unitsBefore(column + 1) / kAllUnits;
     QRect r(left, top, right - left, rowHeight);
     if (isRightToLeft()) r.moveLeft(w - right);
     return r;
 }
 
-QRect CalendarMonthGrid::headerRect(int column) const { return columnSpan(column, 0, headerHeight()); }
+QRect CalendarMonthGrid::headerRect(int column) const { return columnSpan(column + 1, 0, headerHeight()); }
+
+QRect CalendarMonthGrid::weekHeaderRect() const { return columnSpan(0, 0, headerHeight()); }
+
+QRect CalendarMonthGrid::rowSpan(int row) const {
+    const int top = headerHeight();
+    const int rows = height() - top;
+    const int y0 = top + rows * row / kWeeks;
+    const int y1 = top + rows * (row + 1) / kWeeks;
+    return QRect(0, y0, width(), y1 - y0);
+}
+
+QRect CalendarMonthGrid::weekRect(int row) const {
+    if (row < 0 || row >= kWeeks) return {};
+    const QRect r = rowSpan(row);
+    return columnSpan(0, r.top(), r.height());
+}
 
 QRect CalendarMonthGrid::cellRect(int index) const {
     if (index < 0 || index >= kWeeks * kColumns) return {};
-    const int top = headerHeight();
-    const int rows = height() - top;
-    const int row = index / kColumns;
-    const int y0 = top + rows * row / kWeeks;
-    const int y1 = top + rows * (row + 1) / kWeeks;
-    return columnSpan(index % kColumns, y0, y1 - y0);
+    const QRect r = rowSpan(index / kColumns);
+    return columnSpan(index % kColumns + 1, r.top(), r.height());
 }
 
 int CalendarMonthGrid::cellAt(const QPoint& pos) const {
@@ -76,7 +96,23 @@ void CalendarMonthGrid::paintEvent(QPaintEvent*) {
         p.drawText(r, Qt::AlignCenter, weekdayHeader(kind, c));
     }
 
+    // The week column: its title over the weeks' numbers, set apart from the days.
+    const QRect weekHeader = weekHeaderRect();
+    p.fillRect(weekHeader, pal.color(QPalette::AlternateBase));
+    p.setPen(pal.color(QPalette::PlaceholderText));
+    QFont weekFont = font();
+    const auto fits = [&] { return QFontMetrics(weekFont).horizontalAdvance(weekColumnTitle()) <= weekHeader.width() - 2; };
+    while (weekFont.pointSize() > 6 && !fits()) weekFont.setPointSize(weekFont.pointSize() - 1);
+    p.setFont(weekFont);
+    p.drawText(weekHeader, Qt::AlignCenter, weekColumnTitle());
+    const QList<int> weeks = m_state.weekNumbers();
+    for (int row = 0; row < weeks.size(); ++row) {
+        const QRect r = weekRect(row);
+        p.fillRect(r, pal.color(QPalette::AlternateBase));
+        p.drawText(r, Qt::AlignCenter, QString::number(weeks[row]));
+    }
     p.setFont(font());
+
     const QList<MonthGridCell> cells = m_state.monthGrid();
     for (int i = 0; i < cells.size(); ++i) {
         const MonthGridCell& cell = cells[i];

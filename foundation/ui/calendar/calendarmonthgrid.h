@@ -1,7 +1,8 @@
 #pragma once
 // The month grid of the date picker: a header of weekday names and six weeks of
-// days starting on Saturday, drawn from a CalendarState. Right to left when its
-// layout direction says so (the Persian and Hijri calendars).
+// days starting on Saturday, drawn from a CalendarState, with the week column "هفته"
+// (each week's number in its year) before Saturday. Right to left when its layout
+// direction says so (the Persian and Hijri calendars).
 
 #include <QWidget>
 
@@ -19,6 +20,10 @@ public:
     QRect cellRect(int index) const;
     int cellAt(const QPoint& pos) const;
     QRect headerRect(int column) const;
+    // The week column: its title and the number of week row (0..5).
+    QRect weekHeaderRect() const;
+    QRect weekRect(int row) const;
+    static QString weekColumnTitle();
 
     QSize sizeHint() const override;
 
@@ -40,6 +45,8 @@ protected:
 
 private:
     int headerHeight() const;
+    QRect rowSpan(int row) const;
+    // Column 0 is the week column, 1 to 7 the days from Saturday.
     QRect columnSpan(int column, int top, int height) const;
 
     const CalendarState& m_state;

@@ -4,7 +4,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -12,7 +11,10 @@
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/calendar/calendarmonthgrid.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/panels.h"
 
 namespace vsc::ui {
 namespace {
@@ -35,40 +37,27 @@ QString dateText(CalendarKind kind, qint64 dayNumber) {
     return QStringLiteral("%1/%2/%3").arg(d.year).arg(d.month, 2, 10, QLatin1Char('0')).arg(d.day, 2, 10, QLatin1Char('0'));
 }
 
-constexpr int kTitleHeight = 30;
+constexpr int kTitleHeight = 24;
 constexpr int kCloseFromRight = 27;
+constexpr int kUnderTitle = 6;  // from the title to the calendar buttons
 
 }  // namespace
 
 TForm_Calendar::TForm_Calendar(QWidget* parent, qint64 today)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), CalendarState(today) {
+    : SecondaryWindow(QSize(kWidth, kHeight), parent), CalendarState(today) {
     setObjectName(QStringLiteral("Form_Calendar"));
-    setFixedSize(kWidth, kHeight);
     setLayoutDirection(Qt::RightToLeft);
+    ToolPanel* strip = panel();
 
-    auto* root = new QVBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
+    auto* root = new QVBoxLayout(strip);
+    root->setContentsMargins(0, 1 + kTitleHeight + kUnderTitle, 0, 0);
     root->setSpacing(4);
 
-    // Title strip: the caption and the close button; dragging it moves the window.
-    auto* strip = new QWidget(this);
-    strip->setObjectName(QStringLiteral("TitleStrip"));
-    strip->setFixedHeight(kTitleHeight);
-    strip->setAutoFillBackground(true);
-    strip->setBackgroundRole(QPalette::Highlight);
-    m_title = new QLabel(u(u"تعیین تاریخ"), strip);
-    m_title->setObjectName(QStringLiteral("LabelTitle"));
-    m_title->setForegroundRole(QPalette::HighlightedText);
-    m_title->setGeometry(8, 0, kWidth - kCloseFromRight - 12, kTitleHeight);
-    m_title->setAlignment(Qt::AlignVCenter | Qt::AlignRight);
-    m_close = new QToolButton(strip);
-    m_close->setObjectName(QStringLiteral("BtnClose"));
-    m_close->setText(QStringLiteral("✕"));
-    m_close->setAutoRaise(true);
-    m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setGeometry(kWidth - kCloseFromRight, 3, 24, 24);
-    connect(m_close, &QToolButton::clicked, this, &TForm_Calendar::reject);
-    root->addWidget(strip);
+    // The title in the panel's caption strip (Tag 100: it keeps its own font); the
+    // close button sits at the right end of the strip.
+    LabelTitle = makeTitleLabel(strip, u(u"تعیین تاریخ"), 10);
+    LabelTitle->setGeometry(kCloseFromRight, 1, kWidth - 2 * kCloseFromRight, kTitleHeight);
+    setTitleLabel(LabelTitle);
 
     // The three calendars, one down at a time.
     auto* buttons = new QHBoxLayout;
@@ -140,6 +129,7 @@ TForm_Calendar::TForm_Calendar(QWidget* parent, qint64 today)
     connect(m_confirm, &QPushButton::clicked, this, &TForm_Calendar::confirm);
     root->addWidget(m_confirm);
 
+    closeButton()->raise();
     m_grid->setFocus();
     openPickers().append(this);
     calendarUpdated();
@@ -176,31 +166,22 @@ void TForm_Calendar::confirm() { done(kAnswerYes); }
 void TForm_Calendar::reject() { done(kAnswerCancel); }
 
 void TForm_Calendar::showEvent(QShowEvent* event) {
-    // Over the main window: centred across it (less the right margin), at the top margin.
-    if (QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr) {
-        const QRect main = owner->frameGeometry();
-        move(main.left() + (main.width() - width() - mainState().RgtMrgn) / 2, main.top() + mainState().TopMrgn);
-    }
+    SecondaryWindow::showEvent(event);  // scaled, skinned and placed over the main window
     m_grid->setFocus();
-    QDialog::showEvent(event);
+}
+
+void TForm_Calendar::skin() {
+    SecondaryWindow::skin();
+    // The content starts under the title strip, scaled or not.
+    if (QLayout* l = panel()->layout()) {
+        const QMargins m = l->contentsMargins();
+        l->setContentsMargins(m.left(), LabelTitle->geometry().bottom() + 1 + kUnderTitle, m.right(), m.bottom());
+    }
 }
 
 void TForm_Calendar::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Space && event->modifiers() == Qt::NoModifier) return confirm();
-    QDialog::keyPressEvent(event);  // Esc closes
-}
-
-void TForm_Calendar::mousePressEvent(QMouseEvent* event) {
-    // Presses that reach the window itself come from its background or the title.
-    m_dragging = event->button() == Qt::LeftButton;
-    if (!m_dragging) return QDialog::mousePressEvent(event);
-    CX = static_cast<int>(event->position().x());
-    CY = static_cast<int>(event->position().y());
-}
-
-void TForm_Calendar::mouseMoveEvent(QMouseEvent* event) {
-    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) return QDialog::mouseMoveEvent(event);
-    move(event->globalPosition().toPoint() - QPoint(CX, CY));
+    SecondaryWindow::keyPressEvent(event);  // Esc closes
 }
 
 }  // namespace vsc::ui

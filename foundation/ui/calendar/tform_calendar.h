@@ -3,13 +3,17 @@
 // Hijri calendars over one month grid. All of its logic is CalendarState's; the window
 // draws that state and turns clicks and keys into its calls.
 //
+// As the console's other secondary windows, at each show it is skinned with the main
+// window's colours and theme (scaled from its 96-dpi design first), placed over the
+// main window, its title (Tag 100, its own font) in the tool panel's focused-caption
+// colour and its close button 27 pixels from the right edge; its title strip drags it.
+//
 // Results: 6 when the operator confirms (Space, the confirm button or a double click
 // on a day; CDay() then holds the chosen date in the calendar shown), 2 when the
 // window is closed (Esc or the close button).
 
-#include <QDialog>
-
 #include "foundation/calendar/calendarstate.h"
+#include "foundation/ui/secondarywindow.h"
 
 class QAbstractButton;
 class QButtonGroup;
@@ -20,8 +24,9 @@ class QToolButton;
 namespace vsc::ui {
 
 class CalendarMonthGrid;
+class Label;
 
-class TForm_Calendar : public QDialog, public CalendarState {
+class TForm_Calendar : public SecondaryWindow, public CalendarState {
     Q_OBJECT
 public:
     static constexpr int kWidth = 270;
@@ -34,11 +39,8 @@ public:
     // (when it is destroyed, the one created before it again).
     static TForm_Calendar* instance();
 
-    // Mouse position at the start of a drag of the title strip.
-    int CX = 0;
-    int CY = 0;
-
     CalendarMonthGrid* grid() const { return m_grid; }
+    Label* LabelTitle = nullptr;
 
     // Confirms the date shown (result 6).
     void confirm();
@@ -51,21 +53,17 @@ protected:
     void calendarUpdated() override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void skin() override;
 
 private:
     QToolButton* makeCalendarButton(const QString& name, const QString& caption, int tag);
 
     QButtonGroup* m_calendarButtons = nullptr;
-    QLabel* m_title = nullptr;
-    QToolButton* m_close = nullptr;
     QLabel* m_month = nullptr;  // STMonth
     QLabel* m_year = nullptr;
     QLabel* m_today = nullptr;
     CalendarMonthGrid* m_grid = nullptr;
     QPushButton* m_confirm = nullptr;  // PanelDt
-    bool m_dragging = false;
 };
 
 }  // namespace vsc::ui

@@ -154,6 +154,23 @@ TEST_F(IdleLockTest, ShortcutKeys) {
     EXPECT_EQ(host.unlockDialogs, 2);
 }
 
+TEST_F(IdleLockTest, ModifierKeysAloneStartTheCountAgainButOpenNoUnlockDialog) {
+    lock.setMsPerMinute(3000);
+    lock.RestartIdleTimer();
+    QTest::qWait(400);
+    const int before = lock.TimerIdle().remainingTime();
+    lock.FormKeyDown(Qt::Key_Control, Qt::ControlModifier);
+    EXPECT_GT(lock.TimerIdle().remainingTime(), before);  // a full interval again
+    lock.TimerIdleTimer();
+    for (const int key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta, Qt::Key_Super_L,
+                          Qt::Key_Super_R, Qt::Key_Mode_switch})
+        lock.FormKeyDown(key, Qt::NoModifier);
+    EXPECT_EQ(host.unlockDialogs, 0);
+    EXPECT_TRUE(lock.locked());
+    lock.FormKeyDown(Qt::Key_CapsLock, Qt::NoModifier);  // a key of its own
+    EXPECT_EQ(host.unlockDialogs, 1);
+}
+
 TEST_F(IdleLockTest, BeforeALoginKeysStartNoCount) {
     lock.FormKeyDown(Qt::Key_A, Qt::NoModifier);
     EXPECT_FALSE(lock.TimerIdle().isActive());

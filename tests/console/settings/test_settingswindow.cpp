@@ -475,16 +475,23 @@ TEST_F(SettingsWindow, FontAndFolderPickersFillTheirEdits) {
 // --- The idle lock in the main window -------------------------------------------------------
 
 // Answers the next unlock dialog with text (after checking it came pre-filled).
+// Answers the next unlock dialog once it is open (a key's modifiers, pressed first,
+// open none).
 void answerUnlock(const QString& text, QString* prefilled = nullptr) {
-    QTimer::singleShot(0, [text, prefilled] {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll, text, prefilled] {
         auto* d = qobject_cast<TForm_Pass*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
+        if (!d) return;
+        poll->deleteLater();
+        poll->stop();
         EXPECT_EQ(d->onuser, QStringLiteral("!#idle#!"));
         if (prefilled) *prefilled = d->EditCPass->text();
         d->EditCPass->setText(text);
         d->BtnPassClick();
         if (d->isVisible()) d->reject();
     });
+    poll->start();
 }
 
 void pressKey(TForm_Main& main, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {

@@ -332,7 +332,7 @@ TEST_F(WallX11, APlaying4x4PageUndocksIntoItsOwnWindowAndDocksBackWithTheSamePla
     expectPlaying(10101);
     expectPlaying(10116);
     // The cells fill the wall window.
-    EXPECT_EQ(frame->size(), window->size());
+    EXPECT_EQ(frame->geometry(), window->pageArea());  // under its title strip
     EXPECT_GT(run.wall->cellFrame(10116)->geometry().bottom(), frame->height() - 20);
     EXPECT_GT(run.wall->cellFrame(10116)->geometry().right(), frame->width() - 20);
     EXPECT_TRUE(m_grabber.grab(static_cast<quint32>(window->winId()), window->rect())

@@ -32,6 +32,7 @@
 #include "foundation/ui/panels.h"
 #include "foundation/ui/persianinterface.h"
 #include "tests/console/offscreenscreen.h"
+#include "tests/console/wall/snapshotsupport.h"
 #include "tests/console/wall/wallfixture.h"
 #include "tests/support/testsupport.h"
 
@@ -52,24 +53,8 @@ protected:
     WallRun run;
 };
 
-// A JPEG picture of the given width (4:3), as a server sends it.
-QByteArray jpeg(int width) {
-    QImage img(width, width * 3 / 4, QImage::Format_RGB32);
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 7) % 256, (y * 13) % 256, (x * y) % 256));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    img.save(&buffer, "JPEG", 95);
-    return bytes;
-}
-
-// A port of this machine nobody listens on.
-quint16 deadPort() {
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
+using vsc::test::deadPort;
+using vsc::test::jpeg;
 
 TEST_F(WallWindow, ANewProfileHasOneEmptyPageAndAPresetBuildsItsCells) {
     TForm_Main& main = run.startWall();
@@ -482,6 +467,37 @@ TEST_F(WallWindow, ClosingAPageClosesItsPlayersAndRows) {
     EXPECT_TRUE(run.wall->tables().panelsOfPage(102).isEmpty());
     EXPECT_FALSE(run.wall->tables().findPage(102));
     EXPECT_EQ(run.find<QWidget>("frame_vp_10201"), nullptr);
+}
+
+TEST_F(WallWindow, ThePagePanelShowsTheActivePageAfterEveryAddDeleteAndSwitch) {
+    TForm_Main& main = run.startWall();
+    const auto shown = [&] { return qMakePair(run.wall->EditPageName->text(), run.wall->BtnPgStart->isOn()); };
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), false));  // the one page of a new profile
+    run.connectServer(kServer, 8080, {"cam1", "cam2"});
+    run.setMatrix(4);
+    run.dropCamera(10101, kServer, "cam1");
+    run.dropCamera(10102, kServer, "cam2");
+    run.wall->ActStopClick(run.find<QWidget>("tbStp_vp_10102"));  // ■: cam2 stops, the page plays on
+    ASSERT_EQ(run.runningPlayers().size(), 1);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه2"), false));
+    main.AdvPagerView->setActivePageIndex(0);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+    main.AdvPagerView->setActivePageIndex(1);
+    run.wall->BtnPageCloseClick();
+    ASSERT_EQ(main.AdvPagerView->pageCount(), 1);
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), true));
+
+    // The slider then acts on the page shown: it stops it, and cam2 never starts again.
+    const int starts = run.fake.processes.size();
+    run.wall->BtnPgStart->click();
+    EXPECT_EQ(shown(), qMakePair(QString::fromUtf8("صفحه1"), false));
+    EXPECT_EQ(run.fake.processes.size(), starts);
+    EXPECT_TRUE(run.runningPlayers().isEmpty());
+    EXPECT_FALSE(run.row(10102).enabled);
 }
 
 TEST_F(WallWindow, TheEndOfAServersConnectionStopsItsPanelsOnly) {

@@ -14,6 +14,10 @@
 #include "foundation/core/sharedstate.h"
 #include "foundation/ui/calendar/calendarmonthgrid.h"
 #include "foundation/ui/calendar/tform_calendar.h"
+#include "foundation/ui/component.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/panels.h"
+#include "foundation/ui/uifont.h"
 #include "tests/support/testsupport.h"
 
 using namespace vsc;
@@ -206,17 +210,45 @@ TEST(CalendarPicker, ConfirmingGivesSixAndClosingGivesTwo) {
     }
 }
 
-TEST(CalendarPicker, OpensOverItsOwnerAndIsDraggedByItsTitle) {
+TEST(CalendarPicker, IsSkinnedWhenShownWithItsTitleInTheFocusedCaptionColourAndAWeekColumn) {
+    resetSharedState();
+    uiGlobals().UiFontName = QStringLiteral("DejaVu Sans");
+    uiGlobals().UiFontSize = 11;
+    uiGlobals().UiTheme = 8;
+    PersianPicker p;
+    p.form.show();
+    EXPECT_EQ(p.form.font().family(), "DejaVu Sans");
+    EXPECT_EQ(p.form.font().pointSize(), 11);
+    EXPECT_EQ(p.form.grid()->font().family(), "DejaVu Sans");
+    // The title keeps its own font (Tag 100) and takes the focused-caption colour.
+    vsc::ui::Label* title = p.form.LabelTitle;
+    ASSERT_EQ(p.form.findChild<QLabel*>("LabelTitle"), title);
+    EXPECT_EQ(vsc::ui::tagOf(title), 100);
+    EXPECT_EQ(title->font().family(), QString::fromLatin1(vsc::ui::kUiFontFamily));
+    EXPECT_EQ(title->palette().color(QPalette::WindowText), p.form.panel()->focusCaptionFontColor());
+    EXPECT_EQ(p.child<QAbstractButton>("BtnClose")->x(), p.form.width() - 27);
+    // The week column stands before Saturday: at the right of the right-to-left grid.
+    CalendarMonthGrid* grid = p.form.grid();
+    EXPECT_EQ(CalendarMonthGrid::weekColumnTitle(), u(u"هفته"));
+    EXPECT_GT(grid->weekHeaderRect().left(), grid->headerRect(0).left());
+    EXPECT_EQ(grid->weekRect(0).top(), grid->cellRect(0).top());
+    EXPECT_EQ(grid->cellAt(grid->weekRect(2).center()), -1);  // not a day
+    p.saveScreenshot("calendar-picker-skinned.png");
+    resetSharedState();
+}
+
+TEST(CalendarPicker, OpensOverTheMainWindowAndIsDraggedByItsTitle) {
     resetSharedState();
     mainState().RgtMrgn = 40;
     mainState().TopMrgn = 60;
     QWidget owner;
     owner.setGeometry(100, 50, 800, 600);
     owner.show();
+    vsc::ui::setMainWindow(&owner);
     TForm_Calendar form(&owner, kToday);
     form.show();
     const QRect main = owner.frameGeometry();
-    EXPECT_EQ(form.pos(), QPoint(main.left() + (main.width() - 270 - 40) / 2, main.top() + 60));
+    EXPECT_EQ(form.pos(), QPoint(main.left() + (main.width() - form.width() - 40) / 2, main.top() + 60));
 
     QWidget* title = form.findChild<QLabel*>("LabelTitle");
     const QPoint start = form.pos();
@@ -226,6 +258,7 @@ TEST(CalendarPicker, OpensOverItsOwnerAndIsDraggedByItsTitle) {
     QApplication::sendEvent(title, &move);
     QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(50, 30));
     EXPECT_EQ(form.pos(), start + QPoint(30, 20));
+    vsc::ui::setMainWindow(nullptr);
     resetSharedState();
 }
 

@@ -176,6 +176,26 @@ TEST(CalendarState, MonthGridStartsOnSaturdayAndMarksFridays) {
     EXPECT_EQ(p.CDay(), QDate::fromJulianDay(march[40].dayNumber).toString("yyyy/MM/dd"));
 }
 
+TEST(CalendarState, WeekNumbersCountSaturdayWeeksFromTheWeekOfTheFirstDay) {
+    Picker p;
+    struct Case {
+        int y, m, d, calendar;
+        QList<int> weeks;
+    };
+    const Case cases[] = {
+        {2016, 3, 20, 1, {1, 2, 3, 4, 5, 6}},       // Farvardin 1395 begins on a Sunday: week 1
+        {2016, 3, 10, 1, {49, 50, 51, 52, 1, 2}},  // Esfand 1394: its last week is 1395's first
+        {2016, 3, 20, 0, {10, 11, 12, 13, 14, 15}},  // 1 January 2016 was a Friday: week 1 alone
+        {2016, 1, 1, 0, {1, 2, 3, 4, 5, 6}},
+        {2015, 12, 1, 0, {49, 50, 51, 52, 1, 2}},
+        {2016, 3, 20, 2, {22, 23, 24, 25, 26, 27}},  // Jumada al-Thani 1437 (1 Muharram a Thursday)
+    };
+    for (const Case& c : cases) {
+        p.setBase(c.y, c.m, c.d, c.calendar);
+        EXPECT_EQ(p.weekNumbers(), c.weeks) << c.y << "-" << c.m << " in calendar " << c.calendar;
+    }
+}
+
 TEST(CalendarState, DaysOutsideThePickersRangeAreIgnored) {
     Picker p;
     p.setBase(2016, 3, 20, 0);

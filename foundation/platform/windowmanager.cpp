@@ -1,0 +1,50 @@
+#include "foundation/platform/windowmanager.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace vsc {
+
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
+    std::free(r);
+    return atom;
+}
+
+// The window named by the window's _NET_SUPPORTING_WM_CHECK, or 0.
+xcb_window_t supportingWindow(xcb_connection_t* c, xcb_window_t w, xcb_atom_t check) {
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+    xcb_window_t out = 0;
+    if (r && r->format == 32 && xcb_get_property_value_length(r) >= 4)
+        out = *static_cast<const xcb_window_t*>(xcb_get_property_value(r));
+    std::free(r);
+    return out;
+}
+
+}  // namespace
+
+bool WindowManagerRunning() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return true;
+    const xcb_atom_t check = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+    if (check == XCB_ATOM_NONE) return false;  // no client ever named it
+    // The manager's own window names itself; a stale property left by a manager that
+    // has ended names a window that is gone (or another one).
+    const xcb_window_t wm = supportingWindow(c, screen->root, check);
+    return wm != 0 && supportingWindow(c, wm, check) == wm;
+}
+
+}  // namespace vsc
