@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -87,8 +88,21 @@ struct PlainJson {
     QByteArray source;
     std::vector<Member> members;
     std::vector<Obj> objects;
+    // An array of objects: the object of each element, in order (ascending); empty
+    // for a message (one object, object 0).
+    std::vector<int> elements;
+    bool isArray = false;
     mutable QJsonObject qtRoot;  // Qt's reading of the source, made when first asked
+    mutable QJsonArray qtArray;  // the same for an array
     mutable bool qtParsed = false;
+
+    void parseWithQt() const {
+        if (qtParsed) return;
+        const QJsonDocument doc = QJsonDocument::fromJson(source);
+        if (isArray) qtArray = doc.array();
+        else qtRoot = doc.object();
+        qtParsed = true;
+    }
 
     // The member of object o named key; null when none.
     const Member* find(int o, const QString& key) const {
@@ -120,6 +134,37 @@ public:
         skipSpace();
         if (m_p == m_end || *m_p != '{') return false;
         if (readObject(-1, -1, 0) != 0) return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+    // An array whose elements are all plain objects.
+    bool readArray() {
+        m_doc.isArray = true;
+        skipSpace();
+        if (m_p == m_end || *m_p != '[') return false;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (m_p == m_end || *m_p != '{') return false;
+                const int element = readObject(-1, -1, 1);
+                if (element < 0) return false;
+                m_doc.elements.push_back(element);
+                skipSpace();
+                if (m_p == m_end) return false;
+                if (*m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != ']') return false;
+                ++m_p;
+                break;
+            }
+        }
         skipSpace();
         return m_p == m_end;
     }
@@ -387,18 +432,21 @@ bool JsonIn::isEmpty() const {
 const QJsonObject& JsonIn::raw() const {
     if (!m_plain || m_rawReady) return m_object;
     // Qt's reading of the whole message, then down the keys that lead to this object.
-    if (!m_plain->qtParsed) {
-        m_plain->qtRoot = QJsonDocument::fromJson(m_plain->source).object();
-        m_plain->qtParsed = true;
-    }
+    m_plain->parseWithQt();
     QStringList path;
-    for (int o = m_node; m_plain->objects[static_cast<size_t>(o)].parent >= 0;
-         o = m_plain->objects[static_cast<size_t>(o)].parent) {
+    int top = m_node;
+    for (; m_plain->objects[static_cast<size_t>(top)].parent >= 0;
+         top = m_plain->objects[static_cast<size_t>(top)].parent) {
         const PlainJson::Member& m =
-            m_plain->members[static_cast<size_t>(m_plain->objects[static_cast<size_t>(o)].member)];
+            m_plain->members[static_cast<size_t>(m_plain->objects[static_cast<size_t>(top)].member)];
         path.prepend(QString::fromLatin1(m_plain->source.constData() + m.keyBegin, m.keyLength));
     }
     QJsonObject o = m_plain->qtRoot;
+    if (m_plain->isArray) {  // top is one of the array's elements
+        const auto& e = m_plain->elements;
+        const auto at = std::lower_bound(e.begin(), e.end(), top);
+        o = m_plain->qtArray.at(static_cast<qsizetype>(at - e.begin())).toObject();
+    }
     for (const QString& k : std::as_const(path)) o = o.value(k).toObject();
     m_object = o;
     m_rawReady = true;
@@ -406,9 +454,26 @@ const QJsonObject& JsonIn::raw() const {
 }
 
 bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error) {
+    return parseUtf8(codepage::toUtf8(byteText), out, error);
+}
+
+bool JsonArrayIn::parseUtf8(const QByteArray& utf8, JsonArrayIn* out, QString* error) {
+    *out = JsonArrayIn();
+    if (utf8.size() < (1 << 30)) {
+        auto plain = std::make_shared<PlainJson>();
+        plain->source = utf8;
+        if (PlainReader(*plain).readArray()) {
+            out->m_plain = std::move(plain);
+            return true;
+        }
+    }
+    return parseWithQtOnly(utf8, out, error);
+}
+
+bool JsonArrayIn::parseWithQtOnly(const QByteArray& utf8, JsonArrayIn* out, QString* error) {
     *out = JsonArrayIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUtf8(byteText), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;
@@ -421,7 +486,15 @@ bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QStri
     return true;
 }
 
-QString JsonIn::text(const QString& key) const { return JsonValueText(value(key)); }
+QString JsonIn::text(const QString& key) const {
+    if (m_plain) {  // a string member of a plain message: its text straight from the bytes
+        const PlainJson::Member* m = m_plain->find(m_node, key);
+        if (m && m->kind == PlainJson::String)
+            return m->ascii ? QString::fromLatin1(m_plain->source.constData() + m->begin, m->length)
+                            : QString::fromUtf8(m_plain->source.constData() + m->begin, m->length);
+    }
+    return JsonValueText(value(key));
+}
 
 QByteArray JsonIn::bytes(const QString& key) const { return codepage::fromUnicode(text(key)); }
 
@@ -472,12 +545,27 @@ JsonArrayIn JsonIn::array(const QString& key) const {
     return JsonArrayIn();  // a plain message holds no array
 }
 
+qsizetype JsonArrayIn::size() const {
+    return m_plain ? static_cast<qsizetype>(m_plain->elements.size()) : m_array.size();
+}
+
 QString JsonArrayIn::text(qsizetype i) const {
+    if (m_plain) return QString();  // every element is an object, which has no text
     return i >= 0 && i < m_array.size() ? JsonValueText(m_array.at(i)) : QString();
 }
 
 JsonIn JsonArrayIn::object(qsizetype i) const {
-    return i >= 0 && i < m_array.size() ? JsonIn(m_array.at(i).toObject()) : JsonIn();
+    if (i < 0 || i >= size()) return JsonIn();
+    if (m_plain) return JsonIn(m_plain, m_plain->elements[static_cast<size_t>(i)]);
+    return JsonIn(m_array.at(i).toObject());
+}
+
+const QJsonArray& JsonArrayIn::raw() const {
+    if (m_plain) {
+        m_plain->parseWithQt();
+        m_array = m_plain->qtArray;
+    }
+    return m_array;
 }
 
 }  // namespace vsc::session
