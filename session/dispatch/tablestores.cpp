@@ -7,7 +7,9 @@
 
 #include <array>
 #include <iterator>
+#include <string>
 
+#include "foundation/core/limits.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
@@ -77,6 +79,12 @@ private:
 };
 
 }  // namespace
+
+void CheckReplyRows(const QByteArray& content) {
+    const qsizetype limit = limits().replyRows;
+    if (JsonListRows(content, limit) > limit)
+        throw RowLimitError("the reply brings more than " + std::to_string(limit) + " rows");
+}
 
 QByteArray UnpackedContent(const JsonIn& message) { return unpackBytes(message.bytes(QStringLiteral("content"))); }
 
@@ -252,6 +260,7 @@ const QString& camMemberName(int i) {
 bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inStr) {
     const QByteArray content = UnpackedContent(inStr);
     if (content.isEmpty() || content == "[]") return false;
+    CheckReplyRows(content);
     JsonArrayIn list;
     QString error;
     if (!JsonArrayIn::parseBytes(content, &list, &error))
@@ -313,6 +322,7 @@ bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inSt
 bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr) {
     const QByteArray content = UnpackedContent(instr);
     if (content.isEmpty()) return false;
+    CheckReplyRows(content);
     const JsonIn access = parseContent(content, "the access list").object(QStringLiteral("access"));
     ClientDataSet& c = cameras();
     c.setFilter({{QStringLiteral("srvr_ip"), ip}});
@@ -332,6 +342,7 @@ bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr)
 
 void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
     const QByteArray content = UnpackedContent(rPkt);
+    CheckReplyRows(content);
     if (!m_users) {  // no users window: the list is noted and dropped
         m_session.addStateLine(m_session.slotOfAddress(ip), QStringLiteral("users list without a users window; dropped"));
         return;

@@ -41,6 +41,46 @@ qint64 toInt64(const QJsonValue& v) {
 
 }  // namespace
 
+qsizetype JsonListRows(QByteArrayView json, qsizetype stopAfter) {
+    const char* p = json.data();
+    const char* const end = p + json.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    if (p == end || (*p != '[' && *p != '{')) return 0;
+    // The entries counted are those of the containers at this depth.
+    const int rowDepth = *p == '[' ? 1 : 2;
+    int depth = 0;
+    qsizetype rows = 0;
+    bool atEntry = false;  // the next token at rowDepth starts an entry
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if (depth == rowDepth && atEntry && c != ']' && c != '}') {
+            atEntry = false;
+            if (++rows > stopAfter) return rows;
+        }
+        switch (c) {
+        case '"':
+            for (++p; p < end && *p != '"'; ++p)
+                if (*p == '\\') ++p;
+            if (p >= end) return rows;
+            break;
+        case '[':
+        case '{':
+            if (++depth == rowDepth) atEntry = true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            if (depth == rowDepth) atEntry = true;
+            break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
 QString JsonValueText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:

@@ -6,6 +6,7 @@
 // bytes back and decoded() reads them as UTF-8 (server text).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,6 +18,13 @@ namespace vsc::session {
 
 class JsonArrayIn;
 struct PlainJson;
+
+// The rows of a list a server sends, counted without parsing it: the elements of an
+// array, or, for an object, the entries (elements or members) of its members that are
+// arrays or objects (the four member lists of a black list, the objects of failed
+// logins, "access" of an access list). Counting stops once it passes stopAfter. Any
+// byte text will do: only the JSON punctuation outside strings is looked at.
+qsizetype JsonListRows(QByteArrayView json, qsizetype stopAfter);
 
 // The text of a value: strings as they stand, numbers in decimal (whole numbers
 // without a fraction), Booleans "true" or "false", anything else empty.

@@ -489,6 +489,9 @@ void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
         };
         try {
             m_handler->handleReply(*this, id, key, message, text);
+        } catch (const RowLimitError& e) {
+            end(e.what(), EndReason::TooManyRows);
+            return;
         } catch (const ContentError& e) {
             end(e.what(), EndReason::Content);
             return;
