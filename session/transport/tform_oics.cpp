@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/core/limits.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/text/codepage.h"
@@ -585,18 +586,47 @@ void TForm_Oics::TimerMainTimer(int id) {
 // ---- Traffic log ---------------------------------------------------------------------
 
 void TForm_Oics::LoadMemoMain(const QString& text) {
-    const QString shown = cutAtNul(text);
-    MemoMain = splitLines(shown);
-    MemoMainChange(shown);
+    QString shown = cutAtNul(text);
+    // A long message is kept (and so logged) cut: its start, "…" at the cut and a line
+    // with its size. Only what is kept is split into lines, however many breaks the
+    // rest holds.
+    QString cutNote;
+    const qsizetype keep = limits().logMessageBytes;
+    if (shown.size() > keep) {
+        cutNote = QStringLiteral("\u2026\n[%1 bytes, cut after %2]").arg(shown.size()).arg(keep);
+        shown.truncate(keep);
+    }
+    MemoMain = splitLines(cutNote.isEmpty() ? shown : shown + cutNote);
+    MemoMainChange(shown, cutNote);
 }
 
-void TForm_Oics::MemoMainChange(const QString& shownText) {
+void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote) {
     if (MemoMain.isEmpty()) return;
+    if (MemoLog.isEmpty()) m_logBytes = 0;  // written, or emptied by its owner
+    const qsizetype before = MemoLog.size();
     MemoLog.append(QStringLiteral("---------------------------"));
     const QString masked = MaskSecrets(shownText);
-    // Nothing masked: the lines are those of MemoMain.
-    if (masked.constData() == shownText.constData() && masked.size() == shownText.size()) MemoLog.append(MemoMain);
-    else MemoLog.append(splitLines(masked));
+    // Nothing masked or cut: the lines are those of MemoMain.
+    if (cutNote.isEmpty() && masked.constData() == shownText.constData() && masked.size() == shownText.size())
+        MemoLog.append(MemoMain);
+    else
+        MemoLog.append(splitLines(masked + cutNote));
+    for (qsizetype i = before; i < MemoLog.size(); ++i) m_logBytes += MemoLog.at(i).size() + 2;  // CR LF
+    if (m_logBytes > limits().logBufferBytes) boundTrafficLog();
+}
+
+void TForm_Oics::boundTrafficLog() {
+    // Written now rather than at the next flush; when it cannot be written, the oldest
+    // lines give way.
+    TimerLogTimer();
+    const qsizetype bound = limits().logBufferBytes;
+    if (MemoLog.isEmpty() || m_logBytes <= bound) return;
+    qsizetype dropped = 0;
+    while (dropped < MemoLog.size() && m_logBytes > bound) m_logBytes -= MemoLog.at(dropped++).size() + 2;
+    MemoLog.remove(0, dropped);
+    const QString note = QStringLiteral("[%1 lines dropped: the traffic log could not be written]").arg(dropped);
+    MemoLog.prepend(note);
+    m_logBytes += note.size() + 2;
 }
 
 void TForm_Oics::TimerLogTimer() {
@@ -630,6 +660,7 @@ bool TForm_Oics::flushLog(QString* failure) {
     }
     logcount = n;
     MemoLog.clear();
+    m_logBytes = 0;
     return true;
 }
 

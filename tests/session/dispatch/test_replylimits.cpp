@@ -7,8 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include "foundation/core/limits.h"
 #include "tests/session/dispatch/dispatchfixture.h"
+#include "tests/support/limitsguard.h"
 
 using namespace vsc;
 using namespace vsc::test;
@@ -16,16 +16,6 @@ using namespace vsc::test;
 namespace {
 
 const QString kTooManyRows = QString::fromUtf8("تعداد ردیفهای پاسخ سرور از حد مجاز بیشتر است");
-
-// The limits as a test sets them, the defaults again afterwards.
-struct LimitsFor {
-    explicit LimitsFor(qsizetype replyRows) {
-        Limits l;
-        l.replyRows = replyRows;
-        setLimits(l);
-    }
-    ~LimitsFor() { setLimits(Limits()); }
-};
 
 QByteArray reply(const char* cmd, const char* action, const QJsonValue& content) {
     const QByteArray json = content.isArray() ? QJsonDocument(content.toArray()).toJson(QJsonDocument::Compact)
@@ -107,7 +97,7 @@ TEST(JsonListRows, CountsTheEntriesOfAListOrOfAnObjectsMemberLists) {
 }
 
 TEST_F(DispatchFixture, AListOverTheRowLimitEndsOnlyItsConnection) {
-    const LimitsFor rowLimit(4);
+    const LimitsGuard rowLimit(Limits{.replyRows = 4});
     QList<sim::SimServerSpec> specs;
     for (int i = 0; i <= kCases; ++i) specs << server(QStringLiteral("127.0.0.%1").arg(i + 1));
     startServers(specs);
