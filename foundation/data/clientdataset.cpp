@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/core/wholenumber.h"
 #include "foundation/data/clientdataset_p.h"
 #include "foundation/text/codepage.h"
 
@@ -181,8 +182,9 @@ Value storeVariant(const FieldDef& def, const QVariant& v) {
     case QMetaType::Float: {
         const double x = v.toDouble();
         if (def.kind == FieldKind::Integer || def.kind == FieldKind::SmallInt || def.kind == FieldKind::Boolean) {
-            if (x != x || x < -9.0e18 || x > 9.0e18 || double(qint64(x)) != x) badValue(def, v.toString());
-            return storeInt(def, qint64(x));
+            const std::optional<qint64> n = WholeInteger<qint64>(x);
+            if (!n) badValue(def, v.toString());
+            return storeInt(def, *n);
         }
         return storeText(def, v.toString());
     }

@@ -12,21 +12,17 @@
 #include <vector>
 #include <limits>
 
+#include "foundation/core/wholenumber.h"
 #include "foundation/text/codepage.h"
 
 namespace vsc::session {
 
 namespace {
 
-constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
-
 qint64 toInt64(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Double: {
-        const double d = std::trunc(v.toDouble());
-        if (!(d > -kInt64Limit && d < kInt64Limit)) return 0;  // NaN and out of range read 0
-        return static_cast<qint64>(d);
-    }
+    case QJsonValue::Double:
+        return TruncatedInteger<qint64>(v.toDouble()).value_or(0);  // NaN and out of range read 0
     case QJsonValue::String: {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
@@ -89,8 +85,7 @@ QString JsonValueText(const QJsonValue& value) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == std::trunc(d) && d > -kInt64Limit && d < kInt64Limit)
-            return QString::number(static_cast<qint64>(d));
+        if (const std::optional<qint64> n = WholeInteger<qint64>(d)) return QString::number(*n);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default:
