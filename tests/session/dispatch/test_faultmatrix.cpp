@@ -25,60 +25,58 @@ namespace {
 
 constexpr int kServers = 128;
 
+// A zlib stream made from pieces of text fed in turn, never held whole.
+class Deflater {
+public:
+    explicit Deflater(int level) { deflateInit(&m_zs, level); }
+    ~Deflater() { deflateEnd(&m_zs); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void feed(const QByteArray& text, bool last = false) {
+        m_length += text.size();
+        m_zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+        m_zs.avail_in = static_cast<uInt>(text.size());
+        char buf[65536];
+        do {
+            m_zs.next_out = reinterpret_cast<Bytef*>(buf);
+            m_zs.avail_out = sizeof buf;
+            deflate(&m_zs, last ? Z_FINISH : Z_NO_FLUSH);
+            m_stream.append(buf, static_cast<qsizetype>(sizeof buf - m_zs.avail_out));
+        } while (m_zs.avail_out == 0);
+    }
+    const QByteArray& stream() const { return m_stream; }
+    qint64 length() const { return m_length; }  // of the text fed
+
+private:
+    z_stream m_zs{};
+    QByteArray m_stream;
+    qint64 m_length = 0;
+};
+
 // A zlib stream of `megabytes` MiB of zeros (about a thousandth of that on the wire).
 QByteArray zeros(int megabytes) {
     const QByteArray block(1024 * 1024, '\0');
-    z_stream zs{};
-    deflateInit(&zs, Z_BEST_COMPRESSION);
-    QByteArray out;
-    char buf[65536];
-    for (int i = 0; i < megabytes; ++i) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.constData()));
-        zs.avail_in = static_cast<uInt>(block.size());
-        const int flush = i + 1 == megabytes ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            deflate(&zs, flush);
-            out.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
-        } while (zs.avail_out == 0);
-    }
-    deflateEnd(&zs);
-    return out;
+    Deflater d(Z_BEST_COMPRESSION);
+    for (int i = 0; i < megabytes; ++i) d.feed(block, i + 1 == megabytes);
+    return d.stream();
 }
 
 // The packed content (Base64 of the length and the zlib stream) of a camera list of n
-// short cameras, about 50 bytes each: 50 MB for a million, under the unpack limit. The
-// text is deflated as it is made, never held whole.
+// short cameras, about 50 bytes each: 50 MB for a million, under the unpack limit.
 QByteArray cameraListContent(int n) {
-    z_stream zs{};
-    deflateInit(&zs, Z_DEFAULT_COMPRESSION);
-    QByteArray stream;
-    qint64 length = 0;
-    char buf[65536];
-    const auto feed = [&](const QByteArray& text, int flush) {
-        length += text.size();
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
-        zs.avail_in = static_cast<uInt>(text.size());
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            deflate(&zs, flush);
-            stream.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
-        } while (zs.avail_out == 0);
-    };
+    Deflater d(Z_DEFAULT_COMPRESSION);
     QByteArray chunk = "[";
     for (int i = 0; i < n; ++i) {
         chunk += (i ? ",{\"shortName\":\"c" : "{\"shortName\":\"c") + QByteArray::number(i) +
                  R"(","enabled":true,"active":1})";
         if (chunk.size() > 1 << 20) {
-            feed(chunk, Z_NO_FLUSH);
+            d.feed(chunk);
             chunk.clear();
         }
     }
-    feed(chunk + "]", Z_FINISH);
-    deflateEnd(&zs);
-    return (BigEndianLength(length) + stream).toBase64();
+    d.feed(chunk + "]", true);
+    return (BigEndianLength(d.length()) + d.stream()).toBase64();
 }
 
 long peakRssKb() {
