@@ -1,6 +1,7 @@
 #include "session/transport/jsonreader.h"
 
 #include <QJsonDocument>
+#include <QHashFunctions>
 #include <QJsonParseError>
 #include <QLocale>
 #include <QStringList>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 #include <limits>
 
@@ -297,6 +299,34 @@ private:
         return true;
     }
 
+    std::string_view keyOf(const PlainJson::Member& m) const {
+        return {m_doc.source.constData() + m.keyBegin, static_cast<size_t>(m.keyLength)};
+    }
+
+    // Whether two of an object's members have the same key. A few are compared pair by
+    // pair; many go through a hash set, so an object of a million members costs about
+    // what reading it costs.
+    bool hasKeyTwice(const PlainJson::Member* own, qsizetype n) const {
+        if (n <= 16) {
+            for (qsizetype i = 1; i < n; ++i)
+                for (qsizetype j = 0; j < i; ++j)
+                    if (keyOf(own[i]) == keyOf(own[j])) return true;
+            return false;
+        }
+        // Open addressing over the members' indices: no allocation per key.
+        size_t size = 64;
+        while (size < static_cast<size_t>(n) * 2) size *= 2;
+        std::vector<int> table(size, -1);
+        for (qsizetype i = 0; i < n; ++i) {
+            const std::string_view key = keyOf(own[i]);
+            size_t at = qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size()))) & (size - 1);
+            for (; table[at] >= 0; at = (at + 1) & (size - 1))
+                if (keyOf(own[table[at]]) == key) return true;
+            table[at] = static_cast<int>(i);
+        }
+        return false;
+    }
+
     // The object at m_p; its index, or -1 when it is not plain.
     int readObject(int parent, int member, int depth) {
         if (depth >= kPlainDepth) return -1;
@@ -313,11 +343,6 @@ private:
                 if (m_p == m_end || *m_p != '"') return -1;
                 PlainJson::Member m{};
                 if (!readString(&m.keyBegin, &m.keyLength, nullptr)) return -1;
-                for (const PlainJson::Member& o : own)
-                    if (o.keyLength == m.keyLength &&
-                        std::memcmp(m_doc.source.constData() + o.keyBegin, m_doc.source.constData() + m.keyBegin,
-                                    static_cast<size_t>(m.keyLength)) == 0)
-                        return -1;  // a key twice
                 skipSpace();
                 if (m_p == m_end || *m_p != ':') return -1;
                 ++m_p;
@@ -361,6 +386,7 @@ private:
                 break;
             }
         }
+        if (hasKeyTwice(own.constData(), own.size())) return -1;
         PlainJson::Obj& ob = m_doc.objects[static_cast<size_t>(index)];
         ob.first = static_cast<int>(m_doc.members.size());
         ob.count = static_cast<int>(own.size());

@@ -3,7 +3,8 @@
 // connection closed in the middle of a frame, a server that stays silent, a server that
 // answers every request with an error status, and replies that stay inside the frame
 // and unpack limits but would swamp the console: a list of 1,000,000 cameras, a report
-// of 4,194,305 columns, frames of 16 MiB that are one reply padded with line feeds.
+// of 4,194,305 columns, frames of 16 MiB that are one reply padded with line feeds, a
+// reply of a million members.
 // Each of those ends (or keeps) only its own connection: every other connection goes
 // on with its keep-alives, the event loop never stalls and the memory stays bounded.
 
@@ -115,6 +116,7 @@ enum class Fault {
     MillionCameras,  // ends its connection: more rows than a reply may bring
     WideReport,      // the report is refused; the connection goes on
     LineFeedFrames,  // valid replies, handled; the connection goes on
+    MillionMembers,  // a valid reply, handled; the connection goes on
 };
 
 // The faults whose connection ends, and those that go on answering keep-alives.
@@ -122,7 +124,9 @@ bool ends(Fault f) {
     return f == Fault::Garbage || f == Fault::OverCap || f == Fault::Bomb || f == Fault::ClosedMidFrame ||
            f == Fault::MillionCameras;
 }
-bool keepsAnswering(Fault f) { return f == Fault::WideReport || f == Fault::LineFeedFrames; }
+bool keepsAnswering(Fault f) {
+    return f == Fault::WideReport || f == Fault::LineFeedFrames || f == Fault::MillionMembers;
+}
 
 constexpr int kLineFeedFrames = 3;
 
@@ -143,6 +147,7 @@ const Faulty kFaulty[] = {
     {100, Fault::MillionCameras, "a 1,000,000-camera list"},
     {110, Fault::WideReport, "a report of 4,194,305 columns"},
     {120, Fault::LineFeedFrames, "16 MiB frames of line feeds"},
+    {125, Fault::MillionMembers, "a reply of a million members"},
 };
 
 }  // namespace
@@ -164,6 +169,9 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     const QByteArray tail = R"("action":"update"})";
     const QByteArray lineFeedFrame =
         head + QByteArray(session::kMaxFrameBytes - head.size() - tail.size(), '\n') + tail + QByteArray(1, '\0');
+    QByteArray millionMembers = head;
+    for (int i = 0; i < 1000000; ++i) millionMembers += "\"m" + QByteArray::number(i) + "\":0,";
+    millionMembers += tail + QByteArray(1, '\0');
     QList<sim::SimServerSpec> specs;
     for (int i = 0; i < kServers; ++i) specs << server(QStringLiteral("127.0.0.%1").arg(i + 1));
     for (const Faulty& f : kFaulty) {
@@ -196,6 +204,9 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
             break;
         case Fault::LineFeedFrames:
             for (int i = 0; i < kLineFeedFrames; ++i) faults.afterLogin << bytes(lineFeedFrame);
+            break;
+        case Fault::MillionMembers:
+            faults.afterLogin = {bytes(millionMembers)};
             break;
         }
     }
@@ -246,6 +257,7 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
         << statesOf(millionAddress).join('|').toStdString();
     // The padded frames are handled as the replies they are (after the login's own).
     EXPECT_TRUE(waitForKey(kFaulty[8].index + 1, "serverInfo#1", 1 + kLineFeedFrames, 60000));
+    EXPECT_TRUE(waitForKey(kFaulty[9].index + 1, "serverInfo#1", 2, 60000));
     // The report is refused, as an unreadable one is.
     EXPECT_TRUE(waitFor([&] { return !reportRefusal.isEmpty(); }, 60000));
     EXPECT_EQ(reportRefusal, QStringLiteral("فایل گزارش در سطر 2 قابل خواندن نیست: بیش از 256 ستون دارد"));

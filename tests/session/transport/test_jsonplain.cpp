@@ -181,6 +181,15 @@ TEST(PlainReader, TypicalRepliesAreReadInPlace) {
     JsonArrayIn list;
     ASSERT_TRUE(JsonArrayIn::parseUtf8(R"([{"shortName":"cam1","enabled":true,"ptz":{"enabled":false}},{}])", &list));
     EXPECT_TRUE(list.readInPlace());
+    // Objects of many members, a key twice among them or not.
+    QByteArray many = "{";
+    for (int i = 0; i < 40; ++i) many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+    JsonIn wide;
+    ASSERT_TRUE(JsonIn::parseUtf8(many + "}", &wide));
+    EXPECT_TRUE(wide.readInPlace());
+    ASSERT_TRUE(JsonIn::parseUtf8(many + ",\"k17\":2}", &wide));
+    EXPECT_FALSE(wide.readInPlace());
+    EXPECT_EQ(wide.integer("k17"), 2);
     // Not plain: Qt's parser reads them.
     for (const char* text : {R"({"a":[1]})", R"({"a":"\u0041"})", R"({"a":1.5})", R"({"a":1,"a":2})",
                              "{\"\xD9\x85\":1}"}) {
