@@ -85,22 +85,12 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QString withoutLineBreaks(const QString& text) {
-    QString out = text;
-    out.remove(QLatin1Char('\r'));
-    out.remove(QLatin1Char('\n'));
-    return out;
-}
-
-// The UTF-8 form of a message's code-page characters without its line breaks: what
-// the JSON parser reads (a message of plain ASCII without breaks is that already).
-// *breaks tells whether it had any.
-QByteArray jsonBytes(const QByteArray& frame, bool* breaks) {
-    *breaks = frame.contains('\r') || frame.contains('\n');
-    if (!*breaks) return codepage::toUtf8(frame);
+// A message's bytes without its line breaks (the message itself when it has none).
+QByteArray withoutLineBreaks(const QByteArray& frame) {
+    if (!frame.contains('\r') && !frame.contains('\n')) return frame;
     QByteArray joined = frame;
     joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    return codepage::toUtf8(joined);
+    return joined;
 }
 
 QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
@@ -417,7 +407,7 @@ void TForm_Oics::noteSocketError(int id) {
 
 void TForm_Oics::SockMainSessionClosed(int id) {
     SessionSlot& s = slot(id);
-    LoadMemoMain(codepage::toUnicode(s.RecStream));
+    LoadMemoMainBytes(s.RecStream);
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
@@ -463,20 +453,21 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     SessionSlot& s = slot(id);
     s.heardFrom = true;
     s.RecStream = frame;
-    const QString text = codepage::toUnicode(frame);
-    LoadMemoMain(text);
+    LoadMemoMainBytes(frame);
+    // The text is read without its line breaks: the UTF-8 form of its code-page
+    // characters for the parser (a message of plain ASCII is that already), the
+    // characters themselves for the handler.
+    const QByteArray joined = withoutLineBreaks(frame);
     JsonIn message;
     QString error;
-    bool breaks = false;
-    if (!JsonIn::parseUtf8(jsonBytes(frame, &breaks), &message, &error)) {
+    if (!JsonIn::parseUtf8(codepage::toUtf8(joined), &message, &error)) {
         abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
                   EndReason::NotJson);
         return;
     }
-    const QString joined = breaks ? withoutLineBreaks(text) : text;
     const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
     s.sslJsonin = std::move(message);
-    dispatch(id, key, joined);
+    dispatch(id, key, codepage::toUnicode(joined));
 }
 
 void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
@@ -586,18 +577,26 @@ void TForm_Oics::TimerMainTimer(int id) {
 // ---- Traffic log ---------------------------------------------------------------------
 
 void TForm_Oics::LoadMemoMain(const QString& text) {
-    QString shown = cutAtNul(text);
+    const QString shown = cutAtNul(text);
+    const qsizetype keep = limits().logMessageBytes;
+    LoadKeptText(shown.size() > keep ? shown.left(keep) : shown, shown.size());
+}
+
+void TForm_Oics::LoadMemoMainBytes(const QByteArray& bytes) {
+    // Only what the log keeps is turned into text.
+    const qsizetype nul = bytes.indexOf('\0');
+    const qsizetype size = nul < 0 ? bytes.size() : nul;
+    LoadKeptText(codepage::toUnicode(QByteArrayView(bytes).first(qMin(size, limits().logMessageBytes))), size);
+}
+
+void TForm_Oics::LoadKeptText(const QString& kept, qsizetype size) {
     // A long message is kept (and so logged) cut: its start, "…" at the cut and a line
     // with its size. Only what is kept is split into lines, however many breaks the
     // rest holds.
     QString cutNote;
-    const qsizetype keep = limits().logMessageBytes;
-    if (shown.size() > keep) {
-        cutNote = QStringLiteral("\u2026\n[%1 bytes, cut after %2]").arg(shown.size()).arg(keep);
-        shown.truncate(keep);
-    }
-    MemoMain = splitLines(cutNote.isEmpty() ? shown : shown + cutNote);
-    MemoMainChange(shown, cutNote);
+    if (size > kept.size()) cutNote = QStringLiteral("\u2026\n[%1 bytes, cut after %2]").arg(size).arg(kept.size());
+    MemoMain = splitLines(cutNote.isEmpty() ? kept : kept + cutNote);
+    MemoMainChange(kept, cutNote);
 }
 
 void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote) {

@@ -262,6 +262,10 @@ signals:
 private:
     // shownText: the text as kept; cutNote: what follows a text that was cut.
     void MemoMainChange(const QString& shownText, const QString& cutNote);
+    // LoadMemoMain for bytes through the code page (a message received), and for the
+    // part of a text of size characters that the log keeps.
+    void LoadMemoMainBytes(const QByteArray& bytes);
+    void LoadKeptText(const QString& kept, qsizetype size);
     // MemoLog holds more than Limits::logBufferBytes: written now, or cut to the bound.
     void boundTrafficLog();
     void SockMainSessionConnected(int id, int errCode);
