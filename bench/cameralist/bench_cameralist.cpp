@@ -24,7 +24,6 @@
 #include "console/ui/tform_main.h"
 #include "foundation/text/textcodec.h"
 #include "session/dispatch/replydispatcher.h"
-#include "session/transport/jsonmask.h"
 #include "session/transport/tform_oics.h"
 
 using namespace vsc;
@@ -139,8 +138,8 @@ int main(int argc, char** argv) {
     session::JsonIn::parseUtf8(json, &message);
     QElapsedTimer t;
     t.start();
-    session::MaskSecrets(QString::fromLatin1(json));
-    std::printf("  traffic log masking            %7.1f ms\n", t.nsecsElapsed() / 1e6);
+    oics.LoadMemoMain(QString::fromLatin1(json));
+    std::printf("  traffic log                    %7.1f ms\n", t.nsecsElapsed() / 1e6);
     t.restart();
     main.Dispatcher->SaveCamInfoToDataSet(QString::fromLatin1(kServer), message);
     std::printf("  cameras' table (dispatcher)    %7.1f ms\n", t.nsecsElapsed() / 1e6);
