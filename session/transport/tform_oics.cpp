@@ -620,8 +620,9 @@ void TForm_Oics::boundTrafficLog() {
     TimerLogTimer();
     const qsizetype bound = limits().logBufferBytes;
     if (MemoLog.isEmpty() || m_logBytes <= bound) return;
+    constexpr qsizetype kNoteRoom = 80;  // the line that says so
     qsizetype dropped = 0;
-    while (dropped < MemoLog.size() && m_logBytes > bound) m_logBytes -= MemoLog.at(dropped++).size() + 2;
+    while (dropped < MemoLog.size() && m_logBytes > bound - kNoteRoom) m_logBytes -= MemoLog.at(dropped++).size() + 2;
     MemoLog.remove(0, dropped);
     const QString note = QStringLiteral("[%1 lines dropped: the traffic log could not be written]").arg(dropped);
     MemoLog.prepend(note);
