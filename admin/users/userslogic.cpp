@@ -139,6 +139,7 @@ bool AddUserList(ClientDataSet& users, const QString& ip, const QByteArray& inJS
     if (!JsonArrayIn::parseBytes(inJSON, &list)) return false;
     QList<QByteArray> metas = RawMembers(inJSON, "meta").ofElements();
     if (metas.size() != list.size()) metas.clear();
+    const ClientDataSet::Batch batch(users);  // the window's grid hears of the list once
     users.setFilter({{QStringLiteral("srvr_ip"), ip}});
     while (!users.isEmpty()) {
         users.first();

@@ -1,9 +1,9 @@
 // A large camera list of one server: its reply's bytes handed to the session as the
 // socket hands them over, through the traffic log, the reply dispatcher and the
-// cameras' table into the side panel's camera list, with the main window shown. The
-// figure is the longest pause of the event loop while the list is stored and shown
-// (a 2 ms heartbeat timer measures it; painting the list is included). Goal: 10,000
-// cameras with no pause over 250 ms.
+// cameras' table into the side panel's camera list, with the main window and a grid
+// over the cameras' table shown. The figure is the longest pause of the event loop
+// while the list is stored and shown (a 2 ms heartbeat timer measures it; painting
+// the list is included). Goal: 10,000 cameras with no pause over 250 ms.
 //
 //   bench_cameralist [cameras]      (default 10000)
 
@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimer>
+#include <QTableView>
+#include "foundation/data/datasetmodel.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -101,6 +103,13 @@ int main(int argc, char** argv) {
     servers.post();
     side->AddServerToSidePanel(QString::fromLatin1(kServer), QStringLiteral("operator"), QByteArray("{}"));
 
+    // A grid over the cameras' table, as the cameras window shows it while its refresh
+    // brings the list.
+    DataSetModel gridModel(&dm.CDSCamsInfo, {});
+    QTableView grid;
+    grid.setModel(&gridModel);
+    grid.resize(600, 400);
+    grid.show();
     QElapsedTimer built;
     built.start();
     const QByteArray reply = cameraListReply(cameras);

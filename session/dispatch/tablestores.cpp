@@ -268,8 +268,9 @@ bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inSt
     if (list.isEmpty()) return false;
 
     // The server's rows go (its key range: no walk over the other servers' rows), and
-    // the table is left without a filter.
+    // the table is left without a filter. A grid over the table hears of it once.
     ClientDataSet& c = cameras();
+    const ClientDataSet::Batch batch(c);
     c.clearFilter();
     while (c.findKey({ip})) c.deleteRecord();
 
@@ -325,6 +326,7 @@ bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr)
     CheckReplyRows(content);
     const JsonIn access = parseContent(content, "the access list").object(QStringLiteral("access"));
     ClientDataSet& c = cameras();
+    const ClientDataSet::Batch batch(c);
     c.setFilter({{QStringLiteral("srvr_ip"), ip}});
     for (c.first(); !c.eof(); c.next()) {
         const JsonIn rights = access.object(c.fieldByName(QStringLiteral("shortName")).asString());

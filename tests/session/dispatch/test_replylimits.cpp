@@ -6,6 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+
+#include "foundation/data/datasetmodel.h"
 
 #include "tests/session/dispatch/dispatchfixture.h"
 #include "tests/support/limitsguard.h"
@@ -159,4 +162,19 @@ TEST_F(DispatchFixture, ACameraListOfTenThousandIsStoredAndOneMoreIsRefused) {
     push(reply("cameras", "", cameras(10001)), 1);
     ASSERT_TRUE(waitForClosed(2, 30000));
     EXPECT_TRUE(statesOf("127.0.0.2").join('|').contains("more than 10000 rows"));
+}
+
+TEST_F(DispatchFixture, AGridOverTheCameraTableHearsOfAListOnce) {
+    // The cameras window's grid stays open while its refresh brings thousands of
+    // cameras: it is reset once per list, not once per camera.
+    startServers({server()});
+    login();
+    DataSetModel grid(&dmvsc().CDSCamsInfo, {});
+    QSignalSpy resets(&grid, &QAbstractItemModel::modelReset);
+    for (int round = 1; round <= 2; ++round) {  // the second list replaces the first
+        push(reply("cameras", "", cameras(500)));
+        ASSERT_TRUE(waitForKey(1, "cameras#1", 1 + round));
+        EXPECT_EQ(resets.count(), round);
+        EXPECT_EQ(grid.rowCount(), 500);
+    }
 }
