@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     setPlatform(&os);
     const ProgramSettings settings(folder);
     SetUnpackLimit(settings.unpackLimit());
+    setLimits(settings.limits());
 
     MainWindowOptions options;
     options.folder = folder;

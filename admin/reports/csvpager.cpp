@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "foundation/calendar/datetexts.h"
+#include "foundation/core/limits.h"
 
 namespace vsc::admin {
 
@@ -30,10 +31,18 @@ private:
     csv_parser m_p{};
 };
 
+QString lineErrorText(qint64 line, const QString& why) {
+    return QStringLiteral("فایل گزارش در سطر %1 قابل خواندن نیست: %2").arg(line).arg(why);
+}
+
 QString parseErrorText(qint64 line, int code) {
     const QString why = code == CSV_ENOMEM || code == CSV_ETOOBIG ? QStringLiteral("حافظه کافی نیست")
                                                                   : QStringLiteral("علامت نقل قول نابجا یا بسته نشده");
-    return QStringLiteral("فایل گزارش در سطر %1 قابل خواندن نیست: %2").arg(line).arg(why);
+    return lineErrorText(line, why);
+}
+
+QString tooWideText(qint64 line, qsizetype columns) {
+    return lineErrorText(line, QStringLiteral("بیش از %1 ستون دارد").arg(columns));
 }
 
 struct Collect {
@@ -52,7 +61,26 @@ void onRow(int, void* data) {
     c->current.clear();
 }
 
-void countRow(int, void* data) { ++*static_cast<qint64*>(data); }
+// What indexing counts: records, and the fields of the record being read against the
+// column limit; the line being fed when a record first passed it.
+struct Count {
+    qint64 records = 0;
+    qsizetype fields = 0;
+    qsizetype maxFields = 0;
+    qint64 line = 1;
+    qint64 wideLine = 0;
+};
+
+void countField(void*, size_t, void* data) {
+    auto* c = static_cast<Count*>(data);
+    if (++c->fields > c->maxFields && c->wideLine == 0) c->wideLine = c->line;
+}
+
+void countRow(int, void* data) {
+    auto* c = static_cast<Count*>(data);
+    ++c->records;
+    c->fields = 0;
+}
 
 }  // namespace
 
@@ -110,8 +138,10 @@ int CsvPager::pageCount() const {
 bool CsvPager::index(QString* error) {
     m_starts.clear();
     Parser parser;
-    qint64 records = 0;
-    qint64 line = 1;
+    Count count;
+    count.maxFields = limits().reportColumns;
+    qint64& records = count.records;
+    qint64& line = count.line;
     qint64 recordLine = 1;  // where the record being read began
     qint64 offset = 0;
     QByteArray buf;
@@ -140,8 +170,13 @@ bool CsvPager::index(QString* error) {
             if (lineEnd) ++end;
             const qint64 before = records;
             const size_t len = size_t(end - pos);
-            if (csv_parse(parser.get(), data + pos, len, nullptr, countRow, &records) != len) {
+            if (csv_parse(parser.get(), data + pos, len, countField, countRow, &count) != len) {
                 if (error) *error = parseErrorText(line, csv_error(parser.get()));
+                return false;
+            }
+            // A record wider than a report may be: refused like an unreadable one.
+            if (count.wideLine != 0) {
+                if (error) *error = tooWideText(count.wideLine, count.maxFields);
                 return false;
             }
             if (lineEnd && data[end - 1] == '\n') ++line;
@@ -154,9 +189,13 @@ bool CsvPager::index(QString* error) {
         offset += got;
     }
     const qint64 before = records;
-    if (csv_fini(parser.get(), nullptr, countRow, &records) != 0) {
+    if (csv_fini(parser.get(), countField, countRow, &count) != 0) {
         // A quoted field never closed: the line where its record began.
         if (error) *error = parseErrorText(recordLine, CSV_EPARSE);
+        return false;
+    }
+    if (count.wideLine != 0) {
+        if (error) *error = tooWideText(count.wideLine, count.maxFields);
         return false;
     }
     if (m_starts.empty()) m_starts.push_back(0);

@@ -6,7 +6,8 @@
 // in memory. The first record is the header. Texts are UTF-8.
 //
 // A file the parser cannot read fails to open with a Persian reason that names the
-// line (counted from 1) where reading stopped.
+// line (counted from 1) where reading stopped; so does a file with a record of more
+// fields than a report may have (Limits::reportColumns, foundation/core/limits.h).
 
 #include <QFile>
 #include <QList>

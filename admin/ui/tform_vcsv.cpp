@@ -196,11 +196,14 @@ void TForm_Vcsv::layoutControls() {
     BtnExcel->setGeometry(10, barY, 90, 32);
     BtnPersianDate->setGeometry(104, barY, 110, 32);
     GridCsv->setGeometry(10, barY + 40, w - 20, h - barY - 50);
-    // Every column gets (grid width - 30) / column count.
+    // Every column gets (grid width - 30) / column count, all in one pass: a width set
+    // column by column costs the header a walk over every column each time.
     const int columns = m_model->columnCount();
     if (columns > 0) {
-        const int cw = (GridCsv->width() - 30) / columns;
-        for (int c = 0; c < columns; ++c) GridCsv->setColumnWidth(c, cw);
+        const int cw = qMax(0, (GridCsv->width() - 30) / columns);
+        QHeaderView* header = GridCsv->horizontalHeader();
+        header->setMinimumSectionSize(qMin(header->minimumSectionSize(), qMax(1, cw)));
+        header->setDefaultSectionSize(cw);
     }
 }
 

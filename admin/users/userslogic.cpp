@@ -139,11 +139,12 @@ bool AddUserList(ClientDataSet& users, const QString& ip, const QByteArray& inJS
     if (!JsonArrayIn::parseBytes(inJSON, &list)) return false;
     QList<QByteArray> metas = RawMembers(inJSON, "meta").ofElements();
     if (metas.size() != list.size()) metas.clear();
+    const ClientDataSet::Batch batch(users);  // the window's grid hears of the list once
+    // The server's rows go by their key range (no walk over other servers' rows); the
+    // table is left restricted to the server.
+    users.clearFilter();
+    while (users.findKey({ip})) users.deleteRecord();
     users.setFilter({{QStringLiteral("srvr_ip"), ip}});
-    while (!users.isEmpty()) {
-        users.first();
-        users.deleteRecord();
-    }
     for (qsizetype i = 0; i < list.size(); ++i) {
         const JsonIn u = list.object(i);
         const JsonIn perms = u.object(QStringLiteral("perms"));

@@ -10,6 +10,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/core/wholenumber.h"
 #include "foundation/text/textcodec.h"
 
 namespace vsc::console {
@@ -123,15 +124,10 @@ bool readable(const Value& v, UserConfig::Kind kind) {
     switch (kind) {
     case UserConfig::Kind::Boolean:
         return v.isBool();
-    case UserConfig::Kind::Integer: {
-        if (!v.isDouble()) return false;
-        const double d = v.toDouble();
+    case UserConfig::Kind::Integer:
         // Range and finiteness first: converting a value such as 1e300 or NaN to an
         // integer is undefined.
-        if (!std::isfinite(d) || d < std::numeric_limits<qint32>::min() || d > std::numeric_limits<qint32>::max())
-            return false;
-        return d == std::trunc(d);
-    }
+        return v.isDouble() && WholeInteger<qint32>(v.toDouble()).has_value();
     case UserConfig::Kind::Text:
         return v.isString();
     }

@@ -80,9 +80,32 @@ SideListBox::SideListBox(QWidget* parent) : SmoothListBox(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
+QPixmap SideListBox::picturePixmap(int picture) {
+    // Drawn once per picture: every item of a long list shares the same pixmap.
+    auto it = m_pictures.constFind(picture);
+    if (it == m_pictures.constEnd()) it = m_pictures.insert(picture, SidePicturePixmap(picture));
+    return *it;
+}
+
 void SideListBox::setPictureIndex(int row, int picture) {
-    setPicture(row, SidePicturePixmap(picture));
+    setPicture(row, picturePixmap(picture));
     if (QListWidgetItem* it = item(row)) it->setData(PictureIndexRole, picture);
+}
+
+void SideListBox::setPictureItems(const QList<PictureItem>& items, const QFont& font) {
+    clear();
+    // Items get their data before they join the list: a long list is not announced to
+    // the view once per item and value.
+    setUpdatesEnabled(false);
+    for (const PictureItem& p : items) {
+        auto* item = new QListWidgetItem(p.caption);
+        item->setData(InfoRole, p.info);
+        item->setData(PictureRole, picturePixmap(p.picture));
+        item->setData(PictureIndexRole, p.picture);
+        item->setData(Qt::FontRole, font);
+        QListWidget::addItem(item);
+    }
+    setUpdatesEnabled(true);
 }
 
 int SideListBox::pictureIndex(int row) const {
@@ -411,13 +434,11 @@ void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     if (!ListBoxCameras) return;
     QList<SideCamera> cameras;
     if (!ServerCameras(dmvsc(), ip, &cameras)) return;
-    ListBoxCameras->clear();
     mainState().selectedServerIP = ip;
-    for (const SideCamera& c : cameras) {
-        const int index = ListBoxCameras->addItem(c.shortName, c.info);
-        ListBoxCameras->setPictureIndex(index, c.picture);
-        if (QListWidgetItem* it = ListBoxCameras->item(index)) it->setData(Qt::FontRole, itemFont());
-    }
+    QList<SideListBox::PictureItem> items;
+    items.reserve(cameras.size());
+    for (const SideCamera& c : cameras) items.append({c.shortName, c.info, c.picture});
+    ListBoxCameras->setPictureItems(items, itemFont());
 }
 
 void SidePanelPart::UpdateServerSidePanel(const QString& ip, const QString& name) {

@@ -14,7 +14,9 @@
 // The program block adds it to MainWindowOptions::parts; other parts reach it with
 // TForm_Main::part<SidePanelPart>().
 
+#include <QHash>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 
 #include <functional>
@@ -52,6 +54,13 @@ public:
     static constexpr int PictureIndexRole = Qt::UserRole + 201;
     void setPictureIndex(int row, int picture);
     int pictureIndex(int row) const;
+    // Replaces every item by these, each with its picture, in the given font.
+    struct PictureItem {
+        QString caption;
+        QString info;
+        int picture;
+    };
+    void setPictureItems(const QList<PictureItem>& items, const QFont& font);
     // The drag data of an item (its row); null: that item is not dragged.
     std::function<QMimeData*(int row)> dragData;
 
@@ -61,6 +70,10 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+
+private:
+    QPixmap picturePixmap(int picture);
+    QHash<int, QPixmap> m_pictures;
 };
 
 class SidePanelPart : public QObject, public MainWindowPart, public ServerListHost {

@@ -40,11 +40,22 @@ QString ProgramSettings::defaultPassPhrase() const {
     return text(kDefaultPassPhrase, QStringLiteral("@CoralDusk"));
 }
 
-qint64 ProgramSettings::unpackLimit() const {
-    constexpr qint64 kDefault = qint64(64) * 1024 * 1024;
+qint64 ProgramSettings::positive(const char* key, qint64 def) const {
     bool ok = false;
-    const qint64 n = value(QString::fromLatin1(kUnpackLimit)).toLongLong(&ok);
-    return ok && n > 0 ? n : kDefault;
+    const qint64 n = value(QString::fromLatin1(key)).toLongLong(&ok);
+    return ok && n > 0 ? n : def;
+}
+
+qint64 ProgramSettings::unpackLimit() const { return positive(kUnpackLimit, qint64(64) * 1024 * 1024); }
+
+Limits ProgramSettings::limits() const {
+    const Limits d;
+    Limits l;
+    l.replyRows = positive(kReplyRows, d.replyRows);
+    l.reportColumns = positive(kReportColumns, d.reportColumns);
+    l.logMessageBytes = positive(kLogMessageBytes, d.logMessageBytes);
+    l.logBufferBytes = positive(kLogBufferBytes, d.logBufferBytes);
+    return l;
 }
 
 QString ProgramSettings::historyCipherPhrase() const {

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+#include "foundation/core/limits.h"
 #include "foundation/core/programfolder.h"
 
 namespace vsc {
@@ -33,14 +34,24 @@ public:
     static constexpr const char* kSplash = "startup/splash";  // false: no splash (automated runs)
     // The most bytes a packed content from a server may unpack to (64 MiB by default).
     static constexpr const char* kUnpackLimit = "limits/unpackedContentBytes";
+    // The other bounds of [limits] (foundation/core/limits.h).
+    static constexpr const char* kReplyRows = "limits/replyRows";
+    static constexpr const char* kReportColumns = "limits/reportColumns";
+    static constexpr const char* kLogMessageBytes = "limits/logMessageBytes";
+    static constexpr const char* kLogBufferBytes = "limits/logBufferBytes";
 
     QString rootPassPhrase() const;     // master pass phrase of the built-in profile "root"
     QString defaultPassPhrase() const;  // defPass: the unlock dialog's pre-filled pass phrase
     QString historyCipherPhrase() const;
     // kUnpackLimit; the default when missing, not a number or not positive.
     qint64 unpackLimit() const;
+    // [limits], each key as unpackLimit() reads its own.
+    Limits limits() const;
 
 private:
+    // The whole number of key when it is positive; def otherwise.
+    qint64 positive(const char* key, qint64 def) const;
+
     std::unique_ptr<QSettings> m_settings;
     bool m_written = false;  // a value was set: the file is written, owner-only
 };

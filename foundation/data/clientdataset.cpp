@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
+#include "foundation/core/wholenumber.h"
 #include "foundation/data/clientdataset_p.h"
 #include "foundation/text/codepage.h"
 
@@ -181,8 +183,9 @@ Value storeVariant(const FieldDef& def, const QVariant& v) {
     case QMetaType::Float: {
         const double x = v.toDouble();
         if (def.kind == FieldKind::Integer || def.kind == FieldKind::SmallInt || def.kind == FieldKind::Boolean) {
-            if (x != x || x < -9.0e18 || x > 9.0e18 || double(qint64(x)) != x) badValue(def, v.toString());
-            return storeInt(def, qint64(x));
+            const std::optional<qint64> n = WholeInteger<qint64>(x);
+            if (!n) badValue(def, v.toString());
+            return storeInt(def, *n);
         }
         return storeText(def, v.toString());
     }
@@ -399,7 +402,7 @@ void ClientDataSet::addField(const QString& name, FieldKind kind, int size) {
     }
     d->defs.append(FieldDef{name, kind, size});
     d->indexNames();
-    emit rowsChanged();
+    announceRows();
 }
 
 void ClientDataSet::clearFields() {
@@ -413,8 +416,8 @@ void ClientDataSet::clearFields() {
     d->keys.clear();
     d->filter = nullptr;
     d->equalities.clear();
-    emit rowsChanged();
-    emit currentChanged();
+    announceRows();
+    announceCurrent();
 }
 
 const QList<FieldDef>& ClientDataSet::fieldDefs() const { return d->defs; }
@@ -453,7 +456,7 @@ void ClientDataSet::setIndexFieldNames(const QString& names) {
         while (d->cur != d->rows().end() && !rowVisible(*d->cur)) ++d->cur;
     }
     d->eof = d->bof = (d->cur == d->rows().end());
-    emit rowsChanged();
+    announceRows();
 }
 
 QString ClientDataSet::indexFieldNames() const {
@@ -526,7 +529,7 @@ void ClientDataSet::first() {
     d->cur = it;
     d->bof = true;
     d->eof = (it == d->rows().end());
-    if (storedCurrentRow() != before) emit currentChanged();
+    if (storedCurrentRow() != before) announceCurrent();
 }
 
 void ClientDataSet::last() {
@@ -543,7 +546,7 @@ void ClientDataSet::last() {
     }
     d->eof = true;
     d->bof = (d->cur == d->rows().end());
-    if (storedCurrentRow() != before) emit currentChanged();
+    if (storedCurrentRow() != before) announceCurrent();
 }
 
 void ClientDataSet::next() {
@@ -560,7 +563,7 @@ void ClientDataSet::next() {
     }
     d->cur = it;
     d->eof = d->bof = false;
-    emit currentChanged();
+    announceCurrent();
 }
 
 void ClientDataSet::prior() {
@@ -575,7 +578,7 @@ void ClientDataSet::prior() {
         if (rowVisible(*it)) {
             d->cur = it;
             d->eof = d->bof = false;
-            emit currentChanged();
+            announceCurrent();
             return;
         }
     }
@@ -634,7 +637,7 @@ bool ClientDataSet::findKey(const QVariantList& values) {
         const bool moved = (it != d->cur);
         d->cur = it;
         d->eof = d->bof = false;
-        if (moved) emit currentChanged();
+        if (moved) announceCurrent();
         return true;
     }
     return false;
@@ -653,7 +656,7 @@ void ClientDataSet::findNearest(const QVariantList& values) {
     const bool moved = (it != d->cur);
     d->cur = it;
     d->eof = d->bof = false;
-    if (moved) emit currentChanged();
+    if (moved) announceCurrent();
 }
 
 QVariantList ClientDataSet::currentKey() const {
@@ -762,16 +765,16 @@ void ClientDataSet::post() {
     // A row the filter hides gives way to the next visible one.
     if (!rowVisible(posted)) {
         d->settleFrom(std::next(d->cur), [this](const Row* r) { return rowVisible(r); });
-        emit rowsChanged();
-        emit currentChanged();
+        announceRows();
+        announceCurrent();
         return;
     }
     d->eof = d->bof = false;
     if (moved) {
-        emit rowsChanged();
-        emit currentChanged();
+        announceRows();
+        announceCurrent();
     } else {
-        emit recordChanged(quintptr(posted));
+        announceRecord(quintptr(posted));
     }
 }
 
@@ -790,8 +793,8 @@ void ClientDataSet::deleteRecord() {
     auto it = rows.erase(d->cur);
     delete gone;
     d->settleFrom(it, [this](const Row* r) { return rowVisible(r); });
-    emit rowsChanged();
-    emit currentChanged();
+    announceRows();
+    announceCurrent();
 }
 
 void ClientDataSet::emptyDataSet() {
@@ -800,8 +803,8 @@ void ClientDataSet::emptyDataSet() {
     old.rows.swap(d->rows());
     d->cur = d->rows().end();
     d->eof = d->bof = true;
-    emit rowsChanged();
-    emit currentChanged();
+    announceRows();
+    announceCurrent();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -811,7 +814,7 @@ void ClientDataSet::setFilter(RowFilter filter) {
     checkBrowseMode();
     d->equalities.clear();
     d->filter = std::move(filter);
-    emit rowsChanged();
+    announceRows();
     first();
 }
 
@@ -825,7 +828,7 @@ void ClientDataSet::setFilter(const FieldValues& equalities) {
     checkBrowseMode();
     d->filter = nullptr;
     d->equalities = std::move(compiled);
-    emit rowsChanged();
+    announceRows();
     first();
 }
 
@@ -836,8 +839,8 @@ void ClientDataSet::clearFilter() {
     d->equalities.clear();
     if (d->cur == d->rows().end()) d->cur = d->rows().begin();
     d->eof = d->bof = (d->cur == d->rows().end());
-    emit rowsChanged();
-    emit currentChanged();
+    announceRows();
+    announceCurrent();
 }
 
 bool ClientDataSet::isFiltered() const { return d->filtered(); }
@@ -845,6 +848,35 @@ bool ClientDataSet::isFiltered() const { return d->filtered(); }
 void ClientDataSet::forEachRecord(const std::function<void(const RecordView&)>& visit) const {
     for (const Row* r : d->rows())
         if (rowVisible(r)) visit(RecordView(this, r));
+}
+
+// ---------------------------------------------------------------------------------------
+// Announcing changes, at once or when a batch ends
+
+void ClientDataSet::announceRows() {
+    if (d->batches > 0) d->pendingRows = true;
+    else emit rowsChanged();
+}
+
+void ClientDataSet::announceCurrent() {
+    if (d->batches > 0) d->pendingCurrent = true;
+    else emit currentChanged();
+}
+
+void ClientDataSet::announceRecord(quintptr rowId) {
+    if (d->batches > 0) d->pendingRows = true;  // told as a change of the rows
+    else emit recordChanged(rowId);
+}
+
+ClientDataSet::Batch::Batch(ClientDataSet& table) : m_table(table) { ++m_table.d->batches; }
+
+ClientDataSet::Batch::~Batch() {
+    Impl& d = *m_table.d;
+    if (--d.batches > 0) return;
+    const bool rows = std::exchange(d.pendingRows, false);
+    const bool current = std::exchange(d.pendingCurrent, false);
+    if (rows) emit m_table.rowsChanged();
+    if (rows || current) emit m_table.currentChanged();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -873,7 +905,7 @@ bool ClientDataSet::gotoRow(const Row* row) {
     const bool moved = (it != d->cur);
     d->cur = it;
     d->eof = d->bof = false;
-    if (moved) emit currentChanged();
+    if (moved) announceCurrent();
     return true;
 }
 
@@ -913,8 +945,8 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes) {
     d->rows().swap(fresh.rows);  // fresh now owns the old rows and deletes them
     d->cur = d->rows().begin();
     d->eof = d->bof = (d->cur == d->rows().end());
-    emit rowsChanged();
-    emit currentChanged();
+    announceRows();
+    announceCurrent();
 }
 
 void ClientDataSet::saveToFile(const QString& path) {

@@ -254,6 +254,22 @@ public:
     // and an exception from it stops the post.
     void setBeforePost(Hook hook);
 
+    // --- Batches ------------------------------------------------------------------------------
+    // While a Batch is open the table's signals wait; when the last one closes, what
+    // changed is announced once: rowsChanged when rows changed (a changed row's values
+    // included), then currentChanged. For thousands of rows stored at once under a grid.
+    //   { ClientDataSet::Batch batch(t); ... appends, posts, deletes ... }
+    class Batch {
+    public:
+        explicit Batch(ClientDataSet& table);
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+
+    private:
+        ClientDataSet& m_table;
+    };
+
     // --- Files -----------------------------------------------------------------------------
     // The table (definitions, key, every row; the filter does not apply) in our format.
     QByteArray saveToBytes();
@@ -282,6 +298,10 @@ private:
 
     void checkBrowseMode();
     void cancelPending();
+    // Emit their signal, or leave it to the end of the open batch.
+    void announceRows();
+    void announceCurrent();
+    void announceRecord(quintptr rowId);
     template <class Make>
     void writePending(int index, Make make);  // Make: Value(const FieldDef&)
     const detail::Row* currentRow() const;  // the pending row in edit or insert state

@@ -121,6 +121,9 @@ struct ClientDataSet::Impl {
     Hook beforePost;
     quint64 nextSeq = 1;
     bool inBeforePost = false;
+    int batches = 0;             // open ClientDataSet::Batch scopes
+    bool pendingRows = false;    // changes held back by them
+    bool pendingCurrent = false;
 
     detail::RowSet& rows() { return store.rows; }
     const detail::RowSet& rows() const { return store.rows; }

@@ -251,6 +251,14 @@ void ReplyDispatcher::ServerInfoReply(int slot, const QString& ip, const JsonIn&
         return;
     }
     const QByteArray cont = message.bytes(QStringLiteral("content"));
+    // The window reads the content itself; its lists are bounded here, as every other.
+    if (!cont.isEmpty() && (action == u"blackList" || action == u"whiteList" || action == u"failedLogins")) {
+        try {
+            CheckReplyRows(UnpackContent(cont));
+        } catch (const DecompressError&) {
+            // The window finds it does not unpack and leaves its page as it is.
+        }
+    }
     if (action == u"complexity") m_policy->UpdateComplexity(cont);
     else if (action == u"banLimits") m_policy->UpdateBanlimit(cont);
     else if (action == u"timeLimits") m_policy->UpdateTimelimit(cont);

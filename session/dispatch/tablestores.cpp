@@ -5,6 +5,11 @@
 #include <QHash>
 #include <QPair>
 
+#include <array>
+#include <iterator>
+#include <string>
+
+#include "foundation/core/limits.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/core/savefile.h"
 #include "foundation/data/tdmvsc.h"
@@ -74,6 +79,12 @@ private:
 };
 
 }  // namespace
+
+void CheckReplyRows(const QByteArray& content) {
+    const qsizetype limit = limits().replyRows;
+    if (JsonListRows(content, limit) > limit)
+        throw RowLimitError("the reply brings more than " + std::to_string(limit) + " rows");
+}
 
 QByteArray UnpackedContent(const JsonIn& message) { return unpackBytes(message.bytes(QStringLiteral("content"))); }
 
@@ -182,67 +193,119 @@ void ReplyDispatcher::ProcessStatusMsg(const QString& ip, const JsonIn& rPkt) {
 
 // ---- Cameras ---------------------------------------------------------------------------------------
 
+namespace {
+
+// Where a camera's member lies: the camera object itself or one of its parts.
+enum class CamPart { Camera, Watchdog, Ptz, PtzNetwork, PtzPreset, PtzReverse, Count };
+enum class CamKind { Text, Decoded, Boolean, Integer };
+
+struct CamMember {
+    const char* field;   // of CDSCamsInfo
+    CamPart part;
+    const char* member;  // of that part
+    CamKind kind;
+};
+
+// The fields a camera list writes, in the order they are written.
+constexpr CamMember kCamMembers[] = {
+    {"address", CamPart::Camera, "address", CamKind::Text},
+    {"displayName", CamPart::Camera, "displayName", CamKind::Decoded},
+    {"shortName", CamPart::Camera, "shortName", CamKind::Text},
+    {"username", CamPart::Camera, "username", CamKind::Text},
+    {"password", CamPart::Camera, "password", CamKind::Text},
+    {"enabled", CamPart::Camera, "enabled", CamKind::Boolean},
+    {"hidden", CamPart::Camera, "hidden", CamKind::Boolean},
+    {"active", CamPart::Camera, "active", CamKind::Integer},
+    {"cameraType", CamPart::Camera, "cameraType", CamKind::Integer},
+    {"portHttp", CamPart::Camera, "portHttp", CamKind::Integer},
+    {"portOnvif", CamPart::Camera, "portOnvif", CamKind::Integer},
+    {"portRtsp", CamPart::Camera, "portRtsp", CamKind::Integer},
+    {"urlCamNo", CamPart::Camera, "urlCamNo", CamKind::Text},
+    {"urlPath", CamPart::Camera, "urlPath", CamKind::Text},
+    {"w_autoreset", CamPart::Watchdog, "autoreset", CamKind::Boolean},
+    {"w_enabled", CamPart::Watchdog, "enabled", CamKind::Boolean},
+    {"w_autoresetTime", CamPart::Watchdog, "autoresetTime", CamKind::Integer},
+    {"w_retries", CamPart::Watchdog, "retries", CamKind::Integer},
+    {"w_timeout", CamPart::Watchdog, "timeout", CamKind::Integer},
+    {"z_adminOnly", CamPart::Ptz, "adminOnly", CamKind::Boolean},
+    {"z_enabled", CamPart::Ptz, "enabled", CamKind::Boolean},
+    {"z_ignoreMask", CamPart::Ptz, "ignoreMask", CamKind::Boolean},
+    {"z_protocol", CamPart::Ptz, "protocol", CamKind::Integer},
+    {"z_ptzType", CamPart::Ptz, "ptzType", CamKind::Integer},
+    {"z_resume", CamPart::Ptz, "resume", CamKind::Integer},
+    {"z_n_alternativeIp", CamPart::PtzNetwork, "alternativeIp", CamKind::Text},
+    {"z_n_usePort", CamPart::PtzNetwork, "usePort", CamKind::Boolean},
+    {"z_p_cycle", CamPart::PtzPreset, "cycle", CamKind::Boolean},
+    {"z_p_last", CamPart::PtzPreset, "last", CamKind::Text},
+    {"z_p_reverse", CamPart::PtzPreset, "reverse", CamKind::Boolean},
+    {"z_p_time", CamPart::PtzPreset, "time", CamKind::Integer},
+    {"z_r_horizontal", CamPart::PtzReverse, "horizontal", CamKind::Boolean},
+    {"z_r_vertical", CamPart::PtzReverse, "vertical", CamKind::Boolean},
+    {"z_r_zoom", CamPart::PtzReverse, "zoom", CamKind::Boolean},
+};
+constexpr int kCamMemberCount = int(std::size(kCamMembers));
+
+// The member names as texts, made once.
+const QString& camMemberName(int i) {
+    static const std::array<QString, std::size(kCamMembers)> names = [] {
+        std::array<QString, std::size(kCamMembers)> out;
+        for (int k = 0; k < kCamMemberCount; ++k) out[size_t(k)] = QString::fromLatin1(kCamMembers[k].member);
+        return out;
+    }();
+    return names[size_t(i)];
+}
+
+}  // namespace
+
 bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inStr) {
     const QByteArray content = UnpackedContent(inStr);
     if (content.isEmpty() || content == "[]") return false;
+    CheckReplyRows(content);
     JsonArrayIn list;
     QString error;
     if (!JsonArrayIn::parseBytes(content, &list, &error))
         throw ReplyError("the camera list is not a JSON array: " + error.toStdString());
     if (list.isEmpty()) return false;
 
+    // The server's rows go (its key range: no walk over the other servers' rows), and
+    // the table is left without a filter. A grid over the table hears of it once.
     ClientDataSet& c = cameras();
-    c.setFilter({{QStringLiteral("srvr_ip"), ip}});
-    while (!c.isEmpty()) {
-        c.first();
-        c.deleteRecord();
-    }
+    const ClientDataSet::Batch batch(c);
     c.clearFilter();
+    while (c.findKey({ip})) c.deleteRecord();
+
+    // The fields are found once for the whole list.
+    const int ipField = fieldIndexOf(c, "srvr_ip");
+    std::array<int, std::size(kCamMembers)> fields{};
+    for (int k = 0; k < kCamMemberCount; ++k) fields[size_t(k)] = fieldIndexOf(c, kCamMembers[k].field);
+    static const QString kEnabled = QStringLiteral("enabled");
+    static const QString kActive = QStringLiteral("active");
+    static const QString kShortName = QStringLiteral("shortName");
+    static const QString kPartNames[] = {QString(), QStringLiteral("watchdog"), QStringLiteral("ptz"),
+                                         QStringLiteral("network"), QStringLiteral("preset"), QStringLiteral("reverse")};
 
     for (qsizetype i = 0; i < list.size(); ++i) {
         const JsonIn cam = list.object(i);
-        if (!cam.boolean(QStringLiteral("enabled")) || cam.integer(QStringLiteral("active")) == 0) continue;
-        const JsonIn w = cam.object(QStringLiteral("watchdog"));
-        const JsonIn z = cam.object(QStringLiteral("ptz"));
-        const JsonIn zn = z.object(QStringLiteral("network"));
-        const JsonIn zp = z.object(QStringLiteral("preset"));
-        const JsonIn zr = z.object(QStringLiteral("reverse"));
+        if (!cam.boolean(kEnabled) || cam.integer(kActive) == 0) continue;
+        std::array<JsonIn, size_t(CamPart::Count)> parts;
+        parts[size_t(CamPart::Camera)] = cam;
+        parts[size_t(CamPart::Watchdog)] = cam.object(kPartNames[size_t(CamPart::Watchdog)]);
+        parts[size_t(CamPart::Ptz)] = cam.object(kPartNames[size_t(CamPart::Ptz)]);
+        for (const CamPart sub : {CamPart::PtzNetwork, CamPart::PtzPreset, CamPart::PtzReverse})
+            parts[size_t(sub)] = parts[size_t(CamPart::Ptz)].object(kPartNames[size_t(sub)]);
         c.append();
-        set(c, "srvr_ip", ip);
-        set(c, "address", cam.text(QStringLiteral("address")));
-        set(c, "displayName", cam.decoded(QStringLiteral("displayName")));
-        set(c, "shortName", cam.text(QStringLiteral("shortName")));
-        set(c, "username", cam.text(QStringLiteral("username")));
-        set(c, "password", cam.text(QStringLiteral("password")));
-        set(c, "enabled", cam.boolean(QStringLiteral("enabled")));
-        set(c, "hidden", cam.boolean(QStringLiteral("hidden")));
-        set(c, "active", cam.integer(QStringLiteral("active")));
-        set(c, "cameraType", cam.integer(QStringLiteral("cameraType")));
-        set(c, "portHttp", cam.integer(QStringLiteral("portHttp")));
-        set(c, "portOnvif", cam.integer(QStringLiteral("portOnvif")));
-        set(c, "portRtsp", cam.integer(QStringLiteral("portRtsp")));
-        set(c, "urlCamNo", cam.text(QStringLiteral("urlCamNo")));
-        set(c, "urlPath", cam.text(QStringLiteral("urlPath")));
-        set(c, "w_autoreset", w.boolean(QStringLiteral("autoreset")));
-        set(c, "w_enabled", w.boolean(QStringLiteral("enabled")));
-        set(c, "w_autoresetTime", w.integer(QStringLiteral("autoresetTime")));
-        set(c, "w_retries", w.integer(QStringLiteral("retries")));
-        set(c, "w_timeout", w.integer(QStringLiteral("timeout")));
-        set(c, "z_adminOnly", z.boolean(QStringLiteral("adminOnly")));
-        set(c, "z_enabled", z.boolean(QStringLiteral("enabled")));
-        set(c, "z_ignoreMask", z.boolean(QStringLiteral("ignoreMask")));
-        set(c, "z_protocol", z.integer(QStringLiteral("protocol")));
-        set(c, "z_ptzType", z.integer(QStringLiteral("ptzType")));
-        set(c, "z_resume", z.integer(QStringLiteral("resume")));
-        set(c, "z_n_alternativeIp", zn.text(QStringLiteral("alternativeIp")));
-        set(c, "z_n_usePort", zn.boolean(QStringLiteral("usePort")));
-        set(c, "z_p_cycle", zp.boolean(QStringLiteral("cycle")));
-        set(c, "z_p_last", zp.text(QStringLiteral("last")));
-        set(c, "z_p_reverse", zp.boolean(QStringLiteral("reverse")));
-        set(c, "z_p_time", zp.integer(QStringLiteral("time")));
-        set(c, "z_r_horizontal", zr.boolean(QStringLiteral("horizontal")));
-        set(c, "z_r_vertical", zr.boolean(QStringLiteral("vertical")));
-        set(c, "z_r_zoom", zr.boolean(QStringLiteral("zoom")));
+        c.field(ipField).setValue(ip);
+        for (int k = 0; k < kCamMemberCount; ++k) {
+            const JsonIn& from = parts[size_t(kCamMembers[k].part)];
+            const QString& member = camMemberName(k);
+            Field f = c.field(fields[size_t(k)]);
+            switch (kCamMembers[k].kind) {
+            case CamKind::Text: f.setValue(from.text(member)); break;
+            case CamKind::Decoded: f.setValue(from.decoded(member)); break;
+            case CamKind::Boolean: f.setValue(from.boolean(member)); break;
+            case CamKind::Integer: f.setValue(from.integer(member)); break;
+            }
+        }
         try {
             c.post();
         } catch (const KeyViolation&) {
@@ -251,7 +314,7 @@ bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inSt
             c.cancel();
             m_session.addStateLine(m_session.slotOfAddress(ip),
                                    QStringLiteral("camera list: the short name \"%1\" comes twice; the first kept")
-                                       .arg(cam.text(QStringLiteral("shortName")).left(30)));
+                                       .arg(cam.text(kShortName).left(30)));
         }
     }
     return true;
@@ -260,8 +323,10 @@ bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inSt
 bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr) {
     const QByteArray content = UnpackedContent(instr);
     if (content.isEmpty()) return false;
+    CheckReplyRows(content);
     const JsonIn access = parseContent(content, "the access list").object(QStringLiteral("access"));
     ClientDataSet& c = cameras();
+    const ClientDataSet::Batch batch(c);
     c.setFilter({{QStringLiteral("srvr_ip"), ip}});
     for (c.first(); !c.eof(); c.next()) {
         const JsonIn rights = access.object(c.fieldByName(QStringLiteral("shortName")).asString());
@@ -279,6 +344,7 @@ bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr)
 
 void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
     const QByteArray content = UnpackedContent(rPkt);
+    CheckReplyRows(content);
     if (!m_users) {  // no users window: the list is noted and dropped
         m_session.addStateLine(m_session.slotOfAddress(ip), QStringLiteral("users list without a users window; dropped"));
         return;

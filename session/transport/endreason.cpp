@@ -16,6 +16,7 @@ QString EndReasonText(EndReason reason) {
     case EndReason::NotJson: return QStringLiteral("پاسخ سرور قالب درستی ندارد");
     case EndReason::TooLong: return QStringLiteral("پیام سرور از اندازه مجاز بزرگ تر است");
     case EndReason::Content: return QStringLiteral("محتوای پاسخ سرور باز نمی شود");
+    case EndReason::TooManyRows: return QStringLiteral("تعداد ردیفهای پاسخ سرور از حد مجاز بیشتر است");
     case EndReason::NotHandled: return QStringLiteral("پاسخ سرور پردازش نشد");
     case EndReason::Network: return QStringLiteral("خطای شبکه");
     }

@@ -23,6 +23,7 @@ enum class EndReason {
     NotJson,           // a reply that is not a JSON object
     TooLong,           // a message beyond the frame limit
     Content,           // a packed content that does not unpack (or is not what it should be)
+    TooManyRows,       // a reply that brings more rows than one reply may
     NotHandled,        // anything else that went wrong while handling a reply
     Network,           // any other socket error
 };
@@ -37,6 +38,13 @@ EndReason EndReasonOfSocketError(QAbstractSocket::SocketError error, bool heardF
 // Raised by a reply handler for a reply whose content does not unpack or is not what
 // it must be: that connection ends, with EndReason::Content.
 class ContentError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Raised by a reply handler for a reply that brings more rows than one reply may
+// (Limits::replyRows): that connection ends, with EndReason::TooManyRows.
+class RowLimitError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };

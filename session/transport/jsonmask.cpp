@@ -17,12 +17,14 @@ bool isSpace(QChar c) {
 }
 
 // The end (one past the closing quote) of the string starting at the quote at pos;
-// the text's end when the string is not closed.
-qsizetype stringEnd(QStringView s, qsizetype pos) {
+// the text's end when the string is not closed (*closed false).
+qsizetype stringEnd(QStringView s, qsizetype pos, bool* closed = nullptr) {
+    if (closed) *closed = true;
     for (qsizetype i = pos + 1; i < s.size(); ++i) {
         if (s[i] == u'\\') ++i;
         else if (s[i] == u'"') return i + 1;
     }
+    if (closed) *closed = false;
     return s.size();
 }
 
@@ -79,6 +81,7 @@ struct Member {
     qsizetype valueStart;  // first character of the value
     qsizetype valueEnd;    // one past its last character
     bool isString;
+    bool closed = true;    // a string value ends with its quote (not cut short)
 };
 
 // Calls visit for every "key": value pair whose value is a string or a scalar.
@@ -114,11 +117,13 @@ void scanMembers(QStringView s, Visit&& visit) {
         while (j < n && isSpace(d[j])) ++j;
         if (j >= n) break;
         if (d[j] == u'"') {
-            const qsizetype end = stringEnd(s, j);
+            bool closed = true;
+            const qsizetype end = stringEnd(s, j, &closed);
             Member m = head;
             m.valueStart = j;
             m.valueEnd = end;
             m.isString = true;
+            m.closed = closed;
             visit(m);
             i = end;
         } else if (d[j] == u'{' || d[j] == u'[') {
@@ -220,7 +225,9 @@ QString MaskSecrets(const QString& text) {
         if (secretName(key)) {
             masked.append(&m);
         } else if (m.isString && key == u"content") {
-            if (passwordChange || contentHoldsSecret(stringValue(text, m))) masked.append(&m);
+            // A content cut short (a long message is logged cut) cannot be looked into
+            // whole, and what it holds would still inflate: it is not logged.
+            if (passwordChange || !m.closed || contentHoldsSecret(stringValue(text, m))) masked.append(&m);
         }
     }
     if (masked.isEmpty()) return text;

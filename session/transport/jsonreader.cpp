@@ -1,31 +1,30 @@
 #include "session/transport/jsonreader.h"
 
 #include <QJsonDocument>
+#include <QHashFunctions>
 #include <QJsonParseError>
 #include <QLocale>
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 #include <limits>
 
+#include "foundation/core/wholenumber.h"
 #include "foundation/text/codepage.h"
 
 namespace vsc::session {
 
 namespace {
 
-constexpr double kInt64Limit = 9223372036854775808.0;  // 2^63
-
 qint64 toInt64(const QJsonValue& v) {
     switch (v.type()) {
-    case QJsonValue::Double: {
-        const double d = std::trunc(v.toDouble());
-        if (!(d > -kInt64Limit && d < kInt64Limit)) return 0;  // NaN and out of range read 0
-        return static_cast<qint64>(d);
-    }
+    case QJsonValue::Double:
+        return TruncatedInteger<qint64>(v.toDouble()).value_or(0);  // NaN and out of range read 0
     case QJsonValue::String: {
         bool ok = false;
         const qint64 n = v.toString().trimmed().toLongLong(&ok);
@@ -40,6 +39,46 @@ qint64 toInt64(const QJsonValue& v) {
 
 }  // namespace
 
+qsizetype JsonListRows(QByteArrayView json, qsizetype stopAfter) {
+    const char* p = json.data();
+    const char* const end = p + json.size();
+    while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+    if (p == end || (*p != '[' && *p != '{')) return 0;
+    // The entries counted are those of the containers at this depth.
+    const int rowDepth = *p == '[' ? 1 : 2;
+    int depth = 0;
+    qsizetype rows = 0;
+    bool atEntry = false;  // the next token at rowDepth starts an entry
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if (depth == rowDepth && atEntry && c != ']' && c != '}') {
+            atEntry = false;
+            if (++rows > stopAfter) return rows;
+        }
+        switch (c) {
+        case '"':
+            for (++p; p < end && *p != '"'; ++p)
+                if (*p == '\\') ++p;
+            if (p >= end) return rows;
+            break;
+        case '[':
+        case '{':
+            if (++depth == rowDepth) atEntry = true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            if (depth == rowDepth) atEntry = true;
+            break;
+        default: break;
+        }
+    }
+    return rows;
+}
+
 QString JsonValueText(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::String:
@@ -48,8 +87,7 @@ QString JsonValueText(const QJsonValue& value) {
         return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Double: {
         const double d = value.toDouble();
-        if (d == std::trunc(d) && d > -kInt64Limit && d < kInt64Limit)
-            return QString::number(static_cast<qint64>(d));
+        if (const std::optional<qint64> n = WholeInteger<qint64>(d)) return QString::number(*n);
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
     default:
@@ -87,8 +125,21 @@ struct PlainJson {
     QByteArray source;
     std::vector<Member> members;
     std::vector<Obj> objects;
+    // An array of objects: the object of each element, in order (ascending); empty
+    // for a message (one object, object 0).
+    std::vector<int> elements;
+    bool isArray = false;
     mutable QJsonObject qtRoot;  // Qt's reading of the source, made when first asked
+    mutable QJsonArray qtArray;  // the same for an array
     mutable bool qtParsed = false;
+
+    void parseWithQt() const {
+        if (qtParsed) return;
+        const QJsonDocument doc = QJsonDocument::fromJson(source);
+        if (isArray) qtArray = doc.array();
+        else qtRoot = doc.object();
+        qtParsed = true;
+    }
 
     // The member of object o named key; null when none.
     const Member* find(int o, const QString& key) const {
@@ -120,6 +171,37 @@ public:
         skipSpace();
         if (m_p == m_end || *m_p != '{') return false;
         if (readObject(-1, -1, 0) != 0) return false;
+        skipSpace();
+        return m_p == m_end;
+    }
+
+    // An array whose elements are all plain objects.
+    bool readArray() {
+        m_doc.isArray = true;
+        skipSpace();
+        if (m_p == m_end || *m_p != '[') return false;
+        ++m_p;
+        skipSpace();
+        if (m_p < m_end && *m_p == ']') {
+            ++m_p;
+        } else {
+            for (;;) {
+                skipSpace();
+                if (m_p == m_end || *m_p != '{') return false;
+                const int element = readObject(-1, -1, 1);
+                if (element < 0) return false;
+                m_doc.elements.push_back(element);
+                skipSpace();
+                if (m_p == m_end) return false;
+                if (*m_p == ',') {
+                    ++m_p;
+                    continue;
+                }
+                if (*m_p != ']') return false;
+                ++m_p;
+                break;
+            }
+        }
         skipSpace();
         return m_p == m_end;
     }
@@ -217,6 +299,34 @@ private:
         return true;
     }
 
+    std::string_view keyOf(const PlainJson::Member& m) const {
+        return {m_doc.source.constData() + m.keyBegin, static_cast<size_t>(m.keyLength)};
+    }
+
+    // Whether two of an object's members have the same key. A few are compared pair by
+    // pair; many go through a hash set, so an object of a million members costs about
+    // what reading it costs.
+    bool hasKeyTwice(const PlainJson::Member* own, qsizetype n) const {
+        if (n <= 16) {
+            for (qsizetype i = 1; i < n; ++i)
+                for (qsizetype j = 0; j < i; ++j)
+                    if (keyOf(own[i]) == keyOf(own[j])) return true;
+            return false;
+        }
+        // Open addressing over the members' indices: no allocation per key.
+        size_t size = 64;
+        while (size < static_cast<size_t>(n) * 2) size *= 2;
+        std::vector<int> table(size, -1);
+        for (qsizetype i = 0; i < n; ++i) {
+            const std::string_view key = keyOf(own[i]);
+            size_t at = qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size()))) & (size - 1);
+            for (; table[at] >= 0; at = (at + 1) & (size - 1))
+                if (keyOf(own[table[at]]) == key) return true;
+            table[at] = static_cast<int>(i);
+        }
+        return false;
+    }
+
     // The object at m_p; its index, or -1 when it is not plain.
     int readObject(int parent, int member, int depth) {
         if (depth >= kPlainDepth) return -1;
@@ -233,11 +343,6 @@ private:
                 if (m_p == m_end || *m_p != '"') return -1;
                 PlainJson::Member m{};
                 if (!readString(&m.keyBegin, &m.keyLength, nullptr)) return -1;
-                for (const PlainJson::Member& o : own)
-                    if (o.keyLength == m.keyLength &&
-                        std::memcmp(m_doc.source.constData() + o.keyBegin, m_doc.source.constData() + m.keyBegin,
-                                    static_cast<size_t>(m.keyLength)) == 0)
-                        return -1;  // a key twice
                 skipSpace();
                 if (m_p == m_end || *m_p != ':') return -1;
                 ++m_p;
@@ -281,6 +386,7 @@ private:
                 break;
             }
         }
+        if (hasKeyTwice(own.constData(), own.size())) return -1;
         PlainJson::Obj& ob = m_doc.objects[static_cast<size_t>(index)];
         ob.first = static_cast<int>(m_doc.members.size());
         ob.count = static_cast<int>(own.size());
@@ -387,18 +493,21 @@ bool JsonIn::isEmpty() const {
 const QJsonObject& JsonIn::raw() const {
     if (!m_plain || m_rawReady) return m_object;
     // Qt's reading of the whole message, then down the keys that lead to this object.
-    if (!m_plain->qtParsed) {
-        m_plain->qtRoot = QJsonDocument::fromJson(m_plain->source).object();
-        m_plain->qtParsed = true;
-    }
+    m_plain->parseWithQt();
     QStringList path;
-    for (int o = m_node; m_plain->objects[static_cast<size_t>(o)].parent >= 0;
-         o = m_plain->objects[static_cast<size_t>(o)].parent) {
+    int top = m_node;
+    for (; m_plain->objects[static_cast<size_t>(top)].parent >= 0;
+         top = m_plain->objects[static_cast<size_t>(top)].parent) {
         const PlainJson::Member& m =
-            m_plain->members[static_cast<size_t>(m_plain->objects[static_cast<size_t>(o)].member)];
+            m_plain->members[static_cast<size_t>(m_plain->objects[static_cast<size_t>(top)].member)];
         path.prepend(QString::fromLatin1(m_plain->source.constData() + m.keyBegin, m.keyLength));
     }
     QJsonObject o = m_plain->qtRoot;
+    if (m_plain->isArray) {  // top is one of the array's elements
+        const auto& e = m_plain->elements;
+        const auto at = std::lower_bound(e.begin(), e.end(), top);
+        o = m_plain->qtArray.at(static_cast<qsizetype>(at - e.begin())).toObject();
+    }
     for (const QString& k : std::as_const(path)) o = o.value(k).toObject();
     m_object = o;
     m_rawReady = true;
@@ -406,9 +515,26 @@ const QJsonObject& JsonIn::raw() const {
 }
 
 bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error) {
+    return parseUtf8(codepage::toUtf8(byteText), out, error);
+}
+
+bool JsonArrayIn::parseUtf8(const QByteArray& utf8, JsonArrayIn* out, QString* error) {
+    *out = JsonArrayIn();
+    if (utf8.size() < (1 << 30)) {
+        auto plain = std::make_shared<PlainJson>();
+        plain->source = utf8;
+        if (PlainReader(*plain).readArray()) {
+            out->m_plain = std::move(plain);
+            return true;
+        }
+    }
+    return parseWithQtOnly(utf8, out, error);
+}
+
+bool JsonArrayIn::parseWithQtOnly(const QByteArray& utf8, JsonArrayIn* out, QString* error) {
     *out = JsonArrayIn();
     QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(codepage::toUtf8(byteText), &pe);
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &pe);
     if (pe.error != QJsonParseError::NoError) {
         if (error) *error = pe.errorString() + QStringLiteral(" at offset ") + QString::number(pe.offset);
         return false;
@@ -421,7 +547,15 @@ bool JsonArrayIn::parseBytes(const QByteArray& byteText, JsonArrayIn* out, QStri
     return true;
 }
 
-QString JsonIn::text(const QString& key) const { return JsonValueText(value(key)); }
+QString JsonIn::text(const QString& key) const {
+    if (m_plain) {  // a string member of a plain message: its text straight from the bytes
+        const PlainJson::Member* m = m_plain->find(m_node, key);
+        if (m && m->kind == PlainJson::String)
+            return m->ascii ? QString::fromLatin1(m_plain->source.constData() + m->begin, m->length)
+                            : QString::fromUtf8(m_plain->source.constData() + m->begin, m->length);
+    }
+    return JsonValueText(value(key));
+}
 
 QByteArray JsonIn::bytes(const QString& key) const { return codepage::fromUnicode(text(key)); }
 
@@ -472,12 +606,27 @@ JsonArrayIn JsonIn::array(const QString& key) const {
     return JsonArrayIn();  // a plain message holds no array
 }
 
+qsizetype JsonArrayIn::size() const {
+    return m_plain ? static_cast<qsizetype>(m_plain->elements.size()) : m_array.size();
+}
+
 QString JsonArrayIn::text(qsizetype i) const {
+    if (m_plain) return QString();  // every element is an object, which has no text
     return i >= 0 && i < m_array.size() ? JsonValueText(m_array.at(i)) : QString();
 }
 
 JsonIn JsonArrayIn::object(qsizetype i) const {
-    return i >= 0 && i < m_array.size() ? JsonIn(m_array.at(i).toObject()) : JsonIn();
+    if (i < 0 || i >= size()) return JsonIn();
+    if (m_plain) return JsonIn(m_plain, m_plain->elements[static_cast<size_t>(i)]);
+    return JsonIn(m_array.at(i).toObject());
+}
+
+const QJsonArray& JsonArrayIn::raw() const {
+    if (m_plain) {
+        m_plain->parseWithQt();
+        m_array = m_plain->qtArray;
+    }
+    return m_array;
 }
 
 }  // namespace vsc::session

@@ -6,6 +6,7 @@
 // bytes back and decoded() reads them as UTF-8 (server text).
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -17,6 +18,13 @@ namespace vsc::session {
 
 class JsonArrayIn;
 struct PlainJson;
+
+// The rows of a list a server sends, counted without parsing it: the elements of an
+// array, or, for an object, the entries (elements or members) of its members that are
+// arrays or objects (the four member lists of a black list, the objects of failed
+// logins, "access" of an access list). Counting stops once it passes stopAfter. Any
+// byte text will do: only the JSON punctuation outside strings is looked at.
+qsizetype JsonListRows(QByteArrayView json, qsizetype stopAfter);
 
 // The text of a value: strings as they stand, numbers in decimal (whole numbers
 // without a fraction), Booleans "true" or "false", anything else empty.
@@ -65,6 +73,7 @@ public:
     bool readInPlace() const { return m_plain != nullptr; }
 
 private:
+    friend class JsonArrayIn;
     JsonIn(std::shared_ptr<const PlainJson> plain, int node) : m_plain(std::move(plain)), m_node(node) {}
     QJsonValue value(const QString& key) const;
 
@@ -82,15 +91,24 @@ public:
     // Parses a byte text (each byte read as its code-page character) as one JSON
     // array. On failure answers false, leaves *out empty and puts the reason into *error.
     static bool parseBytes(const QByteArray& byteText, JsonArrayIn* out, QString* error = nullptr);
+    // The same for the text's UTF-8 bytes. An array of plain objects (a camera or users
+    // list) is read in place, each element as a plain message would be; anything
+    // else goes to Qt's parser. Both give the same answers to every getter.
+    static bool parseUtf8(const QByteArray& utf8, JsonArrayIn* out, QString* error = nullptr);
+    // parseUtf8 through Qt's parser alone.
+    static bool parseWithQtOnly(const QByteArray& utf8, JsonArrayIn* out, QString* error = nullptr);
 
-    qsizetype size() const { return m_array.size(); }
-    bool isEmpty() const { return m_array.isEmpty(); }
+    qsizetype size() const;
+    bool isEmpty() const { return size() == 0; }
     QString text(qsizetype i) const;
     JsonIn object(qsizetype i) const;
-    const QJsonArray& raw() const { return m_array; }
+    const QJsonArray& raw() const;
+    // True when this was read by the plain reader (not by Qt's parser).
+    bool readInPlace() const { return m_plain != nullptr; }
 
 private:
-    QJsonArray m_array;
+    mutable QJsonArray m_array;  // read by Qt's parser (for a plain array: once raw() is asked)
+    std::shared_ptr<const PlainJson> m_plain;  // an array of plain objects, or null
 };
 
 }  // namespace vsc::session

@@ -13,6 +13,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "foundation/core/limits.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/text/codepage.h"
@@ -84,22 +85,12 @@ QStringList splitLines(const QString& text) {
     return lines;
 }
 
-QString withoutLineBreaks(const QString& text) {
-    QString out = text;
-    out.remove(QLatin1Char('\r'));
-    out.remove(QLatin1Char('\n'));
-    return out;
-}
-
-// The UTF-8 form of a message's code-page characters without its line breaks: what
-// the JSON parser reads (a message of plain ASCII without breaks is that already).
-// *breaks tells whether it had any.
-QByteArray jsonBytes(const QByteArray& frame, bool* breaks) {
-    *breaks = frame.contains('\r') || frame.contains('\n');
-    if (!*breaks) return codepage::toUtf8(frame);
+// A message's bytes without its line breaks (the message itself when it has none).
+QByteArray withoutLineBreaks(const QByteArray& frame) {
+    if (!frame.contains('\r') && !frame.contains('\n')) return frame;
     QByteArray joined = frame;
     joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    return codepage::toUtf8(joined);
+    return joined;
 }
 
 QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
@@ -416,7 +407,7 @@ void TForm_Oics::noteSocketError(int id) {
 
 void TForm_Oics::SockMainSessionClosed(int id) {
     SessionSlot& s = slot(id);
-    LoadMemoMain(codepage::toUnicode(s.RecStream));
+    LoadMemoMainBytes(s.RecStream);
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
@@ -462,20 +453,21 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     SessionSlot& s = slot(id);
     s.heardFrom = true;
     s.RecStream = frame;
-    const QString text = codepage::toUnicode(frame);
-    LoadMemoMain(text);
+    LoadMemoMainBytes(frame);
+    // The text is read without its line breaks: the UTF-8 form of its code-page
+    // characters for the parser (a message of plain ASCII is that already), the
+    // characters themselves for the handler.
+    const QByteArray joined = withoutLineBreaks(frame);
     JsonIn message;
     QString error;
-    bool breaks = false;
-    if (!JsonIn::parseUtf8(jsonBytes(frame, &breaks), &message, &error)) {
+    if (!JsonIn::parseUtf8(codepage::toUtf8(joined), &message, &error)) {
         abortSlot(id, QStringLiteral("reply is not a JSON object (%1); connection ended").arg(error),
                   EndReason::NotJson);
         return;
     }
-    const QString joined = breaks ? withoutLineBreaks(text) : text;
     const QString key = message.text(QStringLiteral("cmd")) + QLatin1Char('#') + message.text(QStringLiteral("type"));
     s.sslJsonin = std::move(message);
-    dispatch(id, key, joined);
+    dispatch(id, key, codepage::toUnicode(joined));
 }
 
 void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
@@ -489,6 +481,9 @@ void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
         };
         try {
             m_handler->handleReply(*this, id, key, message, text);
+        } catch (const RowLimitError& e) {
+            end(e.what(), EndReason::TooManyRows);
+            return;
         } catch (const ContentError& e) {
             end(e.what(), EndReason::Content);
             return;
@@ -583,17 +578,55 @@ void TForm_Oics::TimerMainTimer(int id) {
 
 void TForm_Oics::LoadMemoMain(const QString& text) {
     const QString shown = cutAtNul(text);
-    MemoMain = splitLines(shown);
-    MemoMainChange(shown);
+    const qsizetype keep = limits().logMessageBytes;
+    LoadKeptText(shown.size() > keep ? shown.left(keep) : shown, shown.size());
 }
 
-void TForm_Oics::MemoMainChange(const QString& shownText) {
+void TForm_Oics::LoadMemoMainBytes(const QByteArray& bytes) {
+    // Only what the log keeps is turned into text.
+    const qsizetype nul = bytes.indexOf('\0');
+    const qsizetype size = nul < 0 ? bytes.size() : nul;
+    LoadKeptText(codepage::toUnicode(QByteArrayView(bytes).first(qMin(size, limits().logMessageBytes))), size);
+}
+
+void TForm_Oics::LoadKeptText(const QString& kept, qsizetype size) {
+    // A long message is kept (and so logged) cut: its start, "…" at the cut and a line
+    // with its size. Only what is kept is split into lines, however many breaks the
+    // rest holds.
+    QString cutNote;
+    if (size > kept.size()) cutNote = QStringLiteral("\u2026\n[%1 bytes, cut after %2]").arg(size).arg(kept.size());
+    MemoMain = splitLines(cutNote.isEmpty() ? kept : kept + cutNote);
+    MemoMainChange(kept, cutNote);
+}
+
+void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote) {
     if (MemoMain.isEmpty()) return;
+    if (MemoLog.isEmpty()) m_logBytes = 0;  // written, or emptied by its owner
+    const qsizetype before = MemoLog.size();
     MemoLog.append(QStringLiteral("---------------------------"));
     const QString masked = MaskSecrets(shownText);
-    // Nothing masked: the lines are those of MemoMain.
-    if (masked.constData() == shownText.constData() && masked.size() == shownText.size()) MemoLog.append(MemoMain);
-    else MemoLog.append(splitLines(masked));
+    // Nothing masked or cut: the lines are those of MemoMain.
+    if (cutNote.isEmpty() && masked.constData() == shownText.constData() && masked.size() == shownText.size())
+        MemoLog.append(MemoMain);
+    else
+        MemoLog.append(splitLines(masked + cutNote));
+    for (qsizetype i = before; i < MemoLog.size(); ++i) m_logBytes += MemoLog.at(i).size() + 2;  // CR LF
+    if (m_logBytes > limits().logBufferBytes) boundTrafficLog();
+}
+
+void TForm_Oics::boundTrafficLog() {
+    // Written now rather than at the next flush; when it cannot be written, the oldest
+    // lines give way.
+    TimerLogTimer();
+    const qsizetype bound = limits().logBufferBytes;
+    if (MemoLog.isEmpty() || m_logBytes <= bound) return;
+    constexpr qsizetype kNoteRoom = 80;  // the line that says so
+    qsizetype dropped = 0;
+    while (dropped < MemoLog.size() && m_logBytes > bound - kNoteRoom) m_logBytes -= MemoLog.at(dropped++).size() + 2;
+    MemoLog.remove(0, dropped);
+    const QString note = QStringLiteral("[%1 lines dropped: the traffic log could not be written]").arg(dropped);
+    MemoLog.prepend(note);
+    m_logBytes += note.size() + 2;
 }
 
 void TForm_Oics::TimerLogTimer() {
@@ -627,6 +660,7 @@ bool TForm_Oics::flushLog(QString* failure) {
     }
     logcount = n;
     MemoLog.clear();
+    m_logBytes = 0;
     return true;
 }
 

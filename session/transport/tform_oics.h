@@ -16,7 +16,10 @@
 // handler only the hello is acted on. replyReceived() is emitted after each.
 //
 // Traffic (every packet sent, every message received) is collected in MemoLog with
-// its secrets masked and written every 90 s to "log" + n + ".log" in the log folder.
+// its secrets masked and written every 90 s to "log" + n + ".log" in the log folder,
+// and at once whenever it holds more than Limits::logBufferBytes (when it cannot be
+// written, its oldest lines give way). A message longer than Limits::logMessageBytes
+// is logged cut, "…" at the cut, followed by a line with its size.
 // Every state change of a socket adds a line to ListBoxStates.
 //
 // Everything runs on the thread that owns the object (the user-interface thread).
@@ -246,8 +249,8 @@ public:
     QStringList ListBoxStates;  // address + "  »  " + state name, one per change
     QTimer* TimerLog = nullptr;
 
-    // Loads a packet's or message's text into MemoMain (cut at its first NUL, split
-    // into lines at CR and LF) and logs it (MemoMainChange).
+    // Loads a packet's or message's text into MemoMain (cut at its first NUL and at
+    // Limits::logMessageBytes, split into lines at CR and LF) and logs it (MemoMainChange).
     void LoadMemoMain(const QString& text);
 
 signals:
@@ -257,7 +260,14 @@ signals:
     void connectionClosed(int slot, const QString& address);
 
 private:
-    void MemoMainChange(const QString& shownText);
+    // shownText: the text as kept; cutNote: what follows a text that was cut.
+    void MemoMainChange(const QString& shownText, const QString& cutNote);
+    // LoadMemoMain for bytes through the code page (a message received), and for the
+    // part of a text of size characters that the log keeps.
+    void LoadMemoMainBytes(const QByteArray& bytes);
+    void LoadKeptText(const QString& kept, qsizetype size);
+    // MemoLog holds more than Limits::logBufferBytes: written now, or cut to the bound.
+    void boundTrafficLog();
     void SockMainSessionConnected(int id, int errCode);
     void SockMainChangeState(int id, QAbstractSocket::SocketState newState);
     void SockMainDataAvailable(int id);
@@ -301,6 +311,7 @@ private:
     SessionCallbacks m_noCallbacks;
     ReplyHandler* m_handler = nullptr;
     std::shared_ptr<ServerHttp> m_http;
+    qsizetype m_logBytes = 0;  // what MemoLog's lines take in the file (CR LF included)
 };
 
 }  // namespace vsc::session

@@ -119,6 +119,39 @@ TEST_F(CsvPagerTest, UnreadableFileNamesItsLine) {
     EXPECT_FALSE(error.isEmpty());
 }
 
+TEST_F(CsvPagerTest, ARecordWiderThanAReportMayBeIsRefusedWithItsLine) {
+    const auto line = [](int fields) {
+        QByteArrayList cells;
+        for (int i = 0; i < fields; ++i) cells << QByteArray::number(i);
+        return cells.join(',');
+    };
+    struct Case {
+        QByteArray csv;
+        int line;  // 0: opens
+    };
+    const QList<Case> cases = {
+        {line(3) + "\r\n" + line(256) + "\r\n" + line(2) + "\r\n", 0},
+        {line(3) + "\r\n1,2,3\r\n" + line(257) + "\r\n4,5,6\r\n", 3},
+        {line(257) + "\n", 1},                                       // the header too
+        {"a,b\n\"x\ny\"," + line(256) + "\n", 3},                   // after a quoted line break
+        {"a\n" + line(4 * 1024 * 1024 + 1), 2},                      // one line of 4,194,305 fields
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.csv.left(40).toStdString());
+        CsvPager pager;
+        QString error;
+        const bool opened = pager.open(write(c.csv, "wide.csv"), &error);
+        if (c.line == 0) {
+            EXPECT_TRUE(opened) << error.toStdString();
+            EXPECT_EQ(pager.columnCount(), 256);
+            continue;
+        }
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(pager.isOpen());
+        EXPECT_EQ(error, QStringLiteral("فایل گزارش در سطر %1 قابل خواندن نیست: بیش از 256 ستون دارد").arg(c.line));
+    }
+}
+
 TEST(PersianDates, CasesAcrossYearEnds) {
     struct Case {
         const char* gregorian;

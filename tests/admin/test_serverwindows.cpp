@@ -332,6 +332,54 @@ TEST_F(ServerWindows, ReportWindowRequestsWaitsAndShowsTheViewer) {
     EXPECT_FALSE(window.wait().waiting());
 }
 
+TEST_F(ServerWindows, AReportTooWideIsRefusedWithItsLineAndNoViewer) {
+    // A few kilobytes packed that would be a grid of 4,194,305 columns.
+    sim::SimServerSpec a = simServer("127.0.0.1", "a");
+    QByteArray wide;
+    for (int i = 0; i <= 4 * 1024 * 1024; ++i) wide += i ? ",x" : "x";
+    a.reports.insert("localHistory", {"time,state", QString::fromLatin1(wide)});
+    startServers({a});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    run.messages.clear();
+    TForm_Rpts window("127.0.0.1", main);
+    window.show();
+    window.rdoReport->setItemIndex(3);
+    window.rdoReportClick();
+    bool viewerShown = false;
+    TForm_Rpts::runViewer = [&](TForm_Vcsv&) { viewerShown = true; };
+    window.BtnPrintClick();
+    const auto refusals = [&] {
+        QStringList out;
+        for (const auto& m : run.messages.shown)
+            if (m.form == ScriptedMessages::Shown::TextDialog) out << m.extra;
+        return out;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.wait().waiting() && !refusals().isEmpty(); }, 30000));
+    TForm_Rpts::runViewer = nullptr;
+    EXPECT_FALSE(viewerShown);
+    EXPECT_FALSE(window.Progress->isVisible());
+    EXPECT_EQ(refusals(), QStringList{QStringLiteral("فایل گزارش در سطر 2 قابل خواندن نیست: بیش از 256 ستون دارد")});
+}
+
+TEST_F(ServerWindows, ViewerColumnsShareTheGridsWidth) {
+    QDir().mkpath(run.folder.reportDir());
+    QFile f(run.folder.reportDir() + "five.csv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a,b,c,d,e\r\n1,2,3,4,5\r\n");
+    f.close();
+    TForm_Vcsv viewer(main);
+    QString error;
+    ASSERT_TRUE(viewer.OpenFile(f.fileName(), &error));
+    viewer.show();
+    for (const int width : {1000, 700}) {
+        viewer.resize(width, 600);
+        const int cw = (viewer.GridCsv->width() - 30) / 5;
+        for (int c = 0; c < 5; ++c) EXPECT_EQ(viewer.GridCsv->columnWidth(c), cw) << width << " column " << c;
+    }
+    viewer.BtnLastClick();  // a page shown again keeps them
+    EXPECT_EQ(viewer.GridCsv->columnWidth(4), (viewer.GridCsv->width() - 30) / 5);
+}
+
 TEST_F(ServerWindows, ViewerPagesConvertsAndExports) {
     QFile f(run.folder.reportDir() + "big.csv");
     QDir().mkpath(run.folder.reportDir());

@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -42,4 +43,28 @@ TEST(ProgramSettings, UnpackLimitIsASettingOf64MiBByDefault) {
     }
     s.setValue(ProgramSettings::kUnpackLimit, "1048576");
     EXPECT_EQ(s.unpackLimit(), 1048576);
+}
+
+TEST(ProgramSettings, LimitsAreReadFromTheLimitsSectionWithTheirDefaults) {
+    QTemporaryDir tmp;
+    const ProgramFolder folder(tmp.path());
+    {
+        ProgramSettings s(folder);
+        const Limits d = s.limits();
+        EXPECT_EQ(d.replyRows, 10000);
+        EXPECT_EQ(d.reportColumns, 256);
+        EXPECT_EQ(d.logMessageBytes, 64 * 1024);
+        EXPECT_EQ(d.logBufferBytes, 8 * 1024 * 1024);
+    }
+    // As an operator writes the file; a value that is not a positive whole number keeps
+    // its default.
+    QFile f(folder.settingsFile());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[limits]\nreplyRows=500\nreportColumns=12\nlogMessageBytes=-1\nlogBufferBytes=lots\n");
+    f.close();
+    const Limits l = ProgramSettings(folder).limits();
+    EXPECT_EQ(l.replyRows, 500);
+    EXPECT_EQ(l.reportColumns, 12);
+    EXPECT_EQ(l.logMessageBytes, 64 * 1024);
+    EXPECT_EQ(l.logBufferBytes, 8 * 1024 * 1024);
 }

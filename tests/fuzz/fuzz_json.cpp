@@ -1,10 +1,11 @@
 // The message reader against Qt's parser: for any bytes, the reader of plain messages
 // and Qt's parser agree on whether they parse, on the object, and on every getter of
-// every member.
+// every member; the same for the bytes read as a list (an array of plain objects).
 
 #include "session/transport/jsonreader.h"
 #include "tests/fuzz/fuzzsupport.h"
 
+using vsc::session::JsonArrayIn;
 using vsc::session::JsonIn;
 
 namespace {
@@ -38,5 +39,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool b = JsonIn::parseWithQtOnly(utf8, &qt);
     if (a != b) vsc::fuzz::failProperty("one parser takes what the other refuses");
     if (a) compare(fast, qt, 0);
+    JsonArrayIn fastList, qtList;
+    const bool c = JsonArrayIn::parseUtf8(utf8, &fastList);
+    const bool d = JsonArrayIn::parseWithQtOnly(utf8, &qtList);
+    if (c != d) vsc::fuzz::failProperty("one list parser takes what the other refuses");
+    if (c) {
+        if (fastList.size() != qtList.size() || fastList.raw() != qtList.raw())
+            vsc::fuzz::failProperty("the lists differ");
+        for (qsizetype i = 0; i < qtList.size(); ++i) {
+            if (fastList.text(i) != qtList.text(i)) vsc::fuzz::failProperty("an element's text differs");
+            compare(fastList.object(i), qtList.object(i), 1);
+        }
+    }
     return 0;
 }

@@ -101,6 +101,9 @@ int main(int argc, char** argv) {
     put("json", "persian", ToUtf8Text(QString::fromUtf16(u"{\"name\":\"\u0633\u0631\u0648\u0631\",\"n\":-12,\"b\":true,\"z\":null}")));
     put("json", "numbers", R"({"a":1e300,"b":-0,"c":123456789012345678,"d":"42","e":1.5})");
     put("json", "escapes", R"({"a\u00e9":"x\ny","k":{"k":{"k":[1,"2"]}}})");
+    put("json", "list", QString::fromUtf16(u"[{\"shortName\":\"cam1\",\"displayName\":\"\u062F\u0631\u0628\","
+                                           u"\"enabled\":true,\"active\":1,\"ptz\":{\"enabled\":false}},{}]")
+                            .toUtf8());
     put("dispatch", "login-only", session.mid(0, 2).join('\0'));
     put("dispatch", "other-address",
         reply(R"("cmd":"serverInfo","type":1,"status":0,"address":"127.0.0.9")", serverInfo));

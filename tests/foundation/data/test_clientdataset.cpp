@@ -1,4 +1,5 @@
 #include <QFile>
+#include <QObject>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -215,6 +216,46 @@ TEST_F(UsersTable, DeleteMovesToTheNextRow) {
     // edit() on an empty table starts a new row.
     t.edit();
     EXPECT_EQ(t.state(), ClientDataSet::State::Insert);
+}
+
+TEST_F(UsersTable, ABatchAnnouncesItsChangesOnceWhenItEnds) {
+    int rows = 0, current = 0, records = 0;
+    QObject::connect(&t, &ClientDataSet::rowsChanged, [&] { ++rows; });
+    QObject::connect(&t, &ClientDataSet::currentChanged, [&] { ++current; });
+    QObject::connect(&t, &ClientDataSet::recordChanged, [&] { ++records; });
+    {
+        const ClientDataSet::Batch outer(t);
+        {
+            const ClientDataSet::Batch inner(t);
+            for (int i = 0; i < 50; ++i) addUser(t, "10.0.0.9", QStringLiteral("u%1").arg(i));
+            ASSERT_TRUE(t.findKey({"10.0.0.5", "amy"}));
+            t.deleteRecord();
+        }
+        ASSERT_TRUE(t.findKey({"10.0.0.1", "bob"}));
+        t.edit();
+        t.fieldByName("level").setValue(9);
+        t.post();
+        EXPECT_EQ(rows + current + records, 0);  // nothing while a batch is open
+    }
+    EXPECT_EQ(rows, 1);
+    EXPECT_EQ(current, 1);
+    EXPECT_EQ(records, 0);
+    EXPECT_EQ(t.recordCount(), 54);
+    // A batch in which nothing changed says nothing; a row's values changed alone are
+    // told as a change of the rows.
+    { const ClientDataSet::Batch quiet(t); }
+    EXPECT_EQ(rows, 1);
+    {
+        const ClientDataSet::Batch batch(t);
+        t.edit();
+        t.fieldByName("level").setValue(10);
+        t.post();
+    }
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(records, 0);
+    // Without a batch every change is told as it happens.
+    addUser(t, "10.0.0.9", "last");
+    EXPECT_EQ(rows, 3);
 }
 
 TEST(ClientDataSet, FieldKindsWidthsAndConversions) {

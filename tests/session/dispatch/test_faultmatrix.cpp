@@ -1,15 +1,22 @@
 // 128 connections at once, a few of them to servers that misbehave in every way a
 // server can: garbage, a frame over the cap, a content that inflates without end, a
 // connection closed in the middle of a frame, a server that stays silent, a server that
-// answers every request with an error status. Each of those ends (or keeps) only its own
-// connection: every other connection goes on with its keep-alives, and the event loop
-// never stalls.
+// answers every request with an error status, and replies that stay inside the frame
+// and unpack limits but would swamp the console: a list of 1,000,000 cameras, a report
+// of 4,194,305 columns, frames of 16 MiB that are one reply padded with line feeds, a
+// reply of a million members.
+// Each of those ends (or keeps) only its own connection: every other connection goes
+// on with its keep-alives, the event loop never stalls and the memory stays bounded.
 
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <cstdio>
+
+#include <sys/resource.h>
 #include <zlib.h>
 
+#include "admin/reports/csvpager.h"
 #include "tests/session/dispatch/dispatchfixture.h"
 
 using namespace vsc;
@@ -19,26 +26,64 @@ namespace {
 
 constexpr int kServers = 128;
 
+// A zlib stream made from pieces of text fed in turn, never held whole.
+class Deflater {
+public:
+    explicit Deflater(int level) { deflateInit(&m_zs, level); }
+    ~Deflater() { deflateEnd(&m_zs); }
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    void feed(const QByteArray& text, bool last = false) {
+        m_length += text.size();
+        m_zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.constData()));
+        m_zs.avail_in = static_cast<uInt>(text.size());
+        char buf[65536];
+        do {
+            m_zs.next_out = reinterpret_cast<Bytef*>(buf);
+            m_zs.avail_out = sizeof buf;
+            deflate(&m_zs, last ? Z_FINISH : Z_NO_FLUSH);
+            m_stream.append(buf, static_cast<qsizetype>(sizeof buf - m_zs.avail_out));
+        } while (m_zs.avail_out == 0);
+    }
+    const QByteArray& stream() const { return m_stream; }
+    qint64 length() const { return m_length; }  // of the text fed
+
+private:
+    z_stream m_zs{};
+    QByteArray m_stream;
+    qint64 m_length = 0;
+};
+
 // A zlib stream of `megabytes` MiB of zeros (about a thousandth of that on the wire).
 QByteArray zeros(int megabytes) {
     const QByteArray block(1024 * 1024, '\0');
-    z_stream zs{};
-    deflateInit(&zs, Z_BEST_COMPRESSION);
-    QByteArray out;
-    char buf[65536];
-    for (int i = 0; i < megabytes; ++i) {
-        zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.constData()));
-        zs.avail_in = static_cast<uInt>(block.size());
-        const int flush = i + 1 == megabytes ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            zs.next_out = reinterpret_cast<Bytef*>(buf);
-            zs.avail_out = sizeof buf;
-            deflate(&zs, flush);
-            out.append(buf, static_cast<qsizetype>(sizeof buf - zs.avail_out));
-        } while (zs.avail_out == 0);
+    Deflater d(Z_BEST_COMPRESSION);
+    for (int i = 0; i < megabytes; ++i) d.feed(block, i + 1 == megabytes);
+    return d.stream();
+}
+
+// The packed content (Base64 of the length and the zlib stream) of a camera list of n
+// short cameras, about 50 bytes each: 50 MB for a million, under the unpack limit.
+QByteArray cameraListContent(int n) {
+    Deflater d(Z_DEFAULT_COMPRESSION);
+    QByteArray chunk = "[";
+    for (int i = 0; i < n; ++i) {
+        chunk += (i ? ",{\"shortName\":\"c" : "{\"shortName\":\"c") + QByteArray::number(i) +
+                 R"(","enabled":true,"active":1})";
+        if (chunk.size() > 1 << 20) {
+            d.feed(chunk);
+            chunk.clear();
+        }
     }
-    deflateEnd(&zs);
-    return out;
+    d.feed(chunk + "]", true);
+    return (BigEndianLength(d.length()) + d.stream()).toBase64();
+}
+
+long peakRssKb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 sim::SimAction bytes(const QByteArray& b) {
@@ -61,7 +106,29 @@ sim::SimAction frameOfSize(qint64 size) {
     return a;
 }
 
-enum class Fault { Garbage, OverCap, Bomb, ClosedMidFrame, Silent, ErrorStatus };
+enum class Fault {
+    Garbage,
+    OverCap,
+    Bomb,
+    ClosedMidFrame,
+    Silent,
+    ErrorStatus,
+    MillionCameras,  // ends its connection: more rows than a reply may bring
+    WideReport,      // the report is refused; the connection goes on
+    LineFeedFrames,  // valid replies, handled; the connection goes on
+    MillionMembers,  // a valid reply, handled; the connection goes on
+};
+
+// The faults whose connection ends, and those that go on answering keep-alives.
+bool ends(Fault f) {
+    return f == Fault::Garbage || f == Fault::OverCap || f == Fault::Bomb || f == Fault::ClosedMidFrame ||
+           f == Fault::MillionCameras;
+}
+bool keepsAnswering(Fault f) {
+    return f == Fault::WideReport || f == Fault::LineFeedFrames || f == Fault::MillionMembers;
+}
+
+constexpr int kLineFeedFrames = 3;
 
 struct Faulty {
     int index;
@@ -77,6 +144,10 @@ const Faulty kFaulty[] = {
     {64, Fault::ClosedMidFrame, "closed mid-frame"},
     {90, Fault::Silent, "silent"},
     {127, Fault::ErrorStatus, "error status for every request"},
+    {100, Fault::MillionCameras, "a 1,000,000-camera list"},
+    {110, Fault::WideReport, "a report of 4,194,305 columns"},
+    {120, Fault::LineFeedFrames, "16 MiB frames of line feeds"},
+    {125, Fault::MillionMembers, "a reply of a million members"},
 };
 
 }  // namespace
@@ -86,6 +157,21 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     host.setKeepFrames(true);
     const QByteArray bomb = R"({"cmd":"cameras","type":1,"status":0,"content":")" +
                             (BigEndianLength(0) + zeros(256)).toBase64() + R"("})";
+    const QByteArray millionCameras =
+        R"({"cmd":"cameras","type":1,"status":0,"content":")" + cameraListContent(1000000) + R"("})";
+    QByteArray wideCsv = "time,state\r\nx";
+    for (int i = 0; i < 4 * 1024 * 1024; ++i) wideCsv += ",x";
+    const QByteArray wideReport =
+        R"({"cmd":"report","type":1,"status":0,"count":1,"content":")" + PackContent(wideCsv) + R"("})";
+    wideCsv.clear();
+    // A reply that does nothing, padded with line feeds to the largest frame.
+    const QByteArray head = R"({"cmd":"serverInfo","type":1,"status":0,)";
+    const QByteArray tail = R"("action":"update"})";
+    const QByteArray lineFeedFrame =
+        head + QByteArray(session::kMaxFrameBytes - head.size() - tail.size(), '\n') + tail + QByteArray(1, '\0');
+    QByteArray millionMembers = head;
+    for (int i = 0; i < 1000000; ++i) millionMembers += "\"m" + QByteArray::number(i) + "\":0,";
+    millionMembers += tail + QByteArray(1, '\0');
     QList<sim::SimServerSpec> specs;
     for (int i = 0; i < kServers; ++i) specs << server(QStringLiteral("127.0.0.%1").arg(i + 1));
     for (const Faulty& f : kFaulty) {
@@ -110,9 +196,35 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
             for (const char* key : {"status#0", "serverInfo#0", "cameras#0", "users#0", "report#0"})
                 faults.statusFor.insert(QString::fromLatin1(key), 500);
             break;
+        case Fault::MillionCameras:
+            faults.afterLogin = {bytes(millionCameras + QByteArray(1, '\0'))};
+            break;
+        case Fault::WideReport:
+            faults.afterLogin = {bytes(wideReport + QByteArray(1, '\0'))};
+            break;
+        case Fault::LineFeedFrames:
+            for (int i = 0; i < kLineFeedFrames; ++i) faults.afterLogin << bytes(lineFeedFrame);
+            break;
+        case Fault::MillionMembers:
+            faults.afterLogin = {bytes(millionMembers)};
+            break;
         }
     }
     startServers(specs);
+
+    // A report is awaited, as the report window awaits one; when it has come, the
+    // window's poll opens it in the viewer's pager.
+    oics->ReportGetStatus = -1;
+    QString reportRefusal;
+    QTimer reportPoll;
+    reportPoll.setInterval(200);
+    QObject::connect(&reportPoll, &QTimer::timeout, [&] {
+        if (oics->ReportGetStatus <= 0) return;
+        reportPoll.stop();
+        admin::CsvPager pager;
+        if (pager.open(mainState().folder.reportDir() + QStringLiteral("report.csv"), &reportRefusal)) reportRefusal.clear();
+    });
+    reportPoll.start();
 
     // The event loop's longest pause while all of it happens.
     QElapsedTimer beat;
@@ -128,7 +240,7 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     for (int i = 0; i < kServers; ++i) ASSERT_TRUE(open(i)) << i;
     const auto isFaulty = [](int index) {
         for (const Faulty& f : kFaulty)
-            if (f.index == index) return true;
+            if (f.index == index && !keepsAnswering(f.fault)) return true;
         return false;
     };
     // Every good server logs in; the faulty ones meet their end.
@@ -137,9 +249,18 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
         ASSERT_TRUE(waitForKey(i + 1, "authenticate#1", 1, 30000)) << "server " << i;
     }
     for (const Faulty& f : kFaulty) {
-        if (f.fault == Fault::Silent || f.fault == Fault::ErrorStatus) continue;
+        if (!ends(f.fault)) continue;
         EXPECT_TRUE(waitForClosed(f.index + 1, 60000)) << f.what;
     }
+    const QString millionAddress = QStringLiteral("127.0.0.%1").arg(kFaulty[6].index + 1);
+    EXPECT_TRUE(statesOf(millionAddress).join('|').contains("more than 10000 rows"))
+        << statesOf(millionAddress).join('|').toStdString();
+    // The padded frames are handled as the replies they are (after the login's own).
+    EXPECT_TRUE(waitForKey(kFaulty[8].index + 1, "serverInfo#1", 1 + kLineFeedFrames, 60000));
+    EXPECT_TRUE(waitForKey(kFaulty[9].index + 1, "serverInfo#1", 2, 60000));
+    // The report is refused, as an unreadable one is.
+    EXPECT_TRUE(waitFor([&] { return !reportRefusal.isEmpty(); }, 60000));
+    EXPECT_EQ(reportRefusal, QStringLiteral("فایل گزارش در سطر 2 قابل خواندن نیست: بیش از 256 ستون دارد"));
 
     // Every good connection goes on: two more keep-alives go out and are answered.
     QList<int> before(kServers);
@@ -172,6 +293,12 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     }
 
     heartbeat.stop();
-    // A hang, not a speed goal: no single handler may hold the loop for seconds.
-    EXPECT_LT(longestPauseMs, 3000) << "the event loop stalled for " << longestPauseMs << " ms";
+    // A hang, not a speed goal: no single handler may hold the loop for a second.
+    EXPECT_LT(longestPauseMs, 1000) << "the event loop stalled for " << longestPauseMs << " ms";
+    // The console, its 128 simulated servers and the replies they built, all in this
+    // process: well under a gigabyte at its peak.
+    const long peakMb = peakRssKb() / 1024;
+    std::printf("peak memory: %ld MB, longest pause of the event loop: %lld ms\n", peakMb,
+                static_cast<long long>(longestPauseMs));
+    EXPECT_LT(peakMb, 1024) << "peak memory " << peakMb << " MB";
 }

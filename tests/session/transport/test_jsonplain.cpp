@@ -11,6 +11,7 @@
 
 #include "session/transport/jsonreader.h"
 
+using vsc::session::JsonArrayIn;
 using vsc::session::JsonIn;
 
 namespace {
@@ -131,6 +132,41 @@ TEST(PlainReader, AnswersAsQtsParserDoes) {
     EXPECT_LT(plain, total - total / 10) << plain << " of " << total;
 }
 
+TEST(PlainReader, ArraysOfObjectsAnswerAsQtsParserDoes) {
+    // Camera and users lists: arrays whose elements are objects, plain or not.
+    Generator g(20261213);
+    int plain = 0;
+    int total = 0;
+    for (int round = 0; round < 1500; ++round) {
+        QByteArray text = g.space() + "[" + g.space();
+        const int n = int(g.next(5));
+        for (int i = 0; i < n; ++i) {
+            if (i) text += g.space() + "," + g.space();
+            text += g.next(25) ? g.object(1) : g.value(1);  // now and then an element that is no object
+        }
+        text += g.space() + "]" + g.space();
+        if (g.next(30) == 0) text.chop(1 + g.next(3));  // cut short
+        JsonArrayIn fast, qt;
+        QString fastError, qtError;
+        const bool fastOk = JsonArrayIn::parseUtf8(text, &fast, &fastError);
+        const bool qtOk = JsonArrayIn::parseWithQtOnly(text, &qt, &qtError);
+        ASSERT_EQ(fastOk, qtOk) << text.toStdString();
+        EXPECT_EQ(fastError, qtError) << text.toStdString();
+        if (!fastOk) continue;
+        ++total;
+        if (fast.readInPlace()) ++plain;
+        ASSERT_EQ(fast.size(), qt.size()) << text.toStdString();
+        for (qsizetype i = -1; i <= qt.size(); ++i) {
+            const std::string at = text.toStdString() + " [" + std::to_string(i) + "]";
+            EXPECT_EQ(fast.text(i), qt.text(i)) << at;
+            expectSame(fast.object(i), qt.object(i), at);
+        }
+        EXPECT_EQ(fast.raw(), qt.raw()) << text.toStdString();
+    }
+    EXPECT_GT(plain, total / 10) << plain << " of " << total;
+    EXPECT_LT(plain, total - total / 10) << plain << " of " << total;
+}
+
 TEST(PlainReader, TypicalRepliesAreReadInPlace) {
     for (const char* text : {
              R"({"cmd":"status","type":1,"status":0,"address":"127.0.0.1","cpuinfo":{"cores":8,"load":12},"meminfo":{"total":16384,"free":9000}})",
@@ -142,6 +178,18 @@ TEST(PlainReader, TypicalRepliesAreReadInPlace) {
         ASSERT_TRUE(JsonIn::parseUtf8(text, &in)) << text;
         EXPECT_TRUE(in.readInPlace()) << text;
     }
+    JsonArrayIn list;
+    ASSERT_TRUE(JsonArrayIn::parseUtf8(R"([{"shortName":"cam1","enabled":true,"ptz":{"enabled":false}},{}])", &list));
+    EXPECT_TRUE(list.readInPlace());
+    // Objects of many members, a key twice among them or not.
+    QByteArray many = "{";
+    for (int i = 0; i < 40; ++i) many += (i ? ",\"k" : "\"k") + QByteArray::number(i) + "\":1";
+    JsonIn wide;
+    ASSERT_TRUE(JsonIn::parseUtf8(many + "}", &wide));
+    EXPECT_TRUE(wide.readInPlace());
+    ASSERT_TRUE(JsonIn::parseUtf8(many + ",\"k17\":2}", &wide));
+    EXPECT_FALSE(wide.readInPlace());
+    EXPECT_EQ(wide.integer("k17"), 2);
     // Not plain: Qt's parser reads them.
     for (const char* text : {R"({"a":[1]})", R"({"a":"\u0041"})", R"({"a":1.5})", R"({"a":1,"a":2})",
                              "{\"\xD9\x85\":1}"}) {

@@ -10,6 +10,7 @@
 #include "foundation/text/textcodec.h"
 #include "session/transport/logindigest.h"
 #include "tests/session/transport/sessionfixture.h"
+#include "tests/support/limitsguard.h"
 
 using namespace vsc;
 using namespace vsc::test;
@@ -577,6 +578,82 @@ TEST(TrafficLog, AFlushThatCannotWriteKeepsItsLinesAndIsToldOnceUntilOneSucceeds
         oics.TimerLogTimer();
     }
     EXPECT_EQ(messages.toasts().size(), 2);  // a new failure after a success is told again
+    resetSharedState();
+}
+
+TEST(TrafficLog, ALongMessageIsLoggedCutAndSplitOnlyWhereItIsKept) {
+    // One reply padded with 16 MiB of line feeds: valid JSON, handled as such; the log
+    // keeps its first 64 KiB, "…" at the cut and its size.
+    TForm_Oics oics;
+    QStringList keys;
+    QObject::connect(&oics, &TForm_Oics::replyReceived, [&](int, const QString& key, const QString&) { keys << key; });
+    const QByteArray frame = R"({"cmd":"status",)" + QByteArray(16 * 1024 * 1024 - 64, '\n') +
+                             R"("type":1,"status":0})" + QByteArray(1, '\0');
+    oics.receiveBytes(1, frame);
+    EXPECT_EQ(keys, QStringList{"status#1"});
+    ASSERT_LE(oics.MemoLog.size(), 64 * 1024 + 3);
+    qsizetype chars = 0;
+    for (const QString& line : std::as_const(oics.MemoLog)) chars += line.size();
+    EXPECT_LT(chars, 200);
+    EXPECT_EQ(oics.MemoLog.last(), QStringLiteral("[%1 bytes, cut after 65536]").arg(frame.size() - 1));
+    EXPECT_EQ(oics.MemoLog[oics.MemoLog.size() - 2], QString(QChar(0x2026)));
+    EXPECT_EQ(oics.MemoMain.size(), oics.MemoLog.size() - 1);  // the separator line aside
+}
+
+TEST(TrafficLog, AContentCutShortIsMaskedAndShortMessagesStayWhole) {
+    const LimitsGuard small(Limits{.logMessageBytes = 120});
+    TForm_Oics oics;
+    // A camera list whose packed content reaches past the cut: what is kept of it would
+    // still inflate to the cameras' passwords.
+    const QByteArray content =
+        PackContent(QByteArray(R"([{"shortName":"cam1","password":"camera-secret","urlPath":")") +
+                    QByteArray(400, 'x') + R"("}])");
+    const QString text = QString::fromLatin1(R"({"cmd":"cameras","type":1,"status":0,"content":")" + content + R"("})");
+    ASSERT_GT(text.size(), 120);
+    oics.LoadMemoMain(text);
+    EXPECT_EQ(oics.MemoLog, (QStringList{"---------------------------",
+                                         QStringLiteral(R"({"cmd":"cameras","type":1,"status":0,"content":"***")") +
+                                             QChar(0x2026),
+                                         QStringLiteral("[%1 bytes, cut after 120]").arg(text.size())}));
+    // Not a character more is cut than the limit asks.
+    const QString exactly = QStringLiteral(R"({"cmd":"x","pad":")") + QString(120 - 20, 'p') + QStringLiteral(R"("})");
+    ASSERT_EQ(exactly.size(), 120);
+    oics.LoadMemoMain(exactly);
+    EXPECT_EQ(oics.MemoLog.last(), exactly);
+}
+
+TEST(TrafficLog, TheLogIsWrittenOnceItHoldsItsBoundAndNeverHoldsMore) {
+    const LimitsGuard small(Limits{.logBufferBytes = 4096});
+    QTemporaryDir dir;
+    resetSharedState();
+    mainState().folder = ProgramFolder(dir.path());
+    test::ScriptedMessages messages;
+    TForm_Oics oics;
+    const QString message = QStringLiteral(R"({"cmd":"status","type":1,"status":0,"pad":")") + QString(300, 'p') +
+                            QStringLiteral(R"("})");
+    for (int i = 0; i < 40; ++i) oics.LoadMemoMain(message);
+    // Written before the 90 s flush: three files of about 4 KiB, what is left in memory.
+    EXPECT_EQ(oics.logcount, 10003);
+    for (const char* name : {"log10001.log", "log10002.log", "log10003.log"}) {
+        const QFileInfo f(mainState().folder.logDir() + QString::fromLatin1(name));
+        EXPECT_TRUE(f.exists()) << name;
+        EXPECT_LE(f.size(), 4096 + message.size() + 64) << name;
+    }
+    EXPECT_LT(oics.MemoLog.join("\r\n").size(), 4096);
+    EXPECT_TRUE(messages.toasts().isEmpty());
+
+    // A log that cannot be written keeps its newest lines up to the bound, and the
+    // operator is told once.
+    {
+        test::FileSizeLimit full(8);
+        for (int i = 0; i < 200; ++i) oics.LoadMemoMain(message);
+    }
+    EXPECT_EQ(oics.logcount, 10003);
+    EXPECT_LE(oics.MemoLog.join("\r\n").size() + 2, 4096);
+    EXPECT_TRUE(oics.MemoLog.first().contains("lines dropped")) << oics.MemoLog.first().toStdString();
+    EXPECT_EQ(oics.MemoLog.last(), message);
+    ASSERT_EQ(messages.toasts().size(), 1);
+    EXPECT_EQ(messages.toasts()[0].code, 12187);
     resetSharedState();
 }
 
