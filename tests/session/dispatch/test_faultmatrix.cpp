@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <zlib.h>
 
 #include "admin/reports/csvpager.h"
@@ -226,13 +227,26 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     });
     reportPoll.start();
 
-    // The event loop's longest pause while all of it happens.
+    // The event loop's longest pause while all of it happens: the work this thread did
+    // between two turns of the loop, counted in its own processor time, so that a
+    // machine busy with other tests does not count as a pause of the console. The
+    // longest gap on the wall clock is printed beside it.
+    const auto threadMs = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+    };
     QElapsedTimer beat;
     qint64 longestPauseMs = 0;
+    qint64 longestWallGapMs = 0;
+    qint64 lastThreadMs = threadMs();
     QTimer heartbeat;
     heartbeat.setInterval(10);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longestPauseMs = std::max(longestPauseMs, beat.restart());
+        const qint64 now = threadMs();
+        longestPauseMs = std::max(longestPauseMs, now - lastThreadMs);
+        lastThreadMs = now;
+        longestWallGapMs = std::max(longestWallGapMs, beat.restart());
     });
     beat.start();
     heartbeat.start();
@@ -298,7 +312,8 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     // The console, its 128 simulated servers and the replies they built, all in this
     // process: well under a gigabyte at its peak.
     const long peakMb = peakRssKb() / 1024;
-    std::printf("peak memory: %ld MB, longest pause of the event loop: %lld ms\n", peakMb,
-                static_cast<long long>(longestPauseMs));
+    std::printf("peak memory: %ld MB, longest pause of the event loop: %lld ms of work "
+                "(%lld ms on the wall clock)\n",
+                peakMb, static_cast<long long>(longestPauseMs), static_cast<long long>(longestWallGapMs));
     EXPECT_LT(peakMb, 1024) << "peak memory " << peakMb << " MB";
 }
