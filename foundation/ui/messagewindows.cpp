@@ -114,6 +114,19 @@ TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), paren
     connect(Btn_2, &QAbstractButton::clicked, this, [this] { done(kAnswerNo); });
     scaleFromDesign();
     placeCloseButton();
+    m_designLabel = LabelTitle->geometry();
+    m_designButtonsTop = Btn_1->y();
+    m_designSize = size();
+}
+
+void TForm_Dlog::fitText() {
+    const int needed = LabelTitle->heightForWidth(m_designLabel.width());
+    int grow = qMax(0, needed - m_designLabel.height());
+    if (const QScreen* s = screenOf(this)) grow = qMin(grow, qMax(0, s->availableGeometry().height() * 4 / 5 - m_designSize.height()));
+    LabelTitle->setGeometry(m_designLabel.adjusted(0, 0, 0, grow));
+    Btn_1->move(Btn_1->x(), m_designButtonsTop + grow);
+    Btn_2->move(Btn_2->x(), m_designButtonsTop + grow);
+    resize(m_designSize + QSize(0, grow));
 }
 
 int TForm_Dlog::dbPrsDlg(int code, const QString& extra) {
@@ -142,6 +155,7 @@ void TForm_Dlog::prepare(const QString& msg, int btns, int kind) {
     Image2->setVisible(kind == kDialogQuestion);
     Image3->setVisible(kind == kDialogInformation);
     LabelTitle->setText(msg);
+    fitText();
 }
 
 int TForm_Dlog::PrsDlg(const QString& msg, int btns, int kind) {
@@ -180,6 +194,7 @@ void TForm_Dlog::keyPressEvent(QKeyEvent* event) {
 bool TForm_Dlog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         skin();
+        fitText();  // the skin may have changed the font
         if (WindowDragger* d = WindowDragger::of(panel())) d->reset();
         if (const QScreen* s = screenOf(this)) move(centredOn(s->geometry(), frameGeometry().size()));
     }

@@ -61,8 +61,14 @@ protected:
 
 private:
     int run();
+    // Grows the window downwards when its text needs more lines than the designed
+    // box holds (a file name and a reason, say), and back to its design size.
+    void fitText();
 
     LocalDatabase* m_db = nullptr;
+    QRect m_designLabel;
+    int m_designButtonsTop = 0;
+    QSize m_designSize;
 };
 
 class TForm_Msgs : public SecondaryWindow {

@@ -219,6 +219,38 @@ TEST_F(MessageWindows, TheDialogIsCentredOnTheScreenAndGivenTextsAreShownAsTheyA
     EXPECT_TRUE(dialog.Image1->isVisibleTo(&dialog));
 }
 
+TEST_F(MessageWindows, ALongTextGrowsTheDialogAndEveryLineShowsAboveTheButtons) {
+    const QSize design = dialog.size();
+    // What a damaged profile file says: the file, what happened, where it is kept.
+    const QString path = QStringLiteral("/home/operator/vsc/__50cde5227e587f1a38c8a9c4d413476b.usr");
+    const QString longText = u(u"پرونده ") + path + u(u" آسیب دیده است و خوانده نشد.\n") +
+                             u(u"این پرونده دست نخورده با نام ") + path +
+                             QStringLiteral(".damaged-20261213-035425") + u(u" کنار گذاشته شد.\n") +
+                             u(u"فهرست سرورها خالی باز می شود.");
+    QRect label, button;
+    QSize shown;
+    whenModal([&](QWidget* w) {
+        auto* d = static_cast<TForm_Dlog*>(w);
+        label = d->LabelTitle->geometry();
+        button = d->Btn_1->geometry();
+        shown = d->size();
+        EXPECT_GE(label.height(), d->LabelTitle->heightForWidth(label.width()));
+        EXPECT_EQ(w->frameGeometry().center(), screen().center());
+        pressKey(w, Qt::Key_Return);
+    });
+    messages().PrsDlg(longText, 1, kDialogWarning);
+    EXPECT_GT(shown.height(), design.height());
+    EXPECT_EQ(shown.width(), design.width());
+    EXPECT_GE(button.top(), label.bottom());
+    EXPECT_LE(button.bottom(), shown.height());
+    // A short text afterwards: the design size again.
+    ask(12101, {}, [&](TForm_Dlog* d) {
+        shown = d->size();
+        pressKey(d, Qt::Key_Escape);
+    });
+    EXPECT_EQ(shown, design);
+}
+
 TEST_F(MessageWindows, AQuestionAskedWhileTheDialogIsOpenGetsAWindowOfItsOwn) {
     int inner = 0;
     whenModal([&](QWidget* outer) {
