@@ -109,7 +109,12 @@ void ProfilePart::LoadPages() {
     // file of the login at once.
     store().CheckTableFiles();
     const QStringList report = store().takeLoadReport();
-    if (!report.isEmpty()) messages().PrsDlg(report.join(QStringLiteral("\r\n")), 1, 1);
+    if (!report.isEmpty()) {
+        // The window takes its place first, so the report is not read over a half-drawn
+        // window (the login's own step fits it again later).
+        FitToWorkArea();
+        messages().PrsDlg(report.join(QStringLiteral("\r\n")), 1, 1);
+    }
     if (m_main) m_main->LoadPages();
 }
 
