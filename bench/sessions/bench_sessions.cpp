@@ -23,9 +23,8 @@
 #include <string>
 #include <vector>
 
-#ifdef VSC_BENCH_OPENSSL
 #include "bench/sessions/rawsession.h"
-#endif
+#include "bench/sessions/servercerts.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/codepage.h"
@@ -44,6 +43,8 @@ constexpr int kLoginTrials = 5;
 constexpr int kRounds = 21;
 const char* const kUser = "root";
 const char* const kPassword = "pw";
+// Waits are long enough for a run under valgrind; a healthy run never comes near them.
+constexpr int kWaitMs = 300000;
 
 double cpuMs() {
     timespec ts{};
@@ -120,7 +121,7 @@ public:
                 ++open;
                 m_oics.ShutdownSlot(id);
             }
-        return runUntil([&] { return closed >= open; }, 10000);
+        return runUntil([&] { return closed >= open; }, kWaitMs);
     }
 
     // 128 logins: from the first connection opened to the last accepted login handled
@@ -136,7 +137,7 @@ public:
                 *error = "StartSSLSocket refused a server";
                 return false;
             }
-        const bool in = runUntil([&] { return logins + refused >= kServers; }, 30000);
+        const bool in = runUntil([&] { return logins + refused >= kServers; }, kWaitMs);
         cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
         cost->cpuMs = cpuMs() - c0;
         if (!in || refused) {
@@ -151,7 +152,7 @@ public:
         QElapsedTimer wall;
         const double c0 = cpuMs();
         wall.start();
-        const bool in = runUntil([&] { return infos >= kServers && cameraLists >= kServers; }, 10000);
+        const bool in = runUntil([&] { return infos >= kServers && cameraLists >= kServers; }, kWaitMs);
         cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
         cost->cpuMs = cpuMs() - c0;
         return in;
@@ -166,7 +167,7 @@ public:
         for (int id = 1; id <= kServers; ++id) m_oics.TimerMainTimer(id);
         send->cpuMs = cpuMs() - c0;
         send->wallMs = double(wall.nsecsElapsed()) / 1e6;
-        const bool in = runUntil([&] { return keepAlives - before >= kServers; }, 10000);
+        const bool in = runUntil([&] { return keepAlives - before >= kServers; }, kWaitMs);
         round->wallMs = double(wall.nsecsElapsed()) / 1e6;
         round->cpuMs = cpuMs() - c0;
         return in;
@@ -194,24 +195,40 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (!dir.isValid()) return fail("no temporary folder");
 
-    // A program folder with the build's certificates.
+    // A program folder with the build's client certificate and key. Every server has a
+    // certificate of its own naming its address alone, as a real server has (the build's
+    // shared test certificate names 254 addresses, which Qt's name check reads in full
+    // at every handshake); the console trusts their CA.
     const QDir pem(QStringLiteral(VSC_BUILD_APP_DIR "/pem"));
+    const QString simPem = dir.filePath("sim-pem");
     QDir().mkpath(dir.filePath("pem"));
-    for (const QString& f : pem.entryList(QDir::Files)) QFile::copy(pem.filePath(f), dir.filePath("pem/" + f));
+    QDir().mkpath(simPem);
+    for (const QString f : {"clients-cert.pem", "certified-key.pem"}) QFile::copy(pem.filePath(f), dir.filePath("pem/" + f));
+    QFile::copy(QStringLiteral(VSC_BUILD_SIM_PEM_DIR "/ca-cert.pem"), simPem + "/ca-cert.pem");  // the clients' CA
+    std::vector<std::string> addresses;
+    for (int n = 1; n <= kServers; ++n) addresses.push_back("127.0.0." + std::to_string(n));
+    std::string why;
+    if (!bench::WriteServerCertificates(addresses, simPem.toStdString(), dir.filePath("pem/server-ca.pem").toStdString(),
+                                        &why))
+        return fail(why);
     QFile config(dir.filePath("sim.json"));
     if (!config.open(QIODevice::WriteOnly)) return fail("cannot write the configuration");
-    QByteArray cameras;
+    QByteArray cameras, servers;
     for (int c = 1; c <= kCamerasPerServer; ++c)
         cameras += (c > 1 ? "," : "") + QByteArray(R"({"shortName":"cam)") + QByteArray::number(c) +
                    R"(","displayName":"Camera","address":"10.0.0.)" + QByteArray::number(c) +
                    R"(","enabled":true,"active":1})";
+    for (int n = 1; n <= kServers; ++n)
+        servers += (n > 1 ? "," : "") + QByteArray(R"({"address":"127.0.0.)") + QByteArray::number(n) +
+                   R"(","certificate":"s)" + QByteArray::number(n) + R"(","http":{"enabled":false}})";
     config.write(R"({"users":[{"username":"root","password":"pw","perms":{"admin":true}}],"cameras":[)" + cameras +
-                 R"(],"servers":[{"address":"127.0.0.1","count":128,"http":{"enabled":false}}]})");
+                 R"(],"servers":[)" + servers + "]}");
     config.close();
 
     sim::SimServerProcess sim;
     QString error;
-    if (!sim.start(QStringLiteral(VSC_BUILD_TOOLS_DIR "/sim-server"), {"--config", config.fileName()}, &error))
+    if (!sim.start(QStringLiteral(VSC_BUILD_TOOLS_DIR "/sim-server"), {"--config", config.fileName(), "--pem", simPem},
+                   &error))
         return fail(error.toStdString());
     if (sim.endpoints().size() != kServers) return fail("the sim-server did not start 128 servers");
 
@@ -229,7 +246,6 @@ int main(int argc, char** argv) {
     const QString phrase = session::BuildClientKeyPassPhrase(session::DefaultClientKeySource());
     ConsoleSide console;
 
-#ifdef VSC_BENCH_OPENSSL
     bench::RawCredentials rawCredentials(cert.toStdString(), key.toStdString(),
                                          codepage::fromUnicode(phrase).toStdString(), caFile.toStdString());
     if (!rawCredentials.ok()) return fail("the raw client cannot read the certificates");
@@ -237,24 +253,39 @@ int main(int argc, char** argv) {
     for (const auto& e : sim.endpoints()) targets.push_back({e.address.toStdString(), e.port});
     bench::RawSessions raw(rawCredentials, false);
     bench::RawSessions rawOwn(rawCredentials, true);
-    const auto rawLogin = [&](bench::RawSessions& side, Cost* cost, std::string* why) {
+    const auto rawLogin = [&](bench::RawSessions& side, Cost* cost, std::string* reason) {
         side.closeAll();
         QElapsedTimer wall;
         const double c0 = cpuMs();
         wall.start();
-        const bool ok = side.loginAll(targets, kUser, kPassword, ms.gappn.toStdString(), why);
+        const bool ok = side.loginAll(targets, kUser, kPassword, ms.gappn.toStdString(), reason, kWaitMs);
         cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
         cost->cpuMs = cpuMs() - c0;
         return ok;
     };
-#endif
+
+    // VSC_BENCH_ONLY="logins" or "keep-alive": that part of the console alone, many
+    // times (VSC_BENCH_REPEAT), for a profiler (perf record --call-graph dwarf,
+    // valgrind --tool=callgrind).
+    const QByteArray only = qgetenv("VSC_BENCH_ONLY");
+    if (!only.isEmpty()) {
+        Cost c, f, s, r;
+        const int repeat = qEnvironmentVariableIntValue("VSC_BENCH_REPEAT");  // 0: 20 logins, 2000 rounds
+        for (int trial = 0; trial < (only == "logins" ? (repeat ? repeat : 20) : 1); ++trial)
+            if (!console.closeAll() || !console.loginAll(sim.endpoints(), cert, key, phrase, &c, &why) ||
+                !console.followUpsIn(&f))
+                return fail(why.empty() ? "the logins failed" : why);
+        for (int round = 0; round < (only == "keep-alive" ? (repeat ? repeat : 2000) : 0); ++round)
+            if (!console.keepAliveRound(&s, &r)) return fail("keep-alive replies missing");
+        sim.stop();
+        return 0;
+    }
 
     // Logins: the console, then the raw client (one shared context, and a context per
     // connection as Qt builds one per socket), trial after trial. The console's first
     // trial is the one after the program started (its TLS library not yet loaded).
     Costs consoleLogins, followUps, rawLogins, rawOwnLogins;
     Cost firstLogin;
-    std::string why;
     for (int trial = 0; trial < kLoginTrials; ++trial) {
         if (!console.closeAll()) return fail("the console's connections did not close");
         Cost c, f;
@@ -263,13 +294,11 @@ int main(int argc, char** argv) {
         if (trial == 0) firstLogin = c;
         else consoleLogins.add(c);
         followUps.add(f);
-#ifdef VSC_BENCH_OPENSSL
         Cost r, o;
         if (!rawLogin(raw, &r, &why) || !rawLogin(rawOwn, &o, &why)) return fail("raw client: " + why);
         rawLogins.add(r);
         rawOwnLogins.add(o);
         rawOwn.closeAll();
-#endif
     }
 
     // Keep-alive rounds, the console's and the raw client's in turn.
@@ -279,16 +308,14 @@ int main(int argc, char** argv) {
         if (!console.keepAliveRound(&s, &round)) return fail("keep-alive replies missing");
         send.add(s);
         rounds.add(round);
-#ifdef VSC_BENCH_OPENSSL
         Cost rr;
         QElapsedTimer wall;
         const double c0 = cpuMs();
         wall.start();
-        if (!raw.keepAliveRound(&why)) return fail("raw keep-alive: " + why);
+        if (!raw.keepAliveRound(&why, kWaitMs)) return fail("raw keep-alive: " + why);
         rr.wallMs = double(wall.nsecsElapsed()) / 1e6;
         rr.cpuMs = cpuMs() - c0;
         rawRounds.add(rr);
-#endif
     }
 
     std::printf("%d servers, %d cameras each; medians of %d login trials and %d keep-alive rounds\n\n", kServers,
@@ -298,25 +325,19 @@ int main(int argc, char** argv) {
                 firstLogin.wallMs, firstLogin.cpuMs, firstLogin.cpuMs / kServers);
     printCosts("console", consoleLogins, kServers);
     printCosts("console, the follow-up replies", followUps, kServers);
-#ifdef VSC_BENCH_OPENSSL
     printCosts("raw OpenSSL, one context", rawLogins, kServers);
     printCosts("raw OpenSSL, a context each", rawOwnLogins, kServers);
     std::printf("console CPU per login = %.2f x raw (one context), %.2f x raw (a context each)\n",
                 median(consoleLogins.cpu) / median(rawLogins.cpu), median(consoleLogins.cpu) / median(rawOwnLogins.cpu));
-#else
-    std::printf("raw OpenSSL client             not measured (built without the OpenSSL headers)\n");
-#endif
     std::printf("goal: %d logins within 1000 ms wall: %s\n\n", kServers, median(consoleLogins.wall) < 1000 ? "met" : "MISSED");
 
     std::printf("keep-alive round (%d requests and their %d replies)\n", kServers, kServers);
     std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "console, the 128 ticks", median(send.wall), median(send.cpu));
     std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "console, with the replies", median(rounds.wall),
                 median(rounds.cpu));
-#ifdef VSC_BENCH_OPENSSL
     std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "raw OpenSSL", median(rawRounds.wall), median(rawRounds.cpu));
     const double ratio = median(rounds.cpu) / median(rawRounds.cpu);
     std::printf("console CPU per round = %.2f x raw (goal: at most 1.5 x): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
-#endif
     console.oics().TimerLogTimer();
     sim.stop();
     return 0;

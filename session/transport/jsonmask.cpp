@@ -6,6 +6,7 @@
 
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
+#include "session/transport/unpackedcontents.h"
 
 namespace vsc::session {
 
@@ -188,9 +189,10 @@ bool holdsSecret(QStringView text) {
     return found;
 }
 
-bool contentHoldsSecret(const QString& value) {
+bool contentHoldsSecret(const QString& value, UnpackedContents* contents) {
     try {
-        const QByteArray unpacked = UnpackContent(codepage::fromUnicode(value));
+        const QByteArray packed = codepage::fromUnicode(value);
+        const QByteArray unpacked = contents ? contents->unpack(packed) : UnpackContent(packed);
         return holdsSecret(codepage::toUnicode(unpacked));
     } catch (const DecompressLimitError&) {
         return true;  // too large to look into: it is not logged
@@ -207,7 +209,7 @@ bool IsSecretMemberName(const QString& name) {
            k.contains(QLatin1String("pass"));
 }
 
-QString MaskSecrets(const QString& text) {
+QString MaskSecrets(const QString& text, UnpackedContents* contents) {
     // One pass collects the members; whether a password change is under way is known
     // only once all of them have been seen.
     QVarLengthArray<Member, 32> members;
@@ -227,7 +229,7 @@ QString MaskSecrets(const QString& text) {
         } else if (m.isString && key == u"content") {
             // A content cut short (a long message is logged cut) cannot be looked into
             // whole, and what it holds would still inflate: it is not logged.
-            if (passwordChange || !m.closed || contentHoldsSecret(stringValue(text, m))) masked.append(&m);
+            if (passwordChange || !m.closed || contentHoldsSecret(stringValue(text, m), contents)) masked.append(&m);
         }
     }
     if (masked.isEmpty()) return text;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
+#include <QScopeGuard>
 #include <QSslKey>
 
 #include <algorithm>
@@ -449,7 +450,16 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
 }
 
+QByteArray TForm_Oics::unpackContent(const QByteArray& packed) {
+    return m_contents ? m_contents->unpack(packed) : UnpackContent(packed);
+}
+
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
+    // The message's contents, unpacked at most once while it is handled (a modal
+    // dialog inside the handler may handle other messages meanwhile, each with its own).
+    UnpackedContents contents;
+    UnpackedContents* const outer = std::exchange(m_contents, &contents);
+    const auto restore = qScopeGuard([this, outer] { m_contents = outer; });
     SessionSlot& s = slot(id);
     s.heardFrom = true;
     s.RecStream = frame;
@@ -604,7 +614,7 @@ void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote
     if (MemoLog.isEmpty()) m_logBytes = 0;  // written, or emptied by its owner
     const qsizetype before = MemoLog.size();
     MemoLog.append(QStringLiteral("---------------------------"));
-    const QString masked = MaskSecrets(shownText);
+    const QString masked = MaskSecrets(shownText, m_contents);
     // Nothing masked or cut: the lines are those of MemoMain.
     if (cutNote.isEmpty() && masked.constData() == shownText.constData() && masked.size() == shownText.size())
         MemoLog.append(MemoMain);

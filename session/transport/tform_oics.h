@@ -40,6 +40,7 @@
 #include "session/transport/jsonreader.h"
 #include "session/transport/jsonwriter.h"
 #include "session/transport/sessioncallbacks.h"
+#include "session/transport/unpackedcontents.h"
 
 namespace vsc::session {
 
@@ -142,6 +143,13 @@ public:
     // each logged, parsed and handed to the reply handler in turn. (A slot without a
     // socket takes them too: tests feed recorded traffic this way.)
     void receiveBytes(int id, const QByteArray& bytes);
+
+    // A packed content unpacked (UnpackContent, and its errors). While a message is
+    // handled its contents are unpacked once: the traffic log's masking and the
+    // handler share them; they are released when the message is done.
+    QByteArray unpackContent(const QByteArray& packed);
+    // The unpacked contents of the message being handled; null between messages.
+    UnpackedContents* messageContents() const { return m_contents; }
 
     // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
     // more by the main window when it closes). A log file that cannot be written keeps
@@ -310,6 +318,7 @@ private:
     SessionCallbacks* m_callbacks = nullptr;
     SessionCallbacks m_noCallbacks;
     ReplyHandler* m_handler = nullptr;
+    UnpackedContents* m_contents = nullptr;  // those of the message being handled
     std::shared_ptr<ServerHttp> m_http;
     qsizetype m_logBytes = 0;  // what MemoLog's lines take in the file (CR LF included)
 };
