@@ -233,6 +233,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.heardFrom = false;
     s.shuttingDown = false;
     s.endReason = EndReason::None;
+    s.keepAlive = SessionSlot::KeepAlive();
 
     // 6. The socket.
     auto* socket = new QSslSocket(this);
@@ -529,12 +530,17 @@ void TForm_Oics::ShutdownSlot(int id) {
 
 bool TForm_Oics::SendPacket(const QString& sPkt, QSslSocket* sSock) {
     if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
-    if (const int id = slotOfSocket(sSock)) slot(id).lineMode = true;
     QByteArray bytes = codepage::fromUnicode(sPkt);
     bytes.append('\0');  // the packet's own end
     bytes.append('\0');  // the line end
-    const qint64 written = sSock->write(bytes);
-    LoadMemoMain(sPkt);
+    return SendPacketBytes(bytes, sPkt, sSock);
+}
+
+bool TForm_Oics::SendPacketBytes(const QByteArray& wire, const QString& text, QSslSocket* sSock) {
+    if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
+    if (const int id = slotOfSocket(sSock)) slot(id).lineMode = true;
+    const qint64 written = sSock->write(wire);
+    LoadMemoMain(text);
     return written > 1;
 }
 
@@ -581,7 +587,8 @@ void TForm_Oics::RestartKeepAlive(int id) {
 
 void TForm_Oics::TimerMainTimer(int id) {
     if (!isConnected(id)) return;
-    if (!SendStatusPacket(slot(id).sslSocket)) ShutdownSlot(id);
+    const SessionSlot::KeepAlive& k = keepAliveOf(id);
+    if (!SendPacketBytes(k.wire, k.text, slot(id).sslSocket)) ShutdownSlot(id);
 }
 
 // ---- Traffic log ---------------------------------------------------------------------

@@ -49,6 +49,14 @@ inline constexpr int kMaxSlots = 128;
 class ServerHttp;
 class TForm_Oics;
 
+}  // namespace vsc::session
+
+namespace vsc {
+class ClientDataSet;
+}
+
+namespace vsc::session {
+
 // The TLS context of a slot ("sslCont_" + slot): client certificate, key and the
 // trusted server CA. problem is empty when all of them could be read.
 class SslContext : public QObject {
@@ -92,6 +100,18 @@ struct SessionSlot {
     bool heardFrom = false;      // a message came on the current connection
     bool shuttingDown = false;   // this client is ending the current connection
     EndReason endReason = EndReason::None;  // why the current connection ends, once known
+
+    // The keep-alive request as last built from the server's row (its text, and its
+    // bytes on the wire), with the values it was built from; built again when the row
+    // changes them, goes or comes back.
+    struct KeepAlive {
+        bool ready = false;
+        QString text;
+        QByteArray wire;
+        QString clientVersion;  // gappn
+        QByteArray session;     // srvr_sess as stored
+        QString user;           // srvr_user
+    } keepAlive;
 };
 
 class TForm_Oics : public QObject {
@@ -124,7 +144,9 @@ public:
     // The login request on slot id, with its digest of the hello's nonce.
     bool SendLoginMsg(int id, const QString& user, const QString& pass, const QString& nunce);
     // The keep-alive request for the server of the socket; two NUL bytes alone when
-    // that server has no row in CDSServerInfo.
+    // that server has no row in CDSServerInfo. Each connection keeps its request once
+    // built, and builds it again when its server's row changes what it carries (the
+    // session, the user), goes or comes back.
     bool SendStatusPacket(QSslSocket* sSock);
 
     // The server's hello, received on slot id (its message is the slot's sslJsonin):
@@ -292,6 +314,13 @@ private:
     // the reason to the end-of-connection toast.
     void abortSlot(int id, const QString& diagnostic, EndReason reason);
     void freeSlotObjects(int id);
+    // Frames and sends bytes already in the code page (the text is what is logged).
+    bool SendPacketBytes(const QByteArray& wire, const QString& text, QSslSocket* sSock);
+    // The keep-alive of slot id, built from its server's row when it is not ready.
+    const SessionSlot::KeepAlive& keepAliveOf(int id);
+    // Follows the changes of CDSServerInfo that the slots' keep-alives depend on.
+    void watchServerRows();
+    void serverRowChanged();
     void setTimerEnabled(int id, bool on);
     int lowestFreeSlot() const;
 
@@ -319,6 +348,11 @@ private:
     SessionCallbacks m_noCallbacks;
     ReplyHandler* m_handler = nullptr;
     UnpackedContents* m_contents = nullptr;  // those of the message being handled
+    QPointer<ClientDataSet> m_watchedRows;    // CDSServerInfo, once watched
+    QMetaObject::Connection m_rowsChanged, m_rowChanged;
+    struct RowFields {  // indexes in CDSServerInfo; -1 until looked up
+        int ip = -1, id = -1, session = -1, user = -1;
+    } m_rowFields;
     std::shared_ptr<ServerHttp> m_http;
     qsizetype m_logBytes = 0;  // what MemoLog's lines take in the file (CR LF included)
 };
