@@ -85,7 +85,9 @@ public:
         QObject::connect(&m_timeout, &QTimer::timeout, &m_loop, &QEventLoop::quit);
         QObject::connect(&m_oics, &session::TForm_Oics::replyReceived,
                          [this](int slot, const QString& key, const QString&) {
-                             if (m_oics.slot(slot).sslJsonin.integer(QStringLiteral("status")) != 0) ++refused;
+                             if (m_oics.slot(slot).sslJsonin.integer(QStringLiteral("status")) != 0) {
+                                 if (!refused++) firstRefusal = key + QLatin1Char(' ') + m_oics.slot(slot).sslJsonin.text(QStringLiteral("error"));
+                             }
                              else if (key == u"authenticate#1") ++logins;
                              else if (key == u"serverInfo#1") ++infos;
                              else if (key == u"cameras#1") ++cameraLists;
@@ -103,10 +105,13 @@ public:
     // Runs the event loop until done() holds after a handled reply or a closed
     // connection (so the clock stops at the event itself), at most timeoutMs.
     bool runUntil(const std::function<bool()>& done, int timeoutMs) {
-        if (done()) return true;
+        QElapsedTimer waited;
+        waited.start();
         m_until = done;
-        m_timeout.start(timeoutMs);
-        m_loop.exec();
+        while (!done() && waited.elapsed() < timeoutMs) {
+            m_timeout.start(int(std::max<qint64>(1, timeoutMs - waited.elapsed())));
+            m_loop.exec();
+        }
         m_timeout.stop();
         m_until = nullptr;
         return done();
@@ -141,7 +146,10 @@ public:
         cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
         cost->cpuMs = cpuMs() - c0;
         if (!in || refused) {
-            *error = "not every server logged in";
+            *error = "not every server logged in (" + std::to_string(logins) + " logged in, " +
+                     std::to_string(refused) + " refused" +
+                     (refused ? ": " + firstRefusal.toStdString() : std::string()) + "); states: " +
+                     m_oics.ListBoxStates.mid(0, 6).join(QStringLiteral("; ")).toStdString();
             return false;
         }
         return true;
@@ -173,6 +181,7 @@ public:
         return in;
     }
 
+    QString firstRefusal;  // the key and error text of the first reply with an error status
     int logins = 0, refused = 0, infos = 0, cameraLists = 0, keepAlives = 0, closed = 0;
 
 private:
@@ -264,19 +273,25 @@ int main(int argc, char** argv) {
         return ok;
     };
 
-    // VSC_BENCH_ONLY="logins" or "keep-alive": that part of the console alone, many
-    // times (VSC_BENCH_REPEAT), for a profiler (perf record --call-graph dwarf,
-    // valgrind --tool=callgrind).
+    // VSC_BENCH_ONLY="logins" or "keep-alive" (the console's), "raw-logins" or
+    // "raw-keep-alive": that part alone, many times (VSC_BENCH_REPEAT), for a profiler
+    // (perf record --call-graph dwarf, valgrind --tool=callgrind).
     const QByteArray only = qgetenv("VSC_BENCH_ONLY");
     if (!only.isEmpty()) {
+        const bool ofRaw = only.startsWith("raw-");
+        const bool logins = only.endsWith("logins");
+        const int repeat = qEnvironmentVariableIntValue("VSC_BENCH_REPEAT");
+        const int times = repeat > 0 ? repeat : (logins ? 20 : 2000);
         Cost c, f, s, r;
-        const int repeat = qEnvironmentVariableIntValue("VSC_BENCH_REPEAT");  // 0: 20 logins, 2000 rounds
-        for (int trial = 0; trial < (only == "logins" ? (repeat ? repeat : 20) : 1); ++trial)
-            if (!console.closeAll() || !console.loginAll(sim.endpoints(), cert, key, phrase, &c, &why) ||
-                !console.followUpsIn(&f))
-                return fail(why.empty() ? "the logins failed" : why);
-        for (int round = 0; round < (only == "keep-alive" ? (repeat ? repeat : 2000) : 0); ++round)
-            if (!console.keepAliveRound(&s, &r)) return fail("keep-alive replies missing");
+        for (int trial = 0; trial < (logins ? times : 1); ++trial) {
+            const bool in = ofRaw ? rawLogin(raw, &c, &why)
+                                  : console.closeAll() && console.loginAll(sim.endpoints(), cert, key, phrase, &c, &why) &&
+                                        console.followUpsIn(&f);
+            if (!in) return fail(why.empty() ? "the logins failed" : why);
+        }
+        for (int round = 0; round < (logins ? 0 : times); ++round)
+            if (!(ofRaw ? raw.keepAliveRound(&why, kWaitMs) : console.keepAliveRound(&s, &r)))
+                return fail("keep-alive replies missing");
         sim.stop();
         return 0;
     }
