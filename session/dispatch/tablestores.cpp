@@ -152,16 +152,23 @@ bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const
     NoteReportedAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")));
     ClientDataSet& t = servers();
     if (!t.findKey({ip})) return false;
+    // Every information reply (and the one of each login) comes here.
+    static NamedField host(QStringLiteral("srvr_host"));
+    static NamedField name(QStringLiteral("srvr_name"));
+    static NamedField version(QStringLiteral("srvr_amvr"));
+    static NamedField external(QStringLiteral("srvr_ipex"));
+    static NamedField httpEnabled(QStringLiteral("srvr_hten"));
+    static NamedField httpPort(QStringLiteral("srvr_htpt"));
+    static NamedField address(QStringLiteral("srvr_ip"));
     t.edit();
-    set(t, "srvr_host", info.text(QStringLiteral("hostname")));
-    set(t, "srvr_name", info.decoded(QStringLiteral("displayName")));
-    set(t, "srvr_amvr", info.text(QStringLiteral("sarnelVersion")));
-    set(t, "srvr_ipex", info.text(QStringLiteral("ipext")));
-    set(t, "srvr_hten", info.boolean(QStringLiteral("httpEnabled")));
-    set(t, "srvr_htpt", info.integer(QStringLiteral("httpPort")));
+    host.of(t).setValue(info.text(QStringLiteral("hostname")));
+    name.of(t).setValue(info.decoded(QStringLiteral("displayName")));
+    version.of(t).setValue(info.text(QStringLiteral("sarnelVersion")));
+    external.of(t).setValue(info.text(QStringLiteral("ipext")));
+    httpEnabled.of(t).setValue(info.boolean(QStringLiteral("httpEnabled")));
+    httpPort.of(t).setValue(info.integer(QStringLiteral("httpPort")));
     t.post();
-    const QString name = t.fieldByName(QStringLiteral("srvr_name")).asString();
-    if (m_console) m_console->UpdateServerSidePanel(t.fieldByName(QStringLiteral("srvr_ip")).asString(), name);
+    if (m_console) m_console->UpdateServerSidePanel(address.of(t).asString(), name.of(t).asString());
     return true;
 }
 

@@ -18,12 +18,18 @@ bool isSpace(QChar c) {
 }
 
 // The end (one past the closing quote) of the string starting at the quote at pos;
-// the text's end when the string is not closed (*closed false).
+// the text's end when the string is not closed (*closed false). A quote closes the
+// string unless an odd run of backslashes stands right before it (each backslash
+// escapes the next character); the quotes are found with Qt's vectorised search.
 qsizetype stringEnd(QStringView s, qsizetype pos, bool* closed = nullptr) {
     if (closed) *closed = true;
-    for (qsizetype i = pos + 1; i < s.size(); ++i) {
-        if (s[i] == u'\\') ++i;
-        else if (s[i] == u'"') return i + 1;
+    for (qsizetype from = pos + 1;;) {
+        const qsizetype q = s.indexOf(u'"', from);
+        if (q < 0) break;
+        qsizetype slashes = 0;
+        while (q - slashes - 1 > pos && s[q - slashes - 1] == u'\\') ++slashes;
+        if (slashes % 2 == 0) return q + 1;
+        from = q + 1;
     }
     if (closed) *closed = false;
     return s.size();
@@ -92,21 +98,10 @@ void scanMembers(QStringView s, Visit&& visit) {
     const qsizetype n = s.size();
     const QChar* d = s.data();
     while (i < n) {
-        if (d[i] != u'"') {
-            ++i;
-            continue;
-        }
-        bool escaped = false;
-        qsizetype keyEnd = n;
-        for (qsizetype k = i + 1; k < n; ++k) {
-            if (d[k] == u'\\') {
-                escaped = true;
-                ++k;
-            } else if (d[k] == u'"') {
-                keyEnd = k + 1;
-                break;
-            }
-        }
+        i = s.indexOf(u'"', i);
+        if (i < 0) break;
+        const qsizetype keyEnd = stringEnd(s, i);
+        const bool escaped = s.mid(i + 1, keyEnd - i - 1).contains(u'\\');
         qsizetype j = keyEnd;
         while (j < n && isSpace(d[j])) ++j;
         if (j >= n || d[j] != u':') {
@@ -189,7 +184,7 @@ bool holdsSecret(QStringView text) {
     return found;
 }
 
-bool contentHoldsSecret(const QString& value, UnpackedContents* contents) {
+bool contentHoldsSecret(QStringView value, UnpackedContents* contents) {
     try {
         const QByteArray packed = codepage::fromUnicode(value);
         const QByteArray unpacked = contents ? contents->unpack(packed) : UnpackContent(packed);
@@ -229,7 +224,14 @@ QString MaskSecrets(const QString& text, UnpackedContents* contents) {
         } else if (m.isString && key == u"content") {
             // A content cut short (a long message is logged cut) cannot be looked into
             // whole, and what it holds would still inflate: it is not logged.
-            if (passwordChange || !m.closed || contentHoldsSecret(stringValue(text, m), contents)) masked.append(&m);
+            if (passwordChange || !m.closed) {
+                masked.append(&m);
+                continue;
+            }
+            // A packed content has no escapes: it is read where it stands.
+            const QStringView raw = QStringView(text).mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2);
+            if (raw.contains(u'\\') ? contentHoldsSecret(unescape(raw), contents) : contentHoldsSecret(raw, contents))
+                masked.append(&m);
         }
     }
     if (masked.isEmpty()) return text;
