@@ -42,6 +42,13 @@ inline QByteArray useTestDisplay(const char* program) {
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // A runtime folder of the benchmark's own for it and its players (owner-only, as Qt
+    // wants it); it stays for the length of the run.
+    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        static QTemporaryDir runtime;
+        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
     return display;
 }
 
@@ -162,8 +169,8 @@ private:
     std::vector<HttpPort> m_ports;
 };
 
-// The main window with these parts on the folder, shown at this size as after a
-// login, the players' settings of a quick wall, and its pages loaded with one of
+// The main window with these parts on the folder, shown (mapped) at this size as after
+// a login, the players' settings of a quick wall, and its pages loaded with one of
 // cols x rows cells.
 inline std::unique_ptr<console::TForm_Main> startWallWindow(const ProgramFolder& folder,
                                                             std::vector<std::unique_ptr<console::MainWindowPart>> parts,
@@ -176,9 +183,11 @@ inline std::unique_ptr<console::TForm_Main> startWallWindow(const ProgramFolder&
     options.parts = std::move(parts);
     auto main = std::make_unique<console::TForm_Main>(std::move(options));
     main->show();
+    main->showAfterLogin();  // mapped, as the profile login leaves it
     main->setWindowOpacity(1.0);
     if (main->Form_Lgin) main->Form_Lgin->hide();
     main->resize(size);
+    main->move(0, 0);  // on the screen whole (the screen of scripts/bench is 1600 x 1000)
     pump(500);
     MainState& s = mainState();
     s.VideoWait = 10;
