@@ -1,15 +1,18 @@
 #pragma once
-// What the screen shows of a window, for the wall benchmarks: pixels read with
-// xcb_get_image on the benchmark's own X display (scripts/bench starts one, so
-// nothing covers the console's windows). A cell shows its picture once its video
-// panel is no longer the waiting colour: the panel's empty colour and a player's
-// picture before its first frame are both that colour in the benchmarks.
+// What a window shows, for the wall benchmarks: pixels read with xcb_get_image on the
+// benchmark's own X display (scripts/bench starts one). Every top-level window is
+// redirected (Composite), so a window's pixels are its own: never those another
+// window left on the screen before it, even right after it was mapped there.
+// A cell shows its picture once its video panel is neither the waiting colour (the
+// panel's empty colour and a player's picture before its first frame are that colour
+// in the benchmarks) nor black (a window not painted yet).
 
 #include <QByteArray>
 #include <QRect>
 #include <QRgb>
 #include <QWidget>
 
+#include <xcb/composite.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -21,7 +24,13 @@ inline constexpr QRgb kWaitingColour = qRgb(0x20, 0x20, 0x20);
 
 class ScreenPicture {
 public:
-    explicit ScreenPicture(const QByteArray& display) : m_conn(xcb_connect(display.constData(), nullptr)) {}
+    explicit ScreenPicture(const QByteArray& display) : m_conn(xcb_connect(display.constData(), nullptr)) {
+        if (xcb_connection_has_error(m_conn)) return;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(m_conn)).data->root;
+        std::free(xcb_composite_query_version_reply(m_conn, xcb_composite_query_version(m_conn, 0, 4), nullptr));
+        xcb_composite_redirect_subwindows(m_conn, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+        std::free(xcb_get_input_focus_reply(m_conn, xcb_get_input_focus(m_conn), nullptr));  // done
+    }
     ~ScreenPicture() { xcb_disconnect(m_conn); }
     ScreenPicture(const ScreenPicture&) = delete;
     ScreenPicture& operator=(const ScreenPicture&) = delete;
@@ -52,12 +61,14 @@ public:
         return all ? double(near) / double(all) : 1;
     }
 
-    // The panel shows a picture: less than half of it is the waiting colour.
+    // The panel shows a picture: less than half of it is the waiting colour, and less
+    // than half of it black.
     bool showsPicture(QWidget* panel) {
         if (!panel || !panel->isVisible()) return false;
         QWidget* top = panel->window();
         const QRect area(panel->mapTo(top, QPoint(0, 0)), panel->size());
-        return shareNear(static_cast<quint32>(top->winId()), area, kWaitingColour) < 0.5;
+        const auto window = static_cast<quint32>(top->winId());
+        return shareNear(window, area, kWaitingColour) < 0.5 && shareNear(window, area, qRgb(0, 0, 0)) < 0.5;
     }
 
 private:
