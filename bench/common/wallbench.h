@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/common/runtimedir.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
 #include "foundation/core/sharedstate.h"
@@ -42,13 +43,7 @@ inline QByteArray useTestDisplay(const char* program) {
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
-    // A runtime folder of the benchmark's own for it and its players (owner-only, as Qt
-    // wants it); it stays for the length of the run.
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
-        static QTemporaryDir runtime;
-        QFile::setPermissions(runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    }
+    useOwnRuntimeDir();
     return display;
 }
 
