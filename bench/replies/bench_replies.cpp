@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
          },
          60, "message parsed, content Base64-decoded, inflated and parsed"},
     };
+    QString summary;
     for (const Line& line : lines) {
         if (!only.isEmpty() && only != line.name) continue;
         const QByteArray frame = framed(line.json);
@@ -135,8 +136,12 @@ int main(int argc, char** argv) {
         oics.MemoLog.clear();
         std::printf("%-20s %6lld %14.0f %14.0f %6.0f%% %5d%%  %s\n", line.name, static_cast<long long>(line.json.size()),
                     console, raw, 100.0 * console / raw, line.goal, line.rawSide);
+        summary += QStringLiteral("%1%2 reply %3 % of the raw libraries (goal %4 %)")
+                       .arg(summary.isEmpty() ? QString() : QStringLiteral("; "), QString::fromLatin1(line.name))
+                       .arg(100.0 * console / raw, 0, 'f', 0)
+                       .arg(line.goal);
     }
-    std::printf("\n");
+    std::printf("summary: %s\n\n", qPrintable(summary));
     if (!only.isEmpty()) return 0;
 
     std::printf("UnpackContent (Base64 with line breaks, then inflate) beside raw inflate of the same stream\n");

@@ -353,6 +353,10 @@ int main(int argc, char** argv) {
     std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "raw OpenSSL", median(rawRounds.wall), median(rawRounds.cpu));
     const double ratio = median(rounds.cpu) / median(rawRounds.cpu);
     std::printf("console CPU per round = %.2f x raw (goal: at most 1.5 x): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("summary: %d logins %.0f ms wall, %.2f ms CPU each, %.2f x raw (one context); keep-alive round "
+                "%.2f ms CPU with its replies, %.2f x raw\n",
+                kServers, median(consoleLogins.wall), median(consoleLogins.cpu) / kServers,
+                median(consoleLogins.cpu) / median(rawLogins.cpu), median(rounds.cpu), ratio);
     console.oics().TimerLogTimer();
     sim.stop();
     return 0;

@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
                         median(dock), slowest(dock), median(dockReparent));
             std::printf("players: %d of 16 the same processes, embedded and shown after every step%s\n", running,
                         ok ? "" : " (NOT all in time)");
+            std::printf("summary: undock %.1f ms, dock %.1f ms to every picture shown (medians)\n", median(undock),
+                        median(dock));
             if (!ok) result = 1;
         }
         wall.ShutdownVideoProcessPage(101);

@@ -67,8 +67,9 @@ int cellsShowing(WallPart& wall, bench::ScreenPicture& screen) {
     return n;
 }
 
-void runKind(WallPart& wall, bench::ScreenPicture& screen, const bench::SimServers& servers, int kind,
-             const char* label) {
+// Seconds until every cell showed its picture (30 when they did not).
+double runKind(WallPart& wall, bench::ScreenPicture& screen, const bench::SimServers& servers, int kind,
+               const char* label) {
     // The page's 64 panels name the cameras, enabled: as a saved page before it starts.
     WallTables& t = wall.tables();
     for (int n = 1; n <= 64; ++n)
@@ -126,6 +127,7 @@ void runKind(WallPart& wall, bench::ScreenPicture& screen, const bench::SimServe
     std::fflush(stdout);
     wall.ShutdownVideoProcessPage(101);
     pump(500);
+    return picturesSeconds;
 }
 
 }  // namespace
@@ -153,8 +155,10 @@ int main(int argc, char** argv) {
         servers.fillTables(dm);
         std::printf("cells of %d x %d pixels\n", int(s.actWdth), int(s.actHght));
         bench::ScreenPicture screen(display);
-        runKind(wall, screen, servers, kStreamJpeg, "JPEG");
-        runKind(wall, screen, servers, kStreamH264, "H.264");
+        const double jpeg = runKind(wall, screen, servers, kStreamJpeg, "JPEG");
+        const double h264 = runKind(wall, screen, servers, kStreamH264, "H.264");
+        std::printf("summary: 64 cells, main window mapped: every picture shown after %.2f s (JPEG), %.2f s (H.264)\n",
+                    jpeg, h264);
     }
     setPlatform(nullptr);
     return result;
