@@ -243,17 +243,20 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     socket->setPeerVerifyName(addr);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     s.sslSocket = socket;
-    connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState st) {
-        if (const int n = slotOfSocket(socket)) SockMainChangeState(n, st);
+    // Every event finds its slot by the socket's Tag (the slot number); it acts while the
+    // socket is still that slot's.
+    const auto ours = [this, socket, id] { return m_slots[static_cast<size_t>(id)].sslSocket == socket; };
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, ours, id](QAbstractSocket::SocketState st) {
+        if (ours()) SockMainChangeState(id, st);
     });
-    connect(socket, &QAbstractSocket::connected, this, [this, socket] {
-        if (const int n = slotOfSocket(socket)) SockMainSessionConnected(n, 0);
+    connect(socket, &QAbstractSocket::connected, this, [this, ours, id] {
+        if (ours()) SockMainSessionConnected(id, 0);
     });
-    connect(socket, &QIODevice::readyRead, this, [this, socket] {
-        if (const int n = slotOfSocket(socket)) SockMainDataAvailable(n);
+    connect(socket, &QIODevice::readyRead, this, [this, ours, id] {
+        if (ours()) SockMainDataAvailable(id);
     });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
-        if (const int n = slotOfSocket(socket)) SockMainSocketError(n, e);
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, ours, id](QAbstractSocket::SocketError e) {
+        if (ours()) SockMainSocketError(id, e);
     });
 
 
@@ -533,12 +536,12 @@ bool TForm_Oics::SendPacket(const QString& sPkt, QSslSocket* sSock) {
     QByteArray bytes = codepage::fromUnicode(sPkt);
     bytes.append('\0');  // the packet's own end
     bytes.append('\0');  // the line end
-    return SendPacketBytes(bytes, sPkt, sSock);
+    return SendPacketBytes(slotOfSocket(sSock), bytes, sPkt, sSock);
 }
 
-bool TForm_Oics::SendPacketBytes(const QByteArray& wire, const QString& text, QSslSocket* sSock) {
+bool TForm_Oics::SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock) {
     if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
-    if (const int id = slotOfSocket(sSock)) slot(id).lineMode = true;
+    if (id) slot(id).lineMode = true;
     const qint64 written = sSock->write(wire);
     LoadMemoMain(text);
     return written > 1;
@@ -588,7 +591,7 @@ void TForm_Oics::RestartKeepAlive(int id) {
 void TForm_Oics::TimerMainTimer(int id) {
     if (!isConnected(id)) return;
     const SessionSlot::KeepAlive& k = keepAliveOf(id);
-    if (!SendPacketBytes(k.wire, k.text, slot(id).sslSocket)) ShutdownSlot(id);
+    if (!SendPacketBytes(id, k.wire, k.text, slot(id).sslSocket)) ShutdownSlot(id);
 }
 
 // ---- Traffic log ---------------------------------------------------------------------

@@ -314,8 +314,9 @@ private:
     // the reason to the end-of-connection toast.
     void abortSlot(int id, const QString& diagnostic, EndReason reason);
     void freeSlotObjects(int id);
-    // Frames and sends bytes already in the code page (the text is what is logged).
-    bool SendPacketBytes(const QByteArray& wire, const QString& text, QSslSocket* sSock);
+    // Frames and sends bytes already in the code page (the text is what is logged) on
+    // the socket of slot id (0: a socket of no slot).
+    bool SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock);
     // The keep-alive of slot id, built from its server's row when it is not ready.
     const SessionSlot::KeepAlive& keepAliveOf(int id);
     // Follows the changes of CDSServerInfo that the slots' keep-alives depend on.

@@ -45,7 +45,7 @@ bool TForm_Oics::SendStatusPacket(QSslSocket* sSock) {
     const int id = slotOfSocket(sSock);
     if (id == 0) return SendPacket(QString(), sSock);  // no server of ours: no row either
     const SessionSlot::KeepAlive& k = keepAliveOf(id);
-    return SendPacketBytes(k.wire, k.text, sSock);
+    return SendPacketBytes(id, k.wire, k.text, sSock);
 }
 
 const SessionSlot::KeepAlive& TForm_Oics::keepAliveOf(int id) {
