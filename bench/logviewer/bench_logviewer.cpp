@@ -39,6 +39,18 @@ void readScreen(ui::TForm_Logs& v, int first) {
 
 double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// Opens the viewer as an operator does: made, shown and painted, its first screen
+// read. Milliseconds.
+double openViewer(LocalDatabase& db) {
+    QElapsedTimer t;
+    t.start();
+    ui::TForm_Logs viewer(db.ADConnection());
+    viewer.show();
+    QCoreApplication::processEvents();  // shown and painted
+    readScreen(viewer, 0);
+    return msSince(t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -87,22 +99,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_logviewer: the database does not open again\n");
         return 1;
     }
-    QElapsedTimer t;
-    t.start();
-    double first = 0;
-    {
-        ui::TForm_Logs viewer(started.ADConnection());
-        viewer.show();
-        QCoreApplication::processEvents();  // shown and painted
-        readScreen(viewer, 0);
-        first = msSince(t);
-    }
+    const double first = openViewer(started);
     std::printf("first opening after a start (window shown, rows in the grid, first screen painted): %.0f ms "
                 "(goal: under 1000 ms)\n", first);
 
     double slowest = 0;
     {
-        t.restart();
+        QElapsedTimer t;
+        t.start();
         ui::TForm_Logs v(started.ADConnection());
         v.show();
         QCoreApplication::processEvents();
@@ -139,13 +143,6 @@ int main(int argc, char** argv) {
     started.close();
     LocalDatabase older;
     if (!older.open(file)) return 1;
-    t.restart();
-    {
-        ui::TForm_Logs viewer(older.ADConnection());
-        viewer.show();
-        QCoreApplication::processEvents();
-        readScreen(viewer, 0);
-    }
-    std::printf("first opening of an older log without the indexes (makes them): %.0f ms\n", msSince(t));
+    std::printf("first opening of an older log without the indexes (makes them): %.0f ms\n", openViewer(older));
     return first < 1000 && slowest < 1000 ? 0 : 1;
 }
