@@ -15,10 +15,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <sys/prctl.h>
 
 #include "bench/common/runtimedir.h"
 #include "console/ui/tform_main.h"
@@ -149,6 +152,8 @@ private:
             for (int c = 1; c <= m_cameras; ++c) args << QStringLiteral("c%1").arg(c);
             h.process = std::make_unique<QProcess>();
             h.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // It ends with the benchmark, however the benchmark ends.
+            h.process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             h.process->start(program, args);
             if (!h.process->waitForReadyRead(10000)) return false;
             const QString line = QString::fromLatin1(h.process->readLine()).trimmed();  // http://A:P/
