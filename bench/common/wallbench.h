@@ -15,11 +15,15 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <utility>
 #include <vector>
 
+#include <sys/prctl.h>
+
+#include "bench/common/runtimedir.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/wallpart.h"
 #include "foundation/core/sharedstate.h"
@@ -42,6 +46,7 @@ inline QByteArray useTestDisplay(const char* program) {
     }
     qputenv("DISPLAY", display);
     qputenv("QT_QPA_PLATFORM", "xcb");
+    useOwnRuntimeDir();
     return display;
 }
 
@@ -147,6 +152,8 @@ private:
             for (int c = 1; c <= m_cameras; ++c) args << QStringLiteral("c%1").arg(c);
             h.process = std::make_unique<QProcess>();
             h.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            // It ends with the benchmark, however the benchmark ends.
+            h.process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
             h.process->start(program, args);
             if (!h.process->waitForReadyRead(10000)) return false;
             const QString line = QString::fromLatin1(h.process->readLine()).trimmed();  // http://A:P/
@@ -162,8 +169,8 @@ private:
     std::vector<HttpPort> m_ports;
 };
 
-// The main window with these parts on the folder, shown at this size as after a
-// login, the players' settings of a quick wall, and its pages loaded with one of
+// The main window with these parts on the folder, shown (mapped) at this size as after
+// a login, the players' settings of a quick wall, and its pages loaded with one of
 // cols x rows cells.
 inline std::unique_ptr<console::TForm_Main> startWallWindow(const ProgramFolder& folder,
                                                             std::vector<std::unique_ptr<console::MainWindowPart>> parts,
@@ -176,9 +183,11 @@ inline std::unique_ptr<console::TForm_Main> startWallWindow(const ProgramFolder&
     options.parts = std::move(parts);
     auto main = std::make_unique<console::TForm_Main>(std::move(options));
     main->show();
+    main->showAfterLogin();  // mapped, as the profile login leaves it
     main->setWindowOpacity(1.0);
     if (main->Form_Lgin) main->Form_Lgin->hide();
     main->resize(size);
+    main->move(0, 0);  // on the screen whole (the screen of scripts/bench is 1600 x 1000)
     pump(500);
     MainState& s = mainState();
     s.VideoWait = 10;

@@ -1,7 +1,11 @@
 // The CSV viewer over a large report: a generated "report.csv" of 1,000,000 rows
 // (about 100 MB, quoted fields with commas, quotes and line breaks every tenth row).
-// Prints the time to show the first page (index built once, first page in the grid),
-// the time to change page (first, middle, last) and the memory the viewer adds.
+// Prints the first opening, the wait of an operator whose report has just arrived, in
+// the order the report window opens it: the viewer made, the file opened (its record
+// index built), the window shown and its first page painted. The file was just
+// written, as the session writes it, so the system's file cache holds it. Then a later
+// opening of the same file, the time to change page (first, middle, last) and the
+// memory the viewer adds.
 //
 //   bench_csvviewer [rows]      (default 1000000)
 
@@ -12,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 #include "admin/ui/tform_vcsv.h"
+#include "bench/common/runtimedir.h"
 #include "tools/sim-server/simreports.h"
 
 using namespace vsc;
@@ -45,6 +51,7 @@ double pageChange(admin::ui::TForm_Vcsv& viewer, void (admin::ui::TForm_Vcsv::*c
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOwnRuntimeDir();
     QApplication app(argc, argv);
     const qint64 rows = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1000000;
     QTemporaryDir dir;
@@ -61,43 +68,52 @@ int main(int argc, char** argv) {
                     double(out.size()) / (1 << 20), ms(t));
     }
 
-    admin::ui::TForm_Vcsv viewer;
-    viewer.resize(1280, 900);
-    viewer.show();
-    QCoreApplication::processEvents();
     const long before = rssKb();
-
     QElapsedTimer t;
     t.start();
+    auto viewer = std::make_unique<admin::ui::TForm_Vcsv>();
     QString error;
-    if (!viewer.OpenFile(file, &error)) {
+    if (!viewer->OpenFile(file, &error)) {
         std::fprintf(stderr, "%s\n", error.toUtf8().constData());
         return 1;
     }
-    viewer.GridCsv->viewport()->repaint();
+    viewer->resize(1280, 900);
+    viewer->show();
+    viewer->GridCsv->viewport()->repaint();
     QCoreApplication::processEvents();
     const double first = ms(t);
-    std::printf("first page shown (index + page 1)  %9.1f ms   (%d pages)\n", first, viewer.CsvPager1.pageCount());
+    std::printf("first opening (viewer made, index built, page 1 shown)  %9.1f ms   (%d pages)\n", first,
+                viewer->CsvPager1.pageCount());
+    viewer.reset();
+    t.restart();
+    admin::ui::TForm_Vcsv later;
+    if (!later.OpenFile(file, &error)) return 1;
+    later.resize(1280, 900);
+    later.show();
+    later.GridCsv->viewport()->repaint();
+    QCoreApplication::processEvents();
+    std::printf("a later opening of the same file                         %9.1f ms\n", ms(t));
+    admin::ui::TForm_Vcsv& viewerShown = later;
 
-    const int middle = viewer.CsvPager1.pageCount() / 2;
+    const int middle = viewerShown.CsvPager1.pageCount() / 2;
     double worst = 0;
     const auto measure = [&](const char* what, double value) {
         worst = qMax(worst, value);
         std::printf("%-36s %9.2f ms\n", what, value);
     };
-    measure("page change: last", pageChange(viewer, &admin::ui::TForm_Vcsv::BtnLastClick));
-    measure("page change: first", pageChange(viewer, &admin::ui::TForm_Vcsv::BtnFirstClick));
+    measure("page change: last", pageChange(viewerShown, &admin::ui::TForm_Vcsv::BtnLastClick));
+    measure("page change: first", pageChange(viewerShown, &admin::ui::TForm_Vcsv::BtnFirstClick));
     {
         QElapsedTimer m;
         m.start();
-        viewer.CsvPager1.setPage(middle);
-        viewer.BtnNextClick();  // refreshes the grid from the middle page on
-        viewer.GridCsv->viewport()->repaint();
+        viewerShown.CsvPager1.setPage(middle);
+        viewerShown.BtnNextClick();  // refreshes the grid from the middle page on
+        viewerShown.GridCsv->viewport()->repaint();
         QCoreApplication::processEvents();
         measure("page change: middle (two steps)", ms(m));
     }
-    measure("page change: next", pageChange(viewer, &admin::ui::TForm_Vcsv::BtnNextClick));
-    measure("page change: prior", pageChange(viewer, &admin::ui::TForm_Vcsv::BtnPriorClick));
+    measure("page change: next", pageChange(viewerShown, &admin::ui::TForm_Vcsv::BtnNextClick));
+    measure("page change: prior", pageChange(viewerShown, &admin::ui::TForm_Vcsv::BtnPriorClick));
     const long after = rssKb();
     std::printf("memory growth while open           %9.1f MB   (RSS %.1f -> %.1f MB)\n",
                 double(after - before) / 1024, double(before) / 1024, double(after) / 1024);

@@ -1,8 +1,12 @@
-// The message log viewer over a log of 1,000,000 rows: the time to open the viewer
-// (its rows in the grid, the first screen read), to re-sort by each column in both
-// directions, and to go to the last row. A new database has indexes on the sort
-// columns; the first opening over an older log makes them (reported on its own).
-// Goal: opening and each re-sort under 1 s.
+// The message log viewer over a log of 1,000,000 rows. The figure an operator waits
+// for is the first opening after the program started: the database opened anew (its
+// pages not yet read by this process; the system's file cache still holds the file,
+// which the benchmark cannot empty), the window made and shown, its rows in the grid
+// and the first screen painted. Then a later opening, the re-sort by each column in
+// both directions and going to the last row. A new database has indexes on the sort
+// columns; the first opening over an older log, without them, makes them (reported on
+// its own at the end).
+// Goal: the first opening and each re-sort under 1 s.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "bench/common/runtimedir.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagelog.h"
@@ -34,10 +39,23 @@ void readScreen(ui::TForm_Logs& v, int first) {
 
 double msSince(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
 
+// Opens the viewer as an operator does: made, shown and painted, its first screen
+// read. Milliseconds.
+double openViewer(LocalDatabase& db) {
+    QElapsedTimer t;
+    t.start();
+    ui::TForm_Logs viewer(db.ADConnection());
+    viewer.show();
+    QCoreApplication::processEvents();  // shown and painted
+    readScreen(viewer, 0);
+    return msSince(t);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::useOwnRuntimeDir();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     LocalDatabase db;
@@ -73,40 +91,58 @@ int main(int argc, char** argv) {
     }
     std::printf("log of %d rows written in %.1f s\n", kRows, msSince(fill) / 1000.0);
 
-    QElapsedTimer t;
-    t.start();
-    {
-        ui::TForm_Logs first(db.ADConnection());
-        readScreen(first, 0);
+    // As after a start: the connection opened anew on the file.
+    const QString file = db.ADConnection().databaseName();
+    db.close();
+    LocalDatabase started;
+    if (!started.open(file)) {
+        std::fprintf(stderr, "bench_logviewer: the database does not open again\n");
+        return 1;
     }
-    std::printf("first opening (indexes made when missing): %.0f ms\n", msSince(t));
-
-    t.restart();
-    ui::TForm_Logs v(db.ADConnection());
-    readScreen(v, 0);
-    const double open = msSince(t);
-    std::printf("opening (rows in the grid, first screen read): %.0f ms (goal: under 1000 ms)\n", open);
+    const double first = openViewer(started);
+    std::printf("first opening after a start (window shown, rows in the grid, first screen painted): %.0f ms "
+                "(goal: under 1000 ms)\n", first);
 
     double slowest = 0;
-    QHeaderView* header = v.DBGridLogs->horizontalHeader();
-    for (int c = 0; c < int(MessageLog::fieldNames().size()); ++c) {
-        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
-            t.restart();
-            header->setSortIndicator(c + 1, order);
-            readScreen(v, 0);
-            const double ms = msSince(t);
-            slowest = std::max(slowest, ms);
-            std::printf("  sort by %s%s: %.0f ms\n", qPrintable(MessageLog::fieldNames()[c]),
-                        order == Qt::DescendingOrder ? " desc" : "", ms);
+    {
+        QElapsedTimer t;
+        t.start();
+        ui::TForm_Logs v(started.ADConnection());
+        v.show();
+        QCoreApplication::processEvents();
+        readScreen(v, 0);
+        std::printf("a later opening: %.0f ms\n", msSince(t));
+
+        QHeaderView* header = v.DBGridLogs->horizontalHeader();
+        for (int c = 0; c < int(MessageLog::fieldNames().size()); ++c) {
+            for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+                t.restart();
+                header->setSortIndicator(c + 1, order);
+                readScreen(v, 0);
+                const double ms = msSince(t);
+                slowest = std::max(slowest, ms);
+                std::printf("  sort by %s%s: %.0f ms\n", qPrintable(MessageLog::fieldNames()[c]),
+                            order == Qt::DescendingOrder ? " desc" : "", ms);
+            }
         }
+        std::printf("slowest re-sort: %.0f ms (goal: under 1000 ms)\n", slowest);
+        t.restart();
+        v.DBGridLogsKeyDown(Qt::Key_End);
+        readScreen(v, v.model().rowCount() - 30);
+        std::printf("End (the last rows): %.0f ms; the middle: ", msSince(t));
+        t.restart();
+        readScreen(v, kRows / 2);
+        std::printf("%.0f ms\n", msSince(t));
     }
-    std::printf("slowest re-sort: %.0f ms (goal: under 1000 ms)\n", slowest);
-    t.restart();
-    v.DBGridLogsKeyDown(Qt::Key_End);
-    readScreen(v, v.model().rowCount() - 30);
-    std::printf("End (the last rows): %.0f ms; the middle: ", msSince(t));
-    t.restart();
-    readScreen(v, kRows / 2);
-    std::printf("%.0f ms\n", msSince(t));
-    return open < 1000 && slowest < 1000 ? 0 : 1;
+
+    // An older log, without the indexes: its first opening makes them.
+    {
+        QSqlQuery q(started.ADConnection());
+        for (const QString& f : MessageLog::fieldNames()) q.exec(QStringLiteral("drop index if exists ix_mlog_%1").arg(f));
+    }
+    started.close();
+    LocalDatabase older;
+    if (!older.open(file)) return 1;
+    std::printf("first opening of an older log without the indexes (makes them): %.0f ms\n", openViewer(older));
+    return first < 1000 && slowest < 1000 ? 0 : 1;
 }

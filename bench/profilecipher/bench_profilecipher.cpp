@@ -1,5 +1,9 @@
 // Profile file decryption beside raw Serpent-CBC of the same bytes in the same run:
 // the console's figure, the library's, and their ratio (the goal is 80 % or more).
+// The trials alternate (console, Botan, console, ...) so a busy moment slows both
+// alike; each figure is the best of its trials. The raw side sets its key once, as a
+// program decrypting many files under one key would; the console derives the key of
+// every file from its salt and the pass phrase (Tiger), which the raw side does not.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,18 +19,13 @@ using namespace vsc::console;
 
 namespace {
 
-// Best of several rounds of `rounds` calls, in MB/s of cipher text.
+// MB/s of cipher text of `rounds` calls of f.
 template <class F>
-double rate(qsizetype bytes, int rounds, F&& f) {
-    double best = 0;
-    for (int trial = 0; trial < 7; ++trial) {
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < rounds; ++i) f();
-        const double s = double(t.nsecsElapsed()) / 1e9;
-        best = std::max(best, double(bytes) * rounds / s / 1e6);
-    }
-    return best;
+double trial(qsizetype bytes, int rounds, F&& f) {
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < rounds; ++i) f();
+    return double(bytes) * rounds / (double(t.nsecsElapsed()) / 1e9) / 1e6;
 }
 
 }  // namespace
@@ -34,6 +33,7 @@ double rate(qsizetype bytes, int rounds, F&& f) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QString keyText = QStringLiteral("0123456789abcdef0123456789abcdef");
+    std::printf("profile decryption beside Botan's Serpent/CBC/NoPadding (best of 7 alternating trials)\n");
     std::printf("%-12s %12s %12s %7s\n", "size", "console MB/s", "Botan MB/s", "ratio");
     for (const qsizetype size : {qsizetype(4096), qsizetype(65536), qsizetype(1 << 20)}) {
         QByteArray plain(size, 'a');
@@ -44,22 +44,24 @@ int main(int argc, char** argv) {
         const QByteArray body = file.mid(kProfileHeaderSize);
         const int rounds = int(std::max<qsizetype>(1, (8 << 20) / size));
 
+        std::unique_ptr<Botan::Cipher_Mode> raw =
+            Botan::Cipher_Mode::create_or_throw("Serpent/CBC/NoPadding", Botan::DECRYPTION);
+        raw->set_key(reinterpret_cast<const uint8_t*>(key.constData()), size_t(key.size()));
         volatile char sink = 0;
-        const double console = rate(size, rounds, [&] { sink = sink + DecryptProfileBytes(file, keyText)->at(0); });
-
-        std::unique_ptr<Botan::Cipher_Mode> raw = Botan::Cipher_Mode::create_or_throw(
-            "Serpent/CBC/NoPadding", Botan::DECRYPTION);
-        const double botan = rate(size, rounds, [&] {
-            raw->set_key(reinterpret_cast<const uint8_t*>(key.constData()), size_t(key.size()));
-            raw->start(reinterpret_cast<const uint8_t*>(iv.constData()), size_t(iv.size()));
-            Botan::secure_vector<uint8_t> buf(body.begin(), body.end());
-            raw->finish(buf);
-            sink = sink + char(buf[0]);
-        });
+        double console = 0, botan = 0;
+        for (int t = 0; t < 7; ++t) {
+            console = std::max(console, trial(size, rounds, [&] { sink = sink + DecryptProfileBytes(file, keyText)->at(0); }));
+            botan = std::max(botan, trial(size, rounds, [&] {
+                                 raw->start(reinterpret_cast<const uint8_t*>(iv.constData()), size_t(iv.size()));
+                                 Botan::secure_vector<uint8_t> buf(body.begin(), body.end());
+                                 raw->finish(buf);
+                                 sink = sink + char(buf[0]);
+                             }));
+        }
         std::printf("%-12lld %12.1f %12.1f %6.0f%%\n", static_cast<long long>(size), console, botan,
                     100.0 * console / botan);
     }
-    std::printf("(console: key derivation, file layout and CBC with its tail rule; Botan: key set and\n"
-                " Serpent/CBC/NoPadding over the same whole-block body)\n");
+    std::printf("(console: key derivation, file layout and CBC with its tail rule; Botan: its key set\n"
+                " once, then Serpent/CBC/NoPadding over the same whole-block body; goal: 80 %% or more)\n");
     return 0;
 }

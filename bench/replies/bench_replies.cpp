@@ -1,8 +1,10 @@
 // The reply path beside the raw libraries, measured in the same run so the ratios
 // hold on a busy machine:
-// - dispatch of small replies (a keep-alive reply, a server-information reply) from
-//   their bytes to the tables, the traffic log included, beside QJsonDocument parsing
-//   the same bytes (goal: 50 % of its rate or more);
+// - dispatch of small replies from their bytes to the tables, the traffic log
+//   included, beside the raw libraries doing the same job: a keep-alive reply beside
+//   QJsonDocument parsing it (goal: 50 % of its rate or more); a server-information
+//   reply beside QJsonDocument and zlib parsing the message, unpacking its content and
+//   parsing that (goal: 60 % or more);
 // - UnpackContent of packed contents beside zlib inflating the same stream into a
 //   buffer of the known size (goal: 80 % or more).
 
@@ -15,6 +17,8 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 #include <cstdio>
 
 #include "foundation/core/sharedstate.h"
@@ -74,18 +78,52 @@ int main(int argc, char** argv) {
         R"({"cmd":"status","type":1,"status":0,"address":"127.0.0.1","cpuinfo":{"cores":8,"load":12},)"
         R"("meminfo":{"total":16384,"free":9000}})";
     const QByteArray persian = QString::fromUtf16(u"\u0645\u062F\u06CC\u0631 \u0633\u0627\u0645\u0627\u0646\u0647").toUtf8();
+    // The content as a server's JSON writer sends it: without the line breaks of the
+    // packed form.
+    const auto onTheWire = [](QByteArray packed) {
+        packed.removeIf([](char c) { return c == '\r' || c == '\n'; });
+        return packed;
+    };
     const QByteArray info =
         QByteArray(R"({"cmd":"serverInfo","type":1,"status":0,"action":"info","content":")") +
-        PackContent(QByteArray(R"({"address":"127.0.0.1","hostname":"nvr-1","displayName":")") + persian +
-                    R"(","sarnelVersion":"3.2.1","ipext":"10.1.2.3","httpEnabled":true,"httpPort":8080})") +
+        onTheWire(PackContent(QByteArray(R"({"address":"127.0.0.1","hostname":"nvr-1","displayName":")") + persian +
+                    R"(","sarnelVersion":"3.2.1","ipext":"10.1.2.3","httpEnabled":true,"httpPort":8080})")) +
         "\"}";
 
-    std::printf("reply dispatch (bytes in, tables and traffic log written) beside QJsonDocument::fromJson\n");
-    std::printf("%-22s %6s %14s %14s %7s\n", "reply", "bytes", "console /s", "QJson /s", "ratio");
+    // Each reply beside the raw libraries doing the same job: the keep-alive reply
+    // beside Qt's parser reading it (it has no content); the server information beside
+    // Qt's parser reading the message, zlib inflating its content (Base64 decoded by Qt)
+    // into a buffer of the known size and Qt's parser reading the content.
     const QByteArray only = qgetenv("VSC_BENCH_ONLY");  // "keep-alive": that reply alone, for a profiler
-    for (const auto& [name, json] : {std::pair{"keep-alive", keepAlive}, std::pair{"server information", info}}) {
-        if (!only.isEmpty() && only != name) continue;
-        const QByteArray frame = framed(json);
+    std::printf("reply dispatch (bytes in; traffic log, tables written) beside the raw libraries doing the same job\n");
+    std::printf("%-20s %6s %14s %14s %7s %6s  %s\n", "reply", "bytes", "console /s", "raw /s", "ratio", "goal", "raw side");
+    struct Line {
+        const char* name;
+        QByteArray json;
+        std::function<qsizetype()> raw;
+        int goal;
+        const char* rawSide;
+    };
+    const std::vector<Line> lines = {
+        {"keep-alive", keepAlive, [&] { return QJsonDocument::fromJson(keepAlive).object().size(); }, 50,
+         "QJsonDocument::fromJson"},
+        {"server information", info,
+         [&] {
+             const QJsonObject o = QJsonDocument::fromJson(info).object();
+             const QByteArray packed = QByteArray::fromBase64(o.value(QLatin1String("content")).toString().toLatin1());
+             const auto* p = reinterpret_cast<const uchar*>(packed.constData());
+             const uLong size = (uLong(p[0]) << 24) | (uLong(p[1]) << 16) | (uLong(p[2]) << 8) | p[3];
+             QByteArray out(qsizetype(size), Qt::Uninitialized);
+             uLongf len = size;
+             uncompress(reinterpret_cast<Bytef*>(out.data()), &len, p + 4, uLong(packed.size() - 4));
+             return QJsonDocument::fromJson(out).object().size() + o.size();
+         },
+         60, "message parsed, content Base64-decoded, inflated and parsed"},
+    };
+    QString summary;
+    for (const Line& line : lines) {
+        if (!only.isEmpty() && only != line.name) continue;
+        const QByteArray frame = framed(line.json);
         int n = 0;
         volatile qsizetype sink = 0;
         const auto [console, raw] = rates(
@@ -94,38 +132,16 @@ int main(int argc, char** argv) {
                 oics.receiveBytes(1, frame);
                 if (++n % 512 == 0) oics.MemoLog.clear();  // the 90 s flush, left out of the figure
             },
-            [&] { sink = sink + QJsonDocument::fromJson(json).object().size(); });
+            [&] { sink = sink + line.raw(); });
         oics.MemoLog.clear();
-        std::printf("%-22s %6lld %14.0f %14.0f %6.0f%%\n", name, static_cast<long long>(json.size()), console, raw,
-                    100.0 * console / raw);
+        std::printf("%-20s %6lld %14.0f %14.0f %6.0f%% %5d%%  %s\n", line.name, static_cast<long long>(line.json.size()),
+                    console, raw, 100.0 * console / raw, line.goal, line.rawSide);
+        summary += QStringLiteral("%1%2 reply %3 % of the raw libraries (goal %4 %)")
+                       .arg(summary.isEmpty() ? QString() : QStringLiteral("; "), QString::fromLatin1(line.name))
+                       .arg(100.0 * console / raw, 0, 'f', 0)
+                       .arg(line.goal);
     }
-    if (only.isEmpty() || only == "server information") {
-        // The same work done by the raw libraries alone: the message parsed, its
-        // content decoded, inflated into a buffer of the known size and parsed.
-        const QByteArray frame = framed(info);
-        int n = 0;
-        volatile qsizetype sink = 0;
-        const auto [console, raw] = rates(
-            20000,
-            [&] {
-                oics.receiveBytes(1, frame);
-                if (++n % 512 == 0) oics.MemoLog.clear();
-            },
-            [&] {
-                const QJsonObject o = QJsonDocument::fromJson(info).object();
-                const QByteArray packed = QByteArray::fromBase64(o.value(QLatin1String("content")).toString().toLatin1());
-                const auto* p = reinterpret_cast<const uchar*>(packed.constData());
-                const uLong size = (uLong(p[0]) << 24) | (uLong(p[1]) << 16) | (uLong(p[2]) << 8) | p[3];
-                QByteArray out(qsizetype(size), Qt::Uninitialized);
-                uLongf len = size;
-                uncompress(reinterpret_cast<Bytef*>(out.data()), &len, p + 4, uLong(packed.size() - 4));
-                sink = sink + QJsonDocument::fromJson(out).object().size();
-            });
-        oics.MemoLog.clear();
-        std::printf("%-22s %6s %14.0f %14.0f %6.0f%%   (raw: message and content parsed, content unpacked)\n",
-                    "server information", "", console, raw, 100.0 * console / raw);
-    }
-    std::printf("(goal: 50 %% or more of QJsonDocument parsing the message)\n\n");
+    std::printf("summary: %s\n\n", qPrintable(summary));
     if (!only.isEmpty()) return 0;
 
     std::printf("UnpackContent (Base64 with line breaks, then inflate) beside raw inflate of the same stream\n");

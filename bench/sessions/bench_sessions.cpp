@@ -1,39 +1,34 @@
-// 128 servers connected and logged in from one session object, against the
-// sim-server program (a separate process, so the CPU figures are the console's own):
-// wall and CPU time of the logins, and the CPU cost of one keep-alive round over the
-// 128 connections (sending it, and sending it with its 128 replies handled). Then, in
-// the same run, 128 TLS handshakes made with OpenSSL alone against the same servers
-// (one context, certificate and key loaded once), the floor a login cannot go below.
+// 128 servers connected and logged in from one session object with the reply
+// dispatcher attached, against the sim-server program (a separate process, so the CPU
+// figures are this process's own): the logins, and keep-alive rounds over the 128
+// connections with their replies dispatched. Beside them, in the same run and with the
+// trials alternating, a raw OpenSSL client (rawsession.h) does the same exchange with
+// the same servers on 128 connections at once, driven by poll().
 //
-// Goals: all 128 logged in within 1 s on loopback; a keep-alive round with its
-// replies at most 4 ms CPU.
+// Goals: 128 logins within 1 s wall; a keep-alive round with its replies at most 1.5
+// times the raw client's CPU.
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-
-#ifdef VSC_BENCH_OPENSSL
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <openssl/err.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
 #include <ctime>
+#include <functional>
+#include <string>
 #include <vector>
 
+#include "bench/sessions/rawsession.h"
+#include "bench/sessions/servercerts.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/codepage.h"
+#include "session/dispatch/replydispatcher.h"
 #include "session/transport/clientkey.h"
 #include "session/transport/tform_oics.h"
 #include "tools/sim-server/simprocess.h"
@@ -43,7 +38,13 @@ using namespace vsc;
 namespace {
 
 constexpr int kServers = 128;
-constexpr int kRounds = 20;
+constexpr int kCamerasPerServer = 4;
+constexpr int kLoginTrials = 5;
+constexpr int kRounds = 21;
+const char* const kUser = "root";
+const char* const kPassword = "pw";
+// Waits are long enough for a run under valgrind; a healthy run never comes near them.
+constexpr int kWaitMs = 300000;
 
 double cpuMs() {
     timespec ts{};
@@ -56,69 +57,145 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
-int fail(const char* what) {
-    std::fprintf(stderr, "bench_sessions: %s\n", what);
+int fail(const std::string& what) {
+    std::fprintf(stderr, "bench_sessions: %s\n", what.c_str());
     return 1;
 }
 
-#ifdef VSC_BENCH_OPENSSL
-// CPU milliseconds of one raw TLS handshake (OpenSSL alone): the mean over the
-// endpoints, with one context whose certificate, key and CA were loaded once. A
-// negative value when a handshake failed.
-// perConnection: a new context for every connection, built from the certificate, key
-// and CA parsed once (what a QSslSocket does with a shared configuration).
-double rawHandshakeCpuMs(const QList<sim::SimServerProcess::Endpoint>& endpoints, const QString& cert,
-                         const QString& key, const QByteArray& phrase, const QString& ca, bool perConnection) {
-    SSL_CTX* ctx = SSL_CTX_new(TLS_client_method());
-    if (!ctx) return -1;
-    QByteArray pass = phrase;
-    SSL_CTX_set_default_passwd_cb_userdata(ctx, pass.data());
-    bool ok = SSL_CTX_use_certificate_file(ctx, cert.toLocal8Bit().constData(), SSL_FILETYPE_PEM) == 1 &&
-              SSL_CTX_use_PrivateKey_file(ctx, key.toLocal8Bit().constData(), SSL_FILETYPE_PEM) == 1 &&
-              SSL_CTX_load_verify_locations(ctx, ca.toLocal8Bit().constData(), nullptr) == 1;
-    SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER, nullptr);
-    X509* caCert = nullptr;
-    if (FILE* f = std::fopen(ca.toLocal8Bit().constData(), "r")) {
-        caCert = PEM_read_X509(f, nullptr, nullptr, nullptr);
-        std::fclose(f);
+// Wall and CPU milliseconds of one measured step.
+struct Cost {
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+struct Costs {
+    std::vector<double> wall, cpu;
+    void add(const Cost& c) {
+        wall.push_back(c.wallMs);
+        cpu.push_back(c.cpuMs);
     }
-    const double c0 = cpuMs();
-    for (const auto& e : endpoints) {
-        if (!ok) break;
-        SSL_CTX* own = ctx;
-        if (perConnection) {
-            own = SSL_CTX_new(TLS_client_method());
-            ok = own && caCert && SSL_CTX_use_certificate(own, SSL_CTX_get0_certificate(ctx)) == 1 &&
-                 SSL_CTX_use_PrivateKey(own, SSL_CTX_get0_privatekey(ctx)) == 1 &&
-                 X509_STORE_add_cert(SSL_CTX_get_cert_store(own), caCert) == 1;
-            if (!ok) break;
-            SSL_CTX_set_verify(own, SSL_VERIFY_PEER, nullptr);
-        }
-        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_port = htons(e.port);
-        ::inet_pton(AF_INET, e.address.toLatin1().constData(), &sa.sin_addr);
-        ok = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-        SSL* ssl = ok ? SSL_new(own) : nullptr;
-        if (ssl) {
-            SSL_set_fd(ssl, fd);
-            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), e.address.toLatin1().constData());
-            // The handshake, then the server's first message (its hello), as a login waits for it.
-            char first[512];
-            ok = SSL_connect(ssl) == 1 && SSL_read(ssl, first, sizeof first) > 0;
-            SSL_shutdown(ssl);
-            SSL_free(ssl);
-        }
-        if (fd >= 0) ::close(fd);
-        if (own != ctx) SSL_CTX_free(own);
+};
+
+// The console side: the session object with the reply dispatcher, counting what the
+// dispatcher has handled.
+class ConsoleSide {
+public:
+    ConsoleSide() : m_dispatcher(m_oics) {
+        m_timeout.setSingleShot(true);
+        QObject::connect(&m_timeout, &QTimer::timeout, &m_loop, &QEventLoop::quit);
+        QObject::connect(&m_oics, &session::TForm_Oics::replyReceived,
+                         [this](int slot, const QString& key, const QString&) {
+                             if (m_oics.slot(slot).sslJsonin.integer(QStringLiteral("status")) != 0) {
+                                 if (!refused++) firstRefusal = key + QLatin1Char(' ') + m_oics.slot(slot).sslJsonin.text(QStringLiteral("error"));
+                             }
+                             else if (key == u"authenticate#1") ++logins;
+                             else if (key == u"serverInfo#1") ++infos;
+                             else if (key == u"cameras#1") ++cameraLists;
+                             else if (key == u"status#1") ++keepAlives;
+                             if (m_until && m_until()) m_loop.quit();
+                         });
+        QObject::connect(&m_oics, &session::TForm_Oics::connectionClosed, [this] {
+            ++closed;
+            if (m_until && m_until()) m_loop.quit();
+        });
     }
-    const double spent = cpuMs() - c0;
-    X509_free(caCert);
-    SSL_CTX_free(ctx);
-    return ok ? spent / endpoints.size() : -1;
+
+    session::TForm_Oics& oics() { return m_oics; }
+
+    // Runs the event loop until done() holds after a handled reply or a closed
+    // connection (so the clock stops at the event itself), at most timeoutMs.
+    bool runUntil(const std::function<bool()>& done, int timeoutMs) {
+        QElapsedTimer waited;
+        waited.start();
+        m_until = done;
+        while (!done() && waited.elapsed() < timeoutMs) {
+            m_timeout.start(int(std::max<qint64>(1, timeoutMs - waited.elapsed())));
+            m_loop.exec();
+        }
+        m_timeout.stop();
+        m_until = nullptr;
+        return done();
+    }
+
+    // Every connection closed (between trials, not measured).
+    bool closeAll() {
+        closed = 0;
+        int open = 0;
+        for (int id = 1; id <= kServers; ++id)
+            if (m_oics.isConnected(id)) {
+                ++open;
+                m_oics.ShutdownSlot(id);
+            }
+        return runUntil([&] { return closed >= open; }, kWaitMs);
+    }
+
+    // 128 logins: from the first connection opened to the last accepted login handled
+    // (its row, its toast and its two follow-up requests sent).
+    bool loginAll(const QList<sim::SimServerProcess::Endpoint>& endpoints, const QString& cert, const QString& key,
+                  const QString& phrase, Cost* cost, std::string* error) {
+        logins = refused = infos = cameraLists = 0;
+        QElapsedTimer wall;
+        const double c0 = cpuMs();
+        wall.start();
+        for (const auto& e : endpoints)
+            if (!m_oics.StartSSLSocket(e.address, QString::number(e.port), kUser, kPassword, cert, key, phrase)) {
+                *error = "StartSSLSocket refused a server";
+                return false;
+            }
+        const bool in = runUntil([&] { return logins + refused >= kServers; }, kWaitMs);
+        cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
+        cost->cpuMs = cpuMs() - c0;
+        if (!in || refused) {
+            *error = "not every server logged in (" + std::to_string(logins) + " logged in, " +
+                     std::to_string(refused) + " refused" +
+                     (refused ? ": " + firstRefusal.toStdString() : std::string()) + "); states: " +
+                     m_oics.ListBoxStates.mid(0, 6).join(QStringLiteral("; ")).toStdString();
+            return false;
+        }
+        return true;
+    }
+
+    // The follow-up replies (server information, camera list) of every login.
+    bool followUpsIn(Cost* cost) {
+        QElapsedTimer wall;
+        const double c0 = cpuMs();
+        wall.start();
+        const bool in = runUntil([&] { return infos >= kServers && cameraLists >= kServers; }, kWaitMs);
+        cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
+        cost->cpuMs = cpuMs() - c0;
+        return in;
+    }
+
+    // One keep-alive round: the 128 ticks, until the 128th reply is handled.
+    bool keepAliveRound(Cost* send, Cost* round) {
+        const int before = keepAlives;
+        QElapsedTimer wall;
+        const double c0 = cpuMs();
+        wall.start();
+        for (int id = 1; id <= kServers; ++id) m_oics.TimerMainTimer(id);
+        send->cpuMs = cpuMs() - c0;
+        send->wallMs = double(wall.nsecsElapsed()) / 1e6;
+        const bool in = runUntil([&] { return keepAlives - before >= kServers; }, kWaitMs);
+        round->wallMs = double(wall.nsecsElapsed()) / 1e6;
+        round->cpuMs = cpuMs() - c0;
+        return in;
+    }
+
+    QString firstRefusal;  // the key and error text of the first reply with an error status
+    int logins = 0, refused = 0, infos = 0, cameraLists = 0, keepAlives = 0, closed = 0;
+
+private:
+    session::TForm_Oics m_oics;
+    session::ReplyDispatcher m_dispatcher;
+    QEventLoop m_loop;
+    QTimer m_timeout;
+    std::function<bool()> m_until;
+};
+
+void printCosts(const char* what, const Costs& c, int per) {
+    std::printf("%-34s %8.1f ms wall  %8.1f ms CPU  %7.3f ms CPU each\n", what, median(c.wall), median(c.cpu),
+                median(c.cpu) / per);
 }
-#endif
 
 }  // namespace
 
@@ -127,20 +204,41 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     if (!dir.isValid()) return fail("no temporary folder");
 
-    // A program folder with the build's certificates.
+    // A program folder with the build's client certificate and key. Every server has a
+    // certificate of its own naming its address alone, as a real server has (the build's
+    // shared test certificate names 254 addresses, which Qt's name check reads in full
+    // at every handshake); the console trusts their CA.
     const QDir pem(QStringLiteral(VSC_BUILD_APP_DIR "/pem"));
+    const QString simPem = dir.filePath("sim-pem");
     QDir().mkpath(dir.filePath("pem"));
-    for (const QString& f : pem.entryList(QDir::Files)) QFile::copy(pem.filePath(f), dir.filePath("pem/" + f));
+    QDir().mkpath(simPem);
+    for (const QString f : {"clients-cert.pem", "certified-key.pem"}) QFile::copy(pem.filePath(f), dir.filePath("pem/" + f));
+    QFile::copy(QStringLiteral(VSC_BUILD_SIM_PEM_DIR "/ca-cert.pem"), simPem + "/ca-cert.pem");  // the clients' CA
+    std::vector<std::string> addresses;
+    for (int n = 1; n <= kServers; ++n) addresses.push_back("127.0.0." + std::to_string(n));
+    std::string why;
+    if (!bench::WriteServerCertificates(addresses, simPem.toStdString(), dir.filePath("pem/server-ca.pem").toStdString(),
+                                        &why))
+        return fail(why);
     QFile config(dir.filePath("sim.json"));
     if (!config.open(QIODevice::WriteOnly)) return fail("cannot write the configuration");
-    config.write(R"({"users":[{"username":"root","password":"pw","perms":{"admin":true}}],
-                    "servers":[{"address":"127.0.0.1","count":128,"http":{"enabled":false}}]})");
+    QByteArray cameras, servers;
+    for (int c = 1; c <= kCamerasPerServer; ++c)
+        cameras += (c > 1 ? "," : "") + QByteArray(R"({"shortName":"cam)") + QByteArray::number(c) +
+                   R"(","displayName":"Camera","address":"10.0.0.)" + QByteArray::number(c) +
+                   R"(","enabled":true,"active":1})";
+    for (int n = 1; n <= kServers; ++n)
+        servers += (n > 1 ? "," : "") + QByteArray(R"({"address":"127.0.0.)") + QByteArray::number(n) +
+                   R"(","certificate":"s)" + QByteArray::number(n) + R"(","http":{"enabled":false}})";
+    config.write(R"({"users":[{"username":"root","password":"pw","perms":{"admin":true}}],"cameras":[)" + cameras +
+                 R"(],"servers":[)" + servers + "]}");
     config.close();
 
     sim::SimServerProcess sim;
     QString error;
-    if (!sim.start(QStringLiteral(VSC_BUILD_TOOLS_DIR "/sim-server"), {"--config", config.fileName()}, &error))
-        return fail(qPrintable(error));
+    if (!sim.start(QStringLiteral(VSC_BUILD_TOOLS_DIR "/sim-server"), {"--config", config.fileName(), "--pem", simPem},
+                   &error))
+        return fail(error.toStdString());
     if (sim.endpoints().size() != kServers) return fail("the sim-server did not start 128 servers");
 
     Tdmvsc dm;
@@ -151,85 +249,115 @@ int main(int argc, char** argv) {
     ms.gmcad = QStringLiteral("AA:BB:CC:DD:EE:FF");
     ms.PacketTm = 3600;  // the rounds below are driven by hand
 
-    session::TForm_Oics oics;
-    int logins = 0;
-    int refused = 0;
-    int keepAlives = 0;
-    QObject::connect(&oics, &session::TForm_Oics::replyReceived, [&](int slot, const QString& key, const QString&) {
-        const session::JsonIn& m = oics.slot(slot).sslJsonin;
-        if (key == QLatin1String("authenticate#1")) {
-            if (m.integer("status") != 0) {
-                ++refused;
-                return;
-            }
-            // What the dispatcher stores at an accepted login: the keep-alive needs it.
-            ClientDataSet& t = dm.CDSServerInfo;
-            if (t.findKey({oics.slot(slot).sv})) {
-                t.edit();
-                t.fieldByName("srvr_sess").setValue(m.text("session"));
-                t.fieldByName("srvr_user").setValue(m.text("username"));
-                t.post();
-            }
-            ++logins;
-        } else if (key == QLatin1String("status#1") && m.integer("status") == 0) {
-            ++keepAlives;
-        }
-    });
-
     const QString cert = dir.filePath("pem/clients-cert.pem");
     const QString key = dir.filePath("pem/certified-key.pem");
-    const QString phrase = session::BuildClientKeyPassPhrase(session::DefaultClientKeySource());
-
-    QElapsedTimer wall;
-    const double cpu0 = cpuMs();
-    wall.start();
-    for (const auto& e : sim.endpoints())
-        if (!oics.StartSSLSocket(e.address, QString::number(e.port), "root", "pw", cert, key, phrase))
-            return fail("StartSSLSocket refused a server");
-    const bool allIn = QTest::qWaitFor([&] { return logins + refused >= kServers; }, 30000);
-    const double loginWallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
-    const double loginCpuMs = cpuMs() - cpu0;
-    if (!allIn || refused) return fail("not every server logged in");
-
-    std::printf("servers                         %d\n", kServers);
-    std::printf("all logged in, wall              %8.1f ms   (goal < 1000 ms)\n", loginWallMs);
-    std::printf("all logged in, CPU               %8.1f ms\n", loginCpuMs);
-    std::printf("per login, wall (mean)           %8.3f ms\n", loginWallMs / kServers);
-    std::printf("per login, CPU (mean)            %8.3f ms\n", loginCpuMs / kServers);
-
-    // Keep-alive rounds: the 128 ticks, and the ticks with their replies handled.
-    std::vector<double> sendCpu, roundCpu, roundWall;
-    for (int r = 0; r < kRounds; ++r) {
-        QTest::qWait(20);  // let the previous round's traffic settle
-        const int before = keepAlives;
-        const double c0 = cpuMs();
-        wall.restart();
-        for (int id = 1; id <= kServers; ++id) oics.TimerMainTimer(id);
-        sendCpu.push_back(cpuMs() - c0);
-        if (!QTest::qWaitFor([&] { return keepAlives - before >= kServers; }, 10000))
-            return fail("keep-alive replies missing");
-        roundCpu.push_back(cpuMs() - c0);
-        roundWall.push_back(static_cast<double>(wall.nsecsElapsed()) / 1e6);
-    }
-    std::printf("keep-alive round, send CPU       %8.3f ms   (median of %d)\n", median(sendCpu), kRounds);
-    std::printf("keep-alive round, with replies   %8.3f ms CPU, %.3f ms wall (median; goal <= 4 ms CPU)\n",
-                median(roundCpu), median(roundWall));
-
-#ifdef VSC_BENCH_OPENSSL
     const QString caFile = dir.filePath("pem/server-ca.pem");
-    const double raw = rawHandshakeCpuMs(sim.endpoints(), cert, key, codepage::fromUnicode(phrase), caFile, false);
-    const double rawOwn = rawHandshakeCpuMs(sim.endpoints(), cert, key, codepage::fromUnicode(phrase), caFile, true);
-    if (raw < 0 || rawOwn < 0) return fail("a raw OpenSSL handshake failed");
-    const double perLogin = loginCpuMs / kServers;
-    std::printf("raw OpenSSL handshake, CPU       %8.3f ms   (one context; handshake and the server's hello)\n", raw);
-    std::printf("raw, a context per connection    %8.3f ms   (certificate, key and CA parsed once, as Qt does)\n",
-                rawOwn);
-    std::printf("per login, CPU beside raw        %8.3f ms   raw handshake = %.0f %% of a login\n", perLogin,
-                100.0 * raw / perLogin);
-#else
-    std::printf("raw OpenSSL handshake            not measured (built without the OpenSSL headers)\n");
-#endif
-    oics.TimerLogTimer();
+    const QString phrase = session::BuildClientKeyPassPhrase(session::DefaultClientKeySource());
+    ConsoleSide console;
+
+    bench::RawCredentials rawCredentials(cert.toStdString(), key.toStdString(),
+                                         codepage::fromUnicode(phrase).toStdString(), caFile.toStdString());
+    if (!rawCredentials.ok()) return fail("the raw client cannot read the certificates");
+    std::vector<bench::RawTarget> targets;
+    for (const auto& e : sim.endpoints()) targets.push_back({e.address.toStdString(), e.port});
+    bench::RawSessions raw(rawCredentials, false);
+    bench::RawSessions rawOwn(rawCredentials, true);
+    const auto rawLogin = [&](bench::RawSessions& side, Cost* cost, std::string* reason) {
+        side.closeAll();
+        QElapsedTimer wall;
+        const double c0 = cpuMs();
+        wall.start();
+        const bool ok = side.loginAll(targets, kUser, kPassword, ms.gappn.toStdString(), reason, kWaitMs);
+        cost->wallMs = double(wall.nsecsElapsed()) / 1e6;
+        cost->cpuMs = cpuMs() - c0;
+        return ok;
+    };
+
+    // VSC_BENCH_ONLY="logins" or "keep-alive" (the console's), "raw-logins" or
+    // "raw-keep-alive": that part alone, many times (VSC_BENCH_REPEAT), for a profiler
+    // (perf record --call-graph dwarf, valgrind --tool=callgrind).
+    const QByteArray only = qgetenv("VSC_BENCH_ONLY");
+    if (!only.isEmpty()) {
+        const bool ofRaw = only.startsWith("raw-");
+        const bool logins = only.endsWith("logins");
+        const int repeat = qEnvironmentVariableIntValue("VSC_BENCH_REPEAT");
+        const int times = repeat > 0 ? repeat : (logins ? 20 : 2000);
+        Cost c, f, s, r;
+        for (int trial = 0; trial < (logins ? times : 1); ++trial) {
+            const bool in = ofRaw ? rawLogin(raw, &c, &why)
+                                  : console.closeAll() && console.loginAll(sim.endpoints(), cert, key, phrase, &c, &why) &&
+                                        console.followUpsIn(&f);
+            if (!in) return fail(why.empty() ? "the logins failed" : why);
+        }
+        for (int round = 0; round < (logins ? 0 : times); ++round)
+            if (!(ofRaw ? raw.keepAliveRound(&why, kWaitMs) : console.keepAliveRound(&s, &r)))
+                return fail("keep-alive replies missing");
+        sim.stop();
+        return 0;
+    }
+
+    // Logins: the console, then the raw client (one shared context, and a context per
+    // connection as Qt builds one per socket), trial after trial. The console's first
+    // trial is the one after the program started (its TLS library not yet loaded).
+    Costs consoleLogins, followUps, rawLogins, rawOwnLogins;
+    Cost firstLogin;
+    for (int trial = 0; trial < kLoginTrials; ++trial) {
+        if (!console.closeAll()) return fail("the console's connections did not close");
+        Cost c, f;
+        if (!console.loginAll(sim.endpoints(), cert, key, phrase, &c, &why)) return fail(why);
+        if (!console.followUpsIn(&f)) return fail("the follow-up replies did not all arrive");
+        if (trial == 0) firstLogin = c;
+        else consoleLogins.add(c);
+        followUps.add(f);
+        Cost r, o;
+        if (!rawLogin(raw, &r, &why) || !rawLogin(rawOwn, &o, &why)) return fail("raw client: " + why);
+        rawLogins.add(r);
+        rawOwnLogins.add(o);
+        rawOwn.closeAll();
+    }
+
+    // Keep-alive rounds, the console's and the raw client's in turn.
+    Costs send, rounds, rawRounds;
+    for (int r = 0; r < kRounds; ++r) {
+        Cost s, round;
+        if (!console.keepAliveRound(&s, &round)) return fail("keep-alive replies missing");
+        send.add(s);
+        rounds.add(round);
+        Cost rr;
+        QElapsedTimer wall;
+        const double c0 = cpuMs();
+        wall.start();
+        if (!raw.keepAliveRound(&why, kWaitMs)) return fail("raw keep-alive: " + why);
+        rr.wallMs = double(wall.nsecsElapsed()) / 1e6;
+        rr.cpuMs = cpuMs() - c0;
+        rawRounds.add(rr);
+    }
+
+    std::printf("%d servers, %d cameras each; medians of %d login trials and %d keep-alive rounds\n\n", kServers,
+                kCamerasPerServer, kLoginTrials - 1, kRounds);
+    std::printf("logins (all %d at once)\n", kServers);
+    std::printf("%-34s %8.1f ms wall  %8.1f ms CPU  %7.3f ms CPU each\n", "console, first after start",
+                firstLogin.wallMs, firstLogin.cpuMs, firstLogin.cpuMs / kServers);
+    printCosts("console", consoleLogins, kServers);
+    printCosts("console, the follow-up replies", followUps, kServers);
+    printCosts("raw OpenSSL, one context", rawLogins, kServers);
+    printCosts("raw OpenSSL, a context each", rawOwnLogins, kServers);
+    std::printf("console CPU per login = %.2f x raw (one context), %.2f x raw (a context each)\n",
+                median(consoleLogins.cpu) / median(rawLogins.cpu), median(consoleLogins.cpu) / median(rawOwnLogins.cpu));
+    std::printf("goal: %d logins within 1000 ms wall: %s\n\n", kServers, median(consoleLogins.wall) < 1000 ? "met" : "MISSED");
+
+    std::printf("keep-alive round (%d requests and their %d replies)\n", kServers, kServers);
+    std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "console, the 128 ticks", median(send.wall), median(send.cpu));
+    std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "console, with the replies", median(rounds.wall),
+                median(rounds.cpu));
+    std::printf("%-34s %8.3f ms wall  %8.3f ms CPU\n", "raw OpenSSL", median(rawRounds.wall), median(rawRounds.cpu));
+    const double ratio = median(rounds.cpu) / median(rawRounds.cpu);
+    std::printf("console CPU per round = %.2f x raw (goal: at most 1.5 x): %s\n", ratio, ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("summary: %d logins %.0f ms wall, %.2f ms CPU each, %.2f x raw (one context); keep-alive round "
+                "%.2f ms CPU with its replies, %.2f x raw\n",
+                kServers, median(consoleLogins.wall), median(consoleLogins.cpu) / kServers,
+                median(consoleLogins.cpu) / median(rawLogins.cpu), median(rounds.cpu), ratio);
+    console.oics().TimerLogTimer();
     sim.stop();
     return 0;
 }

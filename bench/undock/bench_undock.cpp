@@ -1,10 +1,13 @@
 // Undocking and docking a playing page: a 4 x 4 page of JPEG cameras played by the
 // real players against simulated servers (two sim-http processes of eight cameras
-// each), on the X display of VSC_TEST_DISPLAY (scripts/bench starts one). For each of
-// a few rounds it times the undock into the page's own window and the dock back, each
-// until every player's window is a child of its cell's video panel again with its
-// process running, and checks that the players are the same processes throughout.
-// Goal: each under 200 ms, no player restarted.
+// each), in the main window mapped as after a login, on the X display of
+// VSC_TEST_DISPLAY (scripts/bench starts one). For each of a few rounds it times the
+// undock into the page's own window and the dock back, each until the screen shows
+// every cell's picture in its new place (the cell no longer the waiting colour, every
+// player's window a child of its cell's video panel), and checks that the players are
+// the same processes throughout. The time until the windows were re-parented, which
+// comes first, is given beside it.
+// Goal: each under 200 ms to the pictures, no player restarted.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/common/screenpicture.h"
 #include "bench/common/wallbench.h"
 #include "console/ui/pagedocking.h"
 #include "console/ui/tform_main.h"
@@ -48,17 +52,40 @@ bool allEmbedded(WallPart& wall, X11Display& x, const std::vector<qint64>& pids)
     return true;
 }
 
-// Milliseconds from the start of `step` until every player is embedded again.
-double timed(WallPart& wall, X11Display& x, const std::vector<qint64>& pids, const std::function<void()>& step,
-             bool* ok) {
+// Every cell's picture is on the screen, in whatever window its page now is.
+bool allShowing(WallPart& wall, bench::ScreenPicture& screen) {
+    for (int n = 1; n <= 16; ++n)
+        if (!screen.showsPicture(wall.videoPanel(CellTagOf(101, n)))) return false;
+    return true;
+}
+
+struct StepTimes {
+    double reparentedMs = 0;  // every player's window in its cell's panel again
+    double picturesMs = 0;    // and every cell's picture on the screen
+};
+
+// The times from the start of `step` until every player is embedded again and until
+// the screen shows every picture.
+StepTimes timed(WallPart& wall, X11Display& x, bench::ScreenPicture& screen, const std::vector<qint64>& pids,
+                const std::function<void()>& step, bool* ok) {
     QElapsedTimer timer;
     timer.start();
     step();
+    StepTimes t;
     while (!allEmbedded(wall, x, pids) && timer.elapsed() < 5000) QCoreApplication::processEvents();
-    const double ms = timer.nsecsElapsed() / 1e6;
-    *ok = *ok && allEmbedded(wall, x, pids);
-    return ms;
+    t.reparentedMs = timer.nsecsElapsed() / 1e6;
+    while (!allShowing(wall, screen) && timer.elapsed() < 5000) QCoreApplication::processEvents();
+    t.picturesMs = timer.nsecsElapsed() / 1e6;
+    *ok = *ok && allEmbedded(wall, x, pids) && allShowing(wall, screen);
+    return t;
 }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double slowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
 }  // namespace
 
@@ -97,25 +124,33 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "bench_undock: the 16 players did not start\n");
             result = 1;
         } else {
-            std::vector<double> undock, dock;
-            bool ok = true;
+            bench::ScreenPicture screen(display);
+            std::vector<double> undock, dock, undockReparent, dockReparent;
+            bool ok = allShowing(wall, screen);
+            if (!ok) std::printf("the 16 pictures were not on the screen before the first undock\n");
             for (int round = 0; round < kRounds && ok; ++round) {
                 WallWindow* window = nullptr;
-                undock.push_back(timed(wall, x, pids, [&] { window = docking.BtnPageOutClick(); }, &ok));
+                const StepTimes out = timed(wall, x, screen, pids, [&] { window = docking.BtnPageOutClick(); }, &ok);
+                undock.push_back(out.picturesMs);
+                undockReparent.push_back(out.reparentedMs);
                 pump(300);
-                dock.push_back(timed(wall, x, pids, [&] { if (window) window->close(); }, &ok));
+                const StepTimes in = timed(wall, x, screen, pids, [&] { if (window) window->close(); }, &ok);
+                dock.push_back(in.picturesMs);
+                dockReparent.push_back(in.reparentedMs);
                 pump(300);
             }
-            std::sort(undock.begin(), undock.end());
-            std::sort(dock.begin(), dock.end());
             int running = 0;
             for (const qint64 pid : pids) running += os.isProcessRunning(pid) ? 1 : 0;
-            std::printf("undock of a playing 4 x 4 page: median %.1f ms, slowest %.1f ms over %zu rounds (goal: under 200 ms)\n",
-                        undock[undock.size() / 2], undock.back(), undock.size());
-            std::printf("dock back: median %.1f ms, slowest %.1f ms (goal: under 200 ms)\n", dock[dock.size() / 2],
-                        dock.back());
-            std::printf("players: %d of 16 the same processes and embedded after every step%s\n", running,
-                        ok ? "" : " (NOT all embedded in time)");
+            std::printf("undock of a playing 4 x 4 page, to every picture shown in its window: median %.1f ms, "
+                        "slowest %.1f ms over %zu rounds (goal: under 200 ms); re-parented after %.1f ms\n",
+                        median(undock), slowest(undock), undock.size(), median(undockReparent));
+            std::printf("dock back, to every picture shown in the main window: median %.1f ms, slowest %.1f ms "
+                        "(goal: under 200 ms); re-parented after %.1f ms\n",
+                        median(dock), slowest(dock), median(dockReparent));
+            std::printf("players: %d of 16 the same processes, embedded and shown after every step%s\n", running,
+                        ok ? "" : " (NOT all in time)");
+            std::printf("summary: undock %.1f ms, dock %.1f ms to every picture shown (medians)\n", median(undock),
+                        median(dock));
             if (!ok) result = 1;
         }
         wall.ShutdownVideoProcessPage(101);

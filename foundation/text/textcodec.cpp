@@ -122,6 +122,7 @@ QByteArray ZCompressText(const QString& text) { return ZCompressBytes(codepage::
 
 namespace {
 std::atomic<qsizetype> g_unpackLimit{kDefaultUnpackLimit};
+std::atomic<qint64> g_unpackCount{0};
 constexpr qsizetype kGrowAtOnceAfter = 1024 * 1024;
 QByteArray inflateBytes(const char* data, qsizetype size, qsizetype limit, qsizetype sizeHint);
 }  // namespace
@@ -218,7 +219,10 @@ QByteArray PackContent(const QByteArray& byteText) {
 
 QByteArray PackContent(const QString& text) { return PackContent(codepage::fromUnicode(text)); }
 
+qint64 UnpackContentCount() { return g_unpackCount.load(std::memory_order_relaxed); }
+
 QByteArray UnpackContent(const QByteArray& packed) {
+    g_unpackCount.fetch_add(1, std::memory_order_relaxed);
     const QByteArray bytes = Base64DecodeLenient(packed);
     if (bytes.size() < 4) return inflateBytes(nullptr, 0, UnpackLimit(), 0);
     // The length field is not checked, but it sizes the output: the 8-bit text has

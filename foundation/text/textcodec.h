@@ -40,6 +40,9 @@ QByteArray PackContent(const QByteArray& byteText);
 // length without comparing it, inflates the rest (at most UnpackLimit() bytes).
 // Throws DecompressError (DecompressLimitError past the limit).
 QByteArray UnpackContent(const QByteArray& packed);
+// How many packed contents UnpackContent has been asked to unpack in this process (a
+// figure for tests and benchmarks: work done twice shows here).
+qint64 UnpackContentCount();
 
 // The zlib stream (default level) of the text's 8-bit bytes.
 QByteArray ZCompressText(const QString& text);

@@ -254,7 +254,7 @@ void ReplyDispatcher::ServerInfoReply(int slot, const QString& ip, const JsonIn&
     // The window reads the content itself; its lists are bounded here, as every other.
     if (!cont.isEmpty() && (action == u"blackList" || action == u"whiteList" || action == u"failedLogins")) {
         try {
-            CheckReplyRows(UnpackContent(cont));
+            CheckReplyRows(m_session.unpackContent(cont));
         } catch (const DecompressError&) {
             // The window finds it does not unpack and leaves its page as it is.
         }
@@ -358,7 +358,7 @@ void ReplyDispatcher::WriteZmsg(const QString& text) {
     MakeOwnerOnlyFolder(folder.logDir());
     const QString file = folder.logDir() + QStringLiteral("__zmsg.log");
     QString error;
-    if (SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text)), &error)) {
+    if (SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text, m_session.messageContents())), &error)) {
         m_zmsgFailureShown = false;
         return;
     }

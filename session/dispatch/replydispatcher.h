@@ -119,9 +119,10 @@ private:
     bool m_zmsgFailureShown = false;
 };
 
-// The content of a message, unpacked: a byte text. An empty or missing content gives
-// the empty text; one that does not unpack throws ReplyError.
-QByteArray UnpackedContent(const JsonIn& message);
+// The content of a message, unpacked (once per message, see TForm_Oics::unpackContent):
+// a byte text. An empty or missing content gives the empty text; one that does not
+// unpack throws ReplyError.
+QByteArray UnpackedContent(TForm_Oics& session, const JsonIn& message);
 // Throws RowLimitError when an unpacked list (cameras, users, an access list, a black,
 // white or failed-login list) brings more rows (JsonListRows) than one reply may
 // (Limits::replyRows). Checked before the list is read.

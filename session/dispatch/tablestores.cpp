@@ -25,10 +25,10 @@ namespace {
 ClientDataSet& servers() { return dmvsc().CDSServerInfo; }
 ClientDataSet& cameras() { return dmvsc().CDSCamsInfo; }
 
-QByteArray unpackBytes(const QByteArray& packed) {
+QByteArray unpackBytes(TForm_Oics& session, const QByteArray& packed) {
     if (packed.isEmpty()) return {};
     try {
-        return UnpackContent(packed);
+        return session.unpackContent(packed);
     } catch (const DecompressError& e) {
         throw ReplyError(std::string("content does not unpack: ") + e.what());
     }
@@ -86,13 +86,15 @@ void CheckReplyRows(const QByteArray& content) {
         throw RowLimitError("the reply brings more than " + std::to_string(limit) + " rows");
 }
 
-QByteArray UnpackedContent(const JsonIn& message) { return unpackBytes(message.bytes(QStringLiteral("content"))); }
+QByteArray UnpackedContent(TForm_Oics& session, const JsonIn& message) {
+    return unpackBytes(session, message.bytes(QStringLiteral("content")));
+}
 
 // ---- The accepted login ----------------------------------------------------------------------
 
 bool ReplyDispatcher::SaveSrvInfoToDataSet(const QString& ip, const JsonIn& inStr, const QString& pass,
                                            const QString& port, int id) {
-    const QByteArray content = UnpackedContent(inStr);
+    const QByteArray content = UnpackedContent(m_session, inStr);
     const JsonIn cmpx = inStr.object(QStringLiteral("complexity"));
     const JsonIn pw = inStr.object(QStringLiteral("password"));
     const JsonIn att = inStr.object(QStringLiteral("attachment"));
@@ -146,25 +148,32 @@ bool ReplyDispatcher::SaveSrvInfoToDataSet(const QString& ip, const JsonIn& inSt
 // ---- Server information and load ----------------------------------------------------------------
 
 bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content) {
-    const JsonIn info = parseContent(unpackBytes(content), "the server information");
+    const JsonIn info = parseContent(unpackBytes(m_session, content), "the server information");
     NoteReportedAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")));
     ClientDataSet& t = servers();
     if (!t.findKey({ip})) return false;
+    // Every information reply (and the one of each login) comes here.
+    static NamedField host(QStringLiteral("srvr_host"));
+    static NamedField name(QStringLiteral("srvr_name"));
+    static NamedField version(QStringLiteral("srvr_amvr"));
+    static NamedField external(QStringLiteral("srvr_ipex"));
+    static NamedField httpEnabled(QStringLiteral("srvr_hten"));
+    static NamedField httpPort(QStringLiteral("srvr_htpt"));
+    static NamedField address(QStringLiteral("srvr_ip"));
     t.edit();
-    set(t, "srvr_host", info.text(QStringLiteral("hostname")));
-    set(t, "srvr_name", info.decoded(QStringLiteral("displayName")));
-    set(t, "srvr_amvr", info.text(QStringLiteral("sarnelVersion")));
-    set(t, "srvr_ipex", info.text(QStringLiteral("ipext")));
-    set(t, "srvr_hten", info.boolean(QStringLiteral("httpEnabled")));
-    set(t, "srvr_htpt", info.integer(QStringLiteral("httpPort")));
+    host.of(t).setValue(info.text(QStringLiteral("hostname")));
+    name.of(t).setValue(info.decoded(QStringLiteral("displayName")));
+    version.of(t).setValue(info.text(QStringLiteral("sarnelVersion")));
+    external.of(t).setValue(info.text(QStringLiteral("ipext")));
+    httpEnabled.of(t).setValue(info.boolean(QStringLiteral("httpEnabled")));
+    httpPort.of(t).setValue(info.integer(QStringLiteral("httpPort")));
     t.post();
-    const QString name = t.fieldByName(QStringLiteral("srvr_name")).asString();
-    if (m_console) m_console->UpdateServerSidePanel(t.fieldByName(QStringLiteral("srvr_ip")).asString(), name);
+    if (m_console) m_console->UpdateServerSidePanel(address.of(t).asString(), name.of(t).asString());
     return true;
 }
 
 void ReplyDispatcher::ShowServerInfo(const QString& ip, const JsonIn& rPkt) {
-    const QByteArray content = UnpackedContent(rPkt);
+    const QByteArray content = UnpackedContent(m_session, rPkt);
     m_session.flgShowSrvInfo = false;
     ServerInfoWindow* window = m_infoFactory ? m_infoFactory->CreateServerInfoWindow() : nullptr;
     if (!window) return;
@@ -258,7 +267,7 @@ const QString& camMemberName(int i) {
 }  // namespace
 
 bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inStr) {
-    const QByteArray content = UnpackedContent(inStr);
+    const QByteArray content = UnpackedContent(m_session, inStr);
     if (content.isEmpty() || content == "[]") return false;
     CheckReplyRows(content);
     JsonArrayIn list;
@@ -321,7 +330,7 @@ bool ReplyDispatcher::SaveCamInfoToDataSet(const QString& ip, const JsonIn& inSt
 }
 
 bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr) {
-    const QByteArray content = UnpackedContent(instr);
+    const QByteArray content = UnpackedContent(m_session, instr);
     if (content.isEmpty()) return false;
     CheckReplyRows(content);
     const JsonIn access = parseContent(content, "the access list").object(QStringLiteral("access"));
@@ -343,7 +352,7 @@ bool ReplyDispatcher::UpdateUsersCamInfo(const QString& ip, const JsonIn& instr)
 // ---- Users, reports ----------------------------------------------------------------------------------
 
 void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
-    const QByteArray content = UnpackedContent(rPkt);
+    const QByteArray content = UnpackedContent(m_session, rPkt);
     CheckReplyRows(content);
     if (!m_users) {  // no users window: the list is noted and dropped
         m_session.addStateLine(m_session.slotOfAddress(ip), QStringLiteral("users list without a users window; dropped"));
@@ -355,7 +364,7 @@ void ReplyDispatcher::ShowUsersInfo(const QString& ip, const JsonIn& rPkt) {
 }
 
 bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
-    const QByteArray text = unpackBytes(content);
+    const QByteArray text = unpackBytes(m_session, content);
     if (m_session.ReportGetStatus != -1) return false;  // nothing awaited: dropped
     const ProgramFolder& folder = mainState().folder;
     bool written = false;

@@ -6,33 +6,47 @@
 
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
+#include "session/transport/unpackedcontents.h"
 
 namespace vsc::session {
 
 namespace {
 
-bool isSpace(QChar c) {
-    const char16_t u = c.unicode();
-    return u == ' ' || u == '\t' || u == '\r' || u == '\n';
-}
+// The texts are scanned as they are (characters) or as their code-page bytes: the
+// code page maps every byte below 0x80 to that ASCII character and none above to one,
+// so the structure found is the same either way.
+char16_t codeAt(QStringView s, qsizetype i) { return s[i].unicode(); }
+char16_t codeAt(QByteArrayView s, qsizetype i) { return static_cast<unsigned char>(s[i]); }
+qsizetype findQuote(QStringView s, qsizetype from) { return s.indexOf(u'"', from); }
+qsizetype findQuote(QByteArrayView s, qsizetype from) { return s.indexOf('"', from); }
+
+bool isSpace(char16_t u) { return u == ' ' || u == '\t' || u == '\r' || u == '\n'; }
 
 // The end (one past the closing quote) of the string starting at the quote at pos;
-// the text's end when the string is not closed (*closed false).
-qsizetype stringEnd(QStringView s, qsizetype pos, bool* closed = nullptr) {
+// the text's end when the string is not closed (*closed false). A quote closes the
+// string unless an odd run of backslashes stands right before it (each backslash
+// escapes the next character); the quotes are found with Qt's vectorised search.
+template <class View>
+qsizetype stringEnd(View s, qsizetype pos, bool* closed = nullptr) {
     if (closed) *closed = true;
-    for (qsizetype i = pos + 1; i < s.size(); ++i) {
-        if (s[i] == u'\\') ++i;
-        else if (s[i] == u'"') return i + 1;
+    for (qsizetype from = pos + 1;;) {
+        const qsizetype q = findQuote(s, from);
+        if (q < 0) break;
+        qsizetype slashes = 0;
+        while (q - slashes - 1 > pos && codeAt(s, q - slashes - 1) == u'\\') ++slashes;
+        if (slashes % 2 == 0) return q + 1;
+        from = q + 1;
     }
     if (closed) *closed = false;
     return s.size();
 }
 
 // The end of a scalar token (number, true, false, null) starting at pos.
-qsizetype scalarEnd(QStringView s, qsizetype pos) {
+template <class View>
+qsizetype scalarEnd(View s, qsizetype pos) {
     qsizetype i = pos;
     while (i < s.size()) {
-        const QChar c = s[i];
+        const char16_t c = codeAt(s, i);
         if (isSpace(c) || c == u',' || c == u'}' || c == u']' || c == u'"' || c == u'{' || c == u'[') break;
         ++i;
     }
@@ -85,38 +99,28 @@ struct Member {
 };
 
 // Calls visit for every "key": value pair whose value is a string or a scalar.
-template <class Visit>
-void scanMembers(QStringView s, Visit&& visit) {
+template <class View, class Visit>
+void scanMembers(View s, Visit&& visit) {
     qsizetype i = 0;
     const qsizetype n = s.size();
-    const QChar* d = s.data();
     while (i < n) {
-        if (d[i] != u'"') {
-            ++i;
-            continue;
-        }
+        i = findQuote(s, i);
+        if (i < 0) break;
+        const qsizetype keyEnd = stringEnd(s, i);
         bool escaped = false;
-        qsizetype keyEnd = n;
-        for (qsizetype k = i + 1; k < n; ++k) {
-            if (d[k] == u'\\') {
-                escaped = true;
-                ++k;
-            } else if (d[k] == u'"') {
-                keyEnd = k + 1;
-                break;
-            }
-        }
+        for (qsizetype k = i + 1; k < keyEnd && !escaped; ++k) escaped = codeAt(s, k) == u'\\';
         qsizetype j = keyEnd;
-        while (j < n && isSpace(d[j])) ++j;
-        if (j >= n || d[j] != u':') {
+        while (j < n && isSpace(codeAt(s, j))) ++j;
+        if (j >= n || codeAt(s, j) != u':') {
             i = keyEnd;  // a string value, not a key
             continue;
         }
         const Member head{i + 1, keyEnd - i - 2, escaped, 0, 0, false};
         ++j;
-        while (j < n && isSpace(d[j])) ++j;
+        while (j < n && isSpace(codeAt(s, j))) ++j;
         if (j >= n) break;
-        if (d[j] == u'"') {
+        const char16_t c = codeAt(s, j);
+        if (c == u'"') {
             bool closed = true;
             const qsizetype end = stringEnd(s, j, &closed);
             Member m = head;
@@ -126,7 +130,7 @@ void scanMembers(QStringView s, Visit&& visit) {
             m.closed = closed;
             visit(m);
             i = end;
-        } else if (d[j] == u'{' || d[j] == u'[') {
+        } else if (c == u'{' || c == u'[') {
             i = j;  // nested: its members are visited in turn
         } else {
             const qsizetype end = scalarEnd(s, j);
@@ -159,18 +163,25 @@ bool isAscii(QStringView text) {
         if (c.unicode() >= 0x80) return false;
     return true;
 }
+bool isAscii(QByteArrayView bytes) {
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
 
 char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 // name (ASCII) in lower case equals word (lower case) from position at on.
-bool matchesAt(QStringView name, qsizetype at, std::string_view word) {
+template <class View>
+bool matchesAt(View name, qsizetype at, std::string_view word) {
     for (size_t i = 0; i < word.size(); ++i)
-        if (lowerAscii(name[at + qsizetype(i)].unicode()) != char16_t(word[i])) return false;
+        if (lowerAscii(codeAt(name, at + qsizetype(i))) != char16_t(word[i])) return false;
     return true;
 }
 
-bool secretName(QStringView name) {
-    if (!isAscii(name)) return IsSecretMemberName(name.toString());  // full case mapping
+// An ASCII name (characters, or bytes) is a secret's.
+template <class View>
+bool asciiSecretName(View name) {
     const qsizetype n = name.size();
     const auto is = [&](std::string_view word) { return n == qsizetype(word.size()) && matchesAt(name, 0, word); };
     if (is("session") || is("key") || is("pin") || is("secret") || is("token")) return true;
@@ -179,19 +190,34 @@ bool secretName(QStringView name) {
     return false;
 }
 
-bool holdsSecret(QStringView text) {
+bool secretName(QStringView name) {
+    if (!isAscii(name)) return IsSecretMemberName(name.toString());  // full case mapping
+    return asciiSecretName(name);
+}
+
+// An unpacked content (code-page bytes) names a secret member. Keys of ASCII without
+// escapes are read as bytes; any other key as its characters.
+bool holdsSecret(QByteArrayView text) {
     bool found = false;
     QString storage;
     scanMembers(text, [&](const Member& m) {
-        if (!found && secretName(keyOf(text, m, &storage))) found = true;
+        if (found) return;
+        const QByteArrayView raw = text.sliced(m.keyStart, m.keyLength);
+        if (!m.keyEscaped && isAscii(raw)) {
+            found = asciiSecretName(raw);
+        } else {
+            const QString key = codepage::toUnicode(raw);
+            found = secretName(m.keyEscaped ? QStringView(storage = unescape(key)) : QStringView(key));
+        }
     });
     return found;
 }
 
-bool contentHoldsSecret(const QString& value) {
+bool contentHoldsSecret(QStringView value, UnpackedContents* contents) {
     try {
-        const QByteArray unpacked = UnpackContent(codepage::fromUnicode(value));
-        return holdsSecret(codepage::toUnicode(unpacked));
+        const QByteArray packed = codepage::fromUnicode(value);
+        const QByteArray unpacked = contents ? contents->unpack(packed) : UnpackContent(packed);
+        return holdsSecret(unpacked);
     } catch (const DecompressLimitError&) {
         return true;  // too large to look into: it is not logged
     } catch (const DecompressError&) {
@@ -207,7 +233,7 @@ bool IsSecretMemberName(const QString& name) {
            k.contains(QLatin1String("pass"));
 }
 
-QString MaskSecrets(const QString& text) {
+QString MaskSecrets(const QString& text, UnpackedContents* contents) {
     // One pass collects the members; whether a password change is under way is known
     // only once all of them have been seen.
     QVarLengthArray<Member, 32> members;
@@ -227,7 +253,14 @@ QString MaskSecrets(const QString& text) {
         } else if (m.isString && key == u"content") {
             // A content cut short (a long message is logged cut) cannot be looked into
             // whole, and what it holds would still inflate: it is not logged.
-            if (passwordChange || !m.closed || contentHoldsSecret(stringValue(text, m))) masked.append(&m);
+            if (passwordChange || !m.closed) {
+                masked.append(&m);
+                continue;
+            }
+            // A packed content has no escapes: it is read where it stands.
+            const QStringView raw = QStringView(text).mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2);
+            if (raw.contains(u'\\') ? contentHoldsSecret(unescape(raw), contents) : contentHoldsSecret(raw, contents))
+                masked.append(&m);
         }
     }
     if (masked.isEmpty()) return text;

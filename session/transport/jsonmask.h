@@ -6,14 +6,19 @@
 // the limit of foundation/text/textcodec.h). Everything else keeps its form: the text is
 // scanned, not re-written, so member order, spacing and line breaks stay, and text
 // that is not JSON passes unchanged apart from recognisable secret members.
+//
+// Given the unpacked contents of the message being handled, the masking unpacks a
+// content through them, so the message's handler gets it without inflating it again.
 
 #include <QString>
 
 namespace vsc::session {
 
+class UnpackedContents;
+
 inline constexpr char16_t kMaskText[] = u"***";
 
 bool IsSecretMemberName(const QString& name);
-QString MaskSecrets(const QString& text);
+QString MaskSecrets(const QString& text, UnpackedContents* contents = nullptr);
 
 }  // namespace vsc::session

@@ -548,16 +548,65 @@ bool JsonArrayIn::parseWithQtOnly(const QByteArray& utf8, JsonArrayIn* out, QStr
 }
 
 QString JsonIn::text(const QString& key) const {
-    if (m_plain) {  // a string member of a plain message: its text straight from the bytes
+    // The getters read a plain message's strings, numbers and Booleans in place; they
+    // answer what Qt's reading answers (the value of a double, then its text).
+    if (m_plain) {
         const PlainJson::Member* m = m_plain->find(m_node, key);
-        if (m && m->kind == PlainJson::String)
-            return m->ascii ? QString::fromLatin1(m_plain->source.constData() + m->begin, m->length)
-                            : QString::fromUtf8(m_plain->source.constData() + m->begin, m->length);
+        if (!m) return {};
+        const char* at = m_plain->source.constData() + m->begin;
+        switch (m->kind) {
+        case PlainJson::String: return m->ascii ? QString::fromLatin1(at, m->length) : QString::fromUtf8(at, m->length);
+        case PlainJson::Number: return QString::number(static_cast<qint64>(static_cast<double>(m->number)));
+        case PlainJson::True: return QStringLiteral("true");
+        case PlainJson::False: return QStringLiteral("false");
+        case PlainJson::Null:
+        case PlainJson::Object: return {};
+        }
     }
     return JsonValueText(value(key));
 }
 
-QByteArray JsonIn::bytes(const QString& key) const { return codepage::fromUnicode(text(key)); }
+namespace {
+
+// The code-page bytes of a well-formed UTF-8 text (a plain message's string) whose
+// characters the code page holds exactly; false when one of them it does not.
+bool codePageBytesOf(const char* utf8, int size, QByteArray* out) {
+    out->resize(size);  // never more bytes than the UTF-8 form has
+    char* o = out->data();
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+    const auto* end = p + size;
+    while (p < end) {
+        char32_t cp = *p;
+        int n = 1;
+        if (cp >= 0xF0) return false;  // beyond the BMP: not in the code page
+        if (cp >= 0xE0) {
+            cp = ((cp & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F);
+            n = 3;
+        } else if (cp >= 0xC0) {
+            cp = ((cp & 0x1F) << 6) | (p[1] & 0x3F);
+            n = 2;
+        }
+        if (!codepage::encodeChar(QChar(char16_t(cp)), o++)) return false;
+        p += n;
+    }
+    out->resize(o - out->data());
+    return true;
+}
+
+}  // namespace
+
+QByteArray JsonIn::bytes(const QString& key) const {
+    if (m_plain) {  // a plain message's string: its code-page bytes read from its UTF-8 form
+        const PlainJson::Member* m = m_plain->find(m_node, key);
+        if (m && m->kind == PlainJson::String) {
+            const char* at = m_plain->source.constData() + m->begin;
+            if (m->ascii) return QByteArray(at, m->length);
+            QByteArray out;
+            if (codePageBytesOf(at, m->length, &out)) return out;
+        }
+    }
+    return codepage::fromUnicode(text(key));
+}
 
 QString JsonIn::decoded(const QString& key) const { return QString::fromUtf8(bytes(key)); }
 
@@ -567,7 +616,21 @@ int JsonIn::integer(const QString& key) const {
     return static_cast<int>(n);
 }
 
-qint64 JsonIn::int64(const QString& key) const { return toInt64(value(key)); }
+qint64 JsonIn::int64(const QString& key) const {
+    if (m_plain) {
+        const PlainJson::Member* m = m_plain->find(m_node, key);
+        if (!m) return 0;
+        switch (m->kind) {
+        case PlainJson::Number: return static_cast<qint64>(static_cast<double>(m->number));  // at most 18 digits
+        case PlainJson::True: return 1;
+        case PlainJson::False:
+        case PlainJson::Null:
+        case PlainJson::Object: return 0;
+        case PlainJson::String: break;
+        }
+    }
+    return toInt64(value(key));
+}
 
 double JsonIn::number(const QString& key) const {
     const QJsonValue v = value(key);
@@ -581,6 +644,18 @@ double JsonIn::number(const QString& key) const {
 }
 
 bool JsonIn::boolean(const QString& key) const {
+    if (m_plain) {
+        const PlainJson::Member* m = m_plain->find(m_node, key);
+        if (!m) return false;
+        switch (m->kind) {
+        case PlainJson::True: return true;
+        case PlainJson::Number: return m->number != 0;
+        case PlainJson::False:
+        case PlainJson::Null:
+        case PlainJson::Object: return false;
+        case PlainJson::String: break;
+        }
+    }
     const QJsonValue v = value(key);
     switch (v.type()) {
     case QJsonValue::Bool:

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSslCertificate>
+#include <QScopeGuard>
 #include <QSslKey>
 
 #include <algorithm>
@@ -232,6 +233,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.heardFrom = false;
     s.shuttingDown = false;
     s.endReason = EndReason::None;
+    s.keepAlive = SessionSlot::KeepAlive();
 
     // 6. The socket.
     auto* socket = new QSslSocket(this);
@@ -241,17 +243,20 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     socket->setPeerVerifyName(addr);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     s.sslSocket = socket;
-    connect(socket, &QAbstractSocket::stateChanged, this, [this, socket](QAbstractSocket::SocketState st) {
-        if (const int n = slotOfSocket(socket)) SockMainChangeState(n, st);
+    // Every event finds its slot by the socket's Tag (the slot number); it acts while the
+    // socket is still that slot's.
+    const auto ours = [this, socket, id] { return m_slots[static_cast<size_t>(id)].sslSocket == socket; };
+    connect(socket, &QAbstractSocket::stateChanged, this, [this, ours, id](QAbstractSocket::SocketState st) {
+        if (ours()) SockMainChangeState(id, st);
     });
-    connect(socket, &QAbstractSocket::connected, this, [this, socket] {
-        if (const int n = slotOfSocket(socket)) SockMainSessionConnected(n, 0);
+    connect(socket, &QAbstractSocket::connected, this, [this, ours, id] {
+        if (ours()) SockMainSessionConnected(id, 0);
     });
-    connect(socket, &QIODevice::readyRead, this, [this, socket] {
-        if (const int n = slotOfSocket(socket)) SockMainDataAvailable(n);
+    connect(socket, &QIODevice::readyRead, this, [this, ours, id] {
+        if (ours()) SockMainDataAvailable(id);
     });
-    connect(socket, &QAbstractSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
-        if (const int n = slotOfSocket(socket)) SockMainSocketError(n, e);
+    connect(socket, &QAbstractSocket::errorOccurred, this, [this, ours, id](QAbstractSocket::SocketError e) {
+        if (ours()) SockMainSocketError(id, e);
     });
 
 
@@ -449,7 +454,16 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
 }
 
+QByteArray TForm_Oics::unpackContent(const QByteArray& packed) {
+    return m_contents ? m_contents->unpack(packed) : UnpackContent(packed);
+}
+
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
+    // The message's contents, unpacked at most once while it is handled (a modal
+    // dialog inside the handler may handle other messages meanwhile, each with its own).
+    UnpackedContents contents;
+    UnpackedContents* const outer = std::exchange(m_contents, &contents);
+    const auto restore = qScopeGuard([this, outer] { m_contents = outer; });
     SessionSlot& s = slot(id);
     s.heardFrom = true;
     s.RecStream = frame;
@@ -519,12 +533,17 @@ void TForm_Oics::ShutdownSlot(int id) {
 
 bool TForm_Oics::SendPacket(const QString& sPkt, QSslSocket* sSock) {
     if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
-    if (const int id = slotOfSocket(sSock)) slot(id).lineMode = true;
     QByteArray bytes = codepage::fromUnicode(sPkt);
     bytes.append('\0');  // the packet's own end
     bytes.append('\0');  // the line end
-    const qint64 written = sSock->write(bytes);
-    LoadMemoMain(sPkt);
+    return SendPacketBytes(slotOfSocket(sSock), bytes, sPkt, sSock);
+}
+
+bool TForm_Oics::SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock) {
+    if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
+    if (id) slot(id).lineMode = true;
+    const qint64 written = sSock->write(wire);
+    LoadMemoMain(text);
     return written > 1;
 }
 
@@ -571,7 +590,8 @@ void TForm_Oics::RestartKeepAlive(int id) {
 
 void TForm_Oics::TimerMainTimer(int id) {
     if (!isConnected(id)) return;
-    if (!SendStatusPacket(slot(id).sslSocket)) ShutdownSlot(id);
+    const SessionSlot::KeepAlive& k = keepAliveOf(id);
+    if (!SendPacketBytes(id, k.wire, k.text, slot(id).sslSocket)) ShutdownSlot(id);
 }
 
 // ---- Traffic log ---------------------------------------------------------------------
@@ -604,7 +624,7 @@ void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote
     if (MemoLog.isEmpty()) m_logBytes = 0;  // written, or emptied by its owner
     const qsizetype before = MemoLog.size();
     MemoLog.append(QStringLiteral("---------------------------"));
-    const QString masked = MaskSecrets(shownText);
+    const QString masked = MaskSecrets(shownText, m_contents);
     // Nothing masked or cut: the lines are those of MemoMain.
     if (cutNote.isEmpty() && masked.constData() == shownText.constData() && masked.size() == shownText.size())
         MemoLog.append(MemoMain);

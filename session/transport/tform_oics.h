@@ -40,6 +40,7 @@
 #include "session/transport/jsonreader.h"
 #include "session/transport/jsonwriter.h"
 #include "session/transport/sessioncallbacks.h"
+#include "session/transport/unpackedcontents.h"
 
 namespace vsc::session {
 
@@ -47,6 +48,14 @@ inline constexpr int kMaxSlots = 128;
 
 class ServerHttp;
 class TForm_Oics;
+
+}  // namespace vsc::session
+
+namespace vsc {
+class ClientDataSet;
+}
+
+namespace vsc::session {
 
 // The TLS context of a slot ("sslCont_" + slot): client certificate, key and the
 // trusted server CA. problem is empty when all of them could be read.
@@ -91,6 +100,18 @@ struct SessionSlot {
     bool heardFrom = false;      // a message came on the current connection
     bool shuttingDown = false;   // this client is ending the current connection
     EndReason endReason = EndReason::None;  // why the current connection ends, once known
+
+    // The keep-alive request as last built from the server's row (its text, and its
+    // bytes on the wire), with the values it was built from; built again when the row
+    // changes them, goes or comes back.
+    struct KeepAlive {
+        bool ready = false;
+        QString text;
+        QByteArray wire;
+        QString clientVersion;  // gappn
+        QByteArray session;     // srvr_sess as stored
+        QString user;           // srvr_user
+    } keepAlive;
 };
 
 class TForm_Oics : public QObject {
@@ -123,7 +144,9 @@ public:
     // The login request on slot id, with its digest of the hello's nonce.
     bool SendLoginMsg(int id, const QString& user, const QString& pass, const QString& nunce);
     // The keep-alive request for the server of the socket; two NUL bytes alone when
-    // that server has no row in CDSServerInfo.
+    // that server has no row in CDSServerInfo. Each connection keeps its request once
+    // built, and builds it again when its server's row changes what it carries (the
+    // session, the user), goes or comes back.
     bool SendStatusPacket(QSslSocket* sSock);
 
     // The server's hello, received on slot id (its message is the slot's sslJsonin):
@@ -142,6 +165,13 @@ public:
     // each logged, parsed and handed to the reply handler in turn. (A slot without a
     // socket takes them too: tests feed recorded traffic this way.)
     void receiveBytes(int id, const QByteArray& bytes);
+
+    // A packed content unpacked (UnpackContent, and its errors). While a message is
+    // handled its contents are unpacked once: the traffic log's masking and the
+    // handler share them; they are released when the message is done.
+    QByteArray unpackContent(const QByteArray& packed);
+    // The unpacked contents of the message being handled; null between messages.
+    UnpackedContents* messageContents() const { return m_contents; }
 
     // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
     // more by the main window when it closes). A log file that cannot be written keeps
@@ -284,6 +314,14 @@ private:
     // the reason to the end-of-connection toast.
     void abortSlot(int id, const QString& diagnostic, EndReason reason);
     void freeSlotObjects(int id);
+    // Frames and sends bytes already in the code page (the text is what is logged) on
+    // the socket of slot id (0: a socket of no slot).
+    bool SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock);
+    // The keep-alive of slot id, built from its server's row when it is not ready.
+    const SessionSlot::KeepAlive& keepAliveOf(int id);
+    // Follows the changes of CDSServerInfo that the slots' keep-alives depend on.
+    void watchServerRows();
+    void serverRowChanged();
     void setTimerEnabled(int id, bool on);
     int lowestFreeSlot() const;
 
@@ -310,6 +348,12 @@ private:
     SessionCallbacks* m_callbacks = nullptr;
     SessionCallbacks m_noCallbacks;
     ReplyHandler* m_handler = nullptr;
+    UnpackedContents* m_contents = nullptr;  // those of the message being handled
+    QPointer<ClientDataSet> m_watchedRows;    // CDSServerInfo, once watched
+    QMetaObject::Connection m_rowsChanged, m_rowChanged;
+    struct RowFields {  // indexes in CDSServerInfo; -1 until looked up
+        int ip = -1, id = -1, session = -1, user = -1;
+    } m_rowFields;
     std::shared_ptr<ServerHttp> m_http;
     qsizetype m_logBytes = 0;  // what MemoLog's lines take in the file (CR LF included)
 };

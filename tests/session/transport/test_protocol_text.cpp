@@ -208,6 +208,12 @@ TEST(MaskSecrets, HidesSessionsPasswordsAndTheirContents) {
     const QByteArray userRecord = R"({"username":"u","password":"streamPw","perms":{"admin":true}})";
     const QString packedSecret = codepage::toUnicode(PackContent(userRecord));
     const QString packedPlain = codepage::toUnicode(PackContent(QStringLiteral(R"({"hostname":"h"})")));
+    // Contents are looked into as their bytes: keys with escapes or beyond ASCII are
+    // read as characters, quotes escaped inside a value are no key.
+    const auto packed = [](const QByteArray& bytes) { return codepage::toUnicode(PackContent(bytes)); };
+    const QString packedEscapedKey = packed(R"({"a":1,"pass":"x"})");
+    const QString packedCodePageKey = packed("{\"\xC9PASS\":\"x\"}");
+    const QString packedQuotedValue = packed(R"({"name":"a\"pass\":1","n":2})");
     struct Case {
         QString in;
         QString out;
@@ -223,6 +229,9 @@ TEST(MaskSecrets, HidesSessionsPasswordsAndTheirContents) {
         {"{\"action\":\"setPassword\",\"content\":\"" + packedPlain + "\"}",
          R"({"action":"setPassword","content":"***"})"},
         {R"({"content":"not packed at all"})", R"({"content":"not packed at all"})"},
+        {"{\"content\":\"" + packedEscapedKey + "\"}", R"({"content":"***"})"},
+        {"{\"content\":\"" + packedCodePageKey + "\"}", R"({"content":"***"})"},
+        {"{\"content\":\"" + packedQuotedValue + "\"}", "{\"content\":\"" + packedQuotedValue + "\"}"},
         {"garbage \"session\":\"s3cret\" more", "garbage \"session\":\"***\" more"},
         {"cut \"session\":\"s3cret and no end", "cut \"session\":\"***\""},
         {"no json here", "no json here"},

@@ -508,6 +508,75 @@ TEST_F(SessionFixture, KeepAliveBeforeTheLoginAnswer) {
     EXPECT_TRUE(oics->isConnected(1));
 }
 
+TEST_F(SessionFixture, KeepAliveBytesFollowEveryChangeOfTheirServersRow) {
+    startServers({server("127.0.0.1"), server("127.0.0.2")});
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+    ClientDataSet& t = dm.CDSServerInfo;
+    const auto setRow = [&](const QString& ip, const char* field, const QString& value) {
+        ASSERT_TRUE(t.findKey({ip}));
+        t.edit();
+        t.fieldByName(field).setValue(value);
+        t.post();
+    };
+    const auto keepAlive = [](const QByteArray& session, const QByteArray& user) {
+        return R"({"clientVersion":"Halvek SarnelClient","cmd":"status","session":")" + session +
+               R"(","status":"0","type":"0","username":")" + user + R"("})" + kNul;
+    };
+    // One tick: the two frames server 0 received for it. A keep-alive with a text is
+    // in the traffic log; the two NULs alone are not.
+    const auto tick = [&] {
+        host.clearFrames();
+        const QStringList before = oics->MemoLog;
+        oics->TimerMainTimer(1);
+        const QStringList logged = oics->MemoLog.mid(before.size());
+        const bool sentText = !oics->MemoMain.isEmpty();
+        EXPECT_EQ(logged.size(), sentText ? 2 : 0);
+        if (sentText) {
+            EXPECT_TRUE(logged.value(1).contains(QStringLiteral(R"("session":"***")")));
+        }
+        EXPECT_TRUE(waitFor([&] { return host.framesOf(0).size() >= 2; }));
+        return host.framesOf(0).mid(0, 2);
+    };
+    setRow("127.0.0.1", "srvr_sess", "s1");
+    setRow("127.0.0.1", "srvr_user", "root");
+    const QList<QByteArray> first{keepAlive("s1", "root"), kNul};
+    EXPECT_EQ(tick(), first);
+    EXPECT_EQ(tick(), first);
+
+    // What the keep-alive does not carry, and other servers' rows, change nothing.
+    setRow("127.0.0.1", "host_load", "55");
+    setRow("127.0.0.2", "srvr_sess", "other");
+    EXPECT_EQ(tick(), first);
+
+    // The session and the user it carries are read again once they change.
+    setRow("127.0.0.1", "srvr_sess", "s2");
+    EXPECT_EQ(tick(), (QList<QByteArray>{keepAlive("s2", "root"), kNul}));
+    setRow("127.0.0.1", "srvr_user", QString::fromUtf16(u"\u00E9"));  // the code page's byte 0xE9
+    EXPECT_EQ(tick(), (QList<QByteArray>{keepAlive("s2", "\xE9"), kNul}));
+    mainState().gappn = QStringLiteral("Halvek SarnelClient 2");
+    EXPECT_TRUE(tick().value(0).startsWith(R"({"clientVersion":"Halvek SarnelClient 2",)"));
+    mainState().gappn = QStringLiteral("Halvek SarnelClient");
+
+    // The row gone: the two NUL bytes alone; back again: its values.
+    ASSERT_TRUE(t.findKey({"127.0.0.1"}));
+    t.deleteRecord();
+    EXPECT_EQ(tick(), (QList<QByteArray>{kNul, kNul}));
+    t.append();
+    t.fieldByName("srvr_ip").setValue(QStringLiteral("127.0.0.1"));
+    t.fieldByName("srvr_id").setValue(1);
+    t.fieldByName("srvr_sess").setValue(QStringLiteral("s3"));
+    t.post();
+    EXPECT_EQ(tick(), (QList<QByteArray>{keepAlive("s3", ""), kNul}));
+    // Rows hidden by a filter are not found, as with any lookup of the row.
+    t.setFilter({{QStringLiteral("srvr_ip"), QStringLiteral("127.0.0.2")}});
+    EXPECT_EQ(tick(), (QList<QByteArray>{kNul, kNul}));
+    t.clearFilter();
+    EXPECT_EQ(tick(), (QList<QByteArray>{keepAlive("s3", ""), kNul}));
+}
+
 // ---- Traffic log ------------------------------------------------------------------------
 
 TEST_F(SessionFixture, TrafficLogFilesAreNumberedFrom10001AndMaskSecrets) {
