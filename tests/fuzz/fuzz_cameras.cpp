@@ -1,7 +1,8 @@
 // The camera list a server sends, and the access list of a user's camera rights: any
 // content is stored in CDSCamsInfo or refused (the connection ends). Every camera
 // stored builds the camera object the editor sends, which reads back to the same
-// camera (its display name as server text).
+// camera (its display name as server text; strings without their line breaks, which
+// the writer leaves out).
 
 #include "admin/cameras/camerajson.h"
 #include "foundation/text/codepage.h"
@@ -12,6 +13,11 @@
 #include "tests/fuzz/fuzzsupport.h"
 
 using namespace vsc;
+
+namespace {
+// The JSON writer leaves line breaks out of strings, as the platform's writer does.
+QString withoutLineBreaks(QString text) { return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); }
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ensureApp();
@@ -39,10 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         session::JsonIn back;
         if (!session::JsonIn::parseBytes(codepage::fromUnicode(admin::CameraJsonText(r)), &back))
             fuzz::failProperty("a camera object is not JSON");
-        if (back.text(QStringLiteral("address")) != r.address || back.text(QStringLiteral("shortName")) != r.shortName ||
-            back.decoded(QStringLiteral("displayName")) != QString::fromUtf8(ToUtf8Text(r.displayName)) ||
-            back.text(QStringLiteral("username")) != r.username || back.text(QStringLiteral("password")) != r.password ||
-            back.text(QStringLiteral("urlPath")) != r.urlPath || back.text(QStringLiteral("urlCamNo")) != r.urlCamNo ||
+        const auto same = [&](const char* member, const QString& value) {
+            return back.text(QString::fromLatin1(member)) == withoutLineBreaks(value);
+        };
+        if (!same("address", r.address) || !same("shortName", r.shortName) ||
+            back.decoded(QStringLiteral("displayName")) != withoutLineBreaks(QString::fromUtf8(ToUtf8Text(r.displayName))) ||
+            !same("username", r.username) || !same("password", r.password) || !same("urlPath", r.urlPath) ||
+            !same("urlCamNo", r.urlCamNo) ||
             back.integer(QStringLiteral("cameraType")) != r.cameraType ||
             back.boolean(QStringLiteral("enabled")) != r.enabled || back.boolean(QStringLiteral("hidden")) != r.hidden)
             fuzz::failProperty("a camera object does not read back to its camera");

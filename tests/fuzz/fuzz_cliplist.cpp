@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ensureApp();
     static fuzz::OneAnswerServer server;
     static session::ServerHttp http;
-    http.setTimeout(2000);
+    http.setTimeout(300);  // some answers keep the network layer waiting for more
     fuzz::FuzzSession& s = fuzz::FuzzSession::instance();
     s.reset(server.port());
     server.setAnswer(fuzz::bytesOf(data, size));
@@ -24,6 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     t.start();
     const QString text = http.GetClipListOfServer(s.ip(), &error);
     if (!error.isEmpty() && !text.isEmpty()) fuzz::failProperty("a failed clip list also gave a text");
-    if (t.elapsed() > 10000) fuzz::failProperty("the clip list waited past its time-out");
+    if (t.elapsed() > 5000) fuzz::failProperty("the clip list waited past its time-out");
     return 0;
 }

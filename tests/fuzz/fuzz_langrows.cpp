@@ -57,7 +57,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::ensureApp();
     static QTemporaryDir dir;
     static LocalDatabase db;
-    static const bool ready = db.open(dir.filePath(QStringLiteral("uclient.db"))) && db.createTables();
+    static const bool ready = [] {
+        if (!db.open(dir.filePath(QStringLiteral("uclient.db"))) || !db.createTables()) return false;
+        // A scratch file: no waits for the disk.
+        QSqlQuery pragma(db.ADConnection());
+        pragma.exec(QStringLiteral("pragma synchronous = off"));
+        pragma.exec(QStringLiteral("pragma journal_mode = memory"));
+        return true;
+    }();
     if (!ready) fuzz::failProperty("no database to work on");
     QSqlQuery clear(db.ADConnection());
     clear.exec(QStringLiteral("delete from uts_errs"));

@@ -38,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CountingSink sink;
     static JpegFetcher fetcher(QStringLiteral("http://op:pw@127.0.0.1:%1/image/cam1?time=").arg(server.port()), 10,
                                &sink, 2048);
+    // Some answers keep the network layer waiting for more (a refusal whose body breaks
+    // off): a short time-out keeps the fuzzer going.
+    fetcher.setTransferTimeout(300);
     server.setAnswer(vsc::fuzz::bytesOf(data, size));
     sink.frames = 0;
     sink.notices.clear();

@@ -1,7 +1,7 @@
 // The six policy readers over a server's content (packed as it comes, or the JSON
 // packed here): each reads or refuses it. What a reader reads, written back by the
-// page's save and read again, reads the same; the unblock content of every failed
-// login row names that row.
+// page's save and read again, reads the same (strings without their line breaks, which
+// the writer leaves out); the unblock content of every failed login row names that row.
 
 #include "admin/policy/policylogic.h"
 #include "foundation/text/codepage.h"
@@ -14,10 +14,13 @@ namespace {
 
 QByteArray packed(const QString& text) { return vsc::PackContent(vsc::codepage::fromUnicode(text)); }
 
-bool sameLists(const QList<ListRow>& a, const QList<ListRow>& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (a[i].type != b[i].type || a[i].value != b[i].value) return false;
+// The JSON writer leaves line breaks out of strings, as the platform's writer does.
+QString withoutLineBreaks(QString text) { return text.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')); }
+
+bool sameLists(const QList<ListRow>& read, const QList<ListRow>& again) {
+    if (read.size() != again.size()) return false;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        if (read[i].type != again[i].type || withoutLineBreaks(read[i].value) != again[i].value) return false;
     return true;
 }
 
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (r.value.size() > 10) vsc::fuzz::failProperty("a failed-login value over 10 characters");
             QList<ListRow> named;
             if (!ReadList(packed(UnblockContentText(r.type, r.name)), &named) || named.size() != 1 ||
-                named[0].type != r.type || named[0].value != QString::fromUtf8(r.name))
+                named[0].type != r.type || named[0].value != withoutLineBreaks(QString::fromUtf8(r.name)))
                 vsc::fuzz::failProperty("an unblock content does not name its row");
         }
     }

@@ -259,7 +259,7 @@ int main(int argc, char** argv) {
         unpacked(QByteArray(R"({"displayName":"x","uptime":123456,"status":1,"httpPort":8080,"cpuinfo":{"cores":8,"load":40},)"
                             R"("meminfo":{"total":16000,"free":4000},"drives":[{"path":"C:","total":"476940","free":"102400"},)"
                             R"({"path":"D:","total":"12x","free":"1"}]})")));
-    put("serverinfo", "keepalive", unpacked(QByteArray(R"({"cpuinfo":{"cores":2147483647,"load":-2147483648},"meminfo":{"total":-2147483648,"free":2147483647}})")));
+    put("serverinfo", "repro-memory-figures-at-the-ends-of-int", unpacked(QByteArray(R"({"cpuinfo":{"cores":2147483647,"load":-2147483648},"meminfo":{"total":-2147483648,"free":2147483647}})")));
 
     put("cameras", "sim", unpacked(cameras));
     {

@@ -22,6 +22,7 @@ constexpr qint64 kReadBufferBytes = 256 * 1024;
 JpegFetcher::JpegFetcher(const QString& address, int fps, FrameSink* sink, int64_t limit)
     : m_address(address),
       m_intervalMs(std::max(1, 1000 / std::max(1, fps))),
+      m_timeoutMs(kTimeoutMs),
       m_sink(sink),
       m_budget(limit) {
     const QUrl url(address);
@@ -80,7 +81,7 @@ void JpegFetcher::fetch() {
     }
     QNetworkRequest request(requestUrl(m_address, QDateTime::currentMSecsSinceEpoch()));
     if (!m_authorization.isEmpty()) request.setRawHeader("Authorization", m_authorization);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_body.clear();
     m_budget = InputBudget(m_budget.limit());

@@ -34,6 +34,8 @@ public:
 
     // The address a request is sent to at time msecsSinceEpoch (user part removed).
     static QUrl requestUrl(const QString& address, qint64 msecsSinceEpoch);
+    // How long a request may pass without data before it fails (5 s by default).
+    void setTransferTimeout(int ms) { m_timeoutMs = ms; }
     // A picture's bytes decoded at the size it is shown in `area` (its own size when
     // area is empty), in RGB32; null when the bytes are not a picture.
     static QImage decodePicture(const QByteArray& data, QSize area, FitMode mode);
@@ -60,6 +62,7 @@ private:
     QString m_address;
     QByteArray m_authorization;
     int m_intervalMs;
+    int m_timeoutMs;
     FrameSink* m_sink;
     QNetworkAccessManager* m_network = nullptr;
     QTimer* m_timer = nullptr;
