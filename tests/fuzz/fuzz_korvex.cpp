@@ -28,7 +28,7 @@ public:
     void postFrame(QImage frame) override {
         if (frame.isNull()) vsc::fuzz::failProperty("a null picture");
     }
-    void postNotice(const QString&) override {}
+    void postProblem(const QString&) override {}
 };
 
 }  // namespace

@@ -25,7 +25,7 @@ public:
         if (frame.isNull() || frame.format() != QImage::Format_RGB32) vsc::fuzz::failProperty("a picture that is not RGB32");
         ++frames;
     }
-    void postNotice(const QString& text) override { notices << text; }
+    void postProblem(const QString& text) override { notices << text; }
     int frames = 0;
     QStringList notices;
 };
