@@ -66,8 +66,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const FailedRow& r : failed) {
             if (r.value.size() > 10) vsc::fuzz::failProperty("a failed-login value over 10 characters");
             QList<ListRow> named;
+            // The name goes as its bytes, less the line breaks the writer leaves out.
+            const QByteArray sent = QByteArray(r.name).replace('\r', "").replace('\n', "");
             if (!ReadList(packed(UnblockContentText(r.type, r.name)), &named) || named.size() != 1 ||
-                named[0].type != r.type || named[0].value != withoutLineBreaks(QString::fromUtf8(r.name)))
+                named[0].type != r.type || named[0].value != QString::fromUtf8(sent))
                 vsc::fuzz::failProperty("an unblock content does not name its row");
         }
     }
