@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     put("csv", "bom-lf", "\xEF\xBB\xBF" "a,b\n1,2\n3,\"4\n5\"\n");
 
     // The administration replies.
-    const QByteArray allMembers = ToUtf8Text(QString::fromUtf16(
+    const QByteArray allMembers = QString::fromUtf16(
         u"[{\"username\":\"admin\",\"displayName\":\"\u0645\u062F\u06CC\u0631\",\"status\":\"active\",\"enabled\":true,"
         u"\"home\":\"/\",\"perms\":{\"admin\":true,\"clips\":true,\"lanOnly\":false,\"ptz\":true,\"push\":false,\"rAudio\":true},"
         u"\"connection\":{\"running\":true,\"from\":\"10.0.0.2\",\"hostname\":\"pc1\",\"mac\":\"00:11:22:33:44:55\","
@@ -231,7 +231,8 @@ int main(int argc, char** argv) {
         u"\"sound\":{\"enabled\":false,\"path\":\"\"},\"tlimit\":{\"enabled\":true,\"conn\":60,\"total\":600},"
         u"\"security\":{\"cookie\":{\"enabled\":\"default\"},\"expiration\":{\"enabled\":\"enabled\"},"
         u"\"idleTime\":{\"enabled\":\"disabled\"},\"signIns\":{\"enabled\":\"default\"}},\"meta\":{\"note\":[1,\"x\"]}},"
-        u"{\"username\":\"\u0639\u0644\u06CC\",\"status\":\"suspended\"},{\"username\":\"admin\"},7,[]]"));
+        u"{\"username\":\"\u0639\u0644\u06CC\",\"status\":\"suspended\"},{\"username\":\"admin\"},7,[]]")
+                                      .toUtf8();
     put("users", "all-members", allMembers);
     put("users", "sim-list", usersList);
     put("users", "empty", "[]");
