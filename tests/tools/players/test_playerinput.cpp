@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "tests/tools/players/endlesspeer.h"
 #include "tests/tools/players/playertestsupport.h"
 #include "tools/players/common/framesink.h"
@@ -31,12 +33,19 @@ namespace {
 // Records what a reading side hands over.
 class RecordingSink : public FrameSink {
 public:
-    QSize targetSize() const override { return QSize(160, 120); }
+    explicit RecordingSink(QSize target = QSize(160, 120)) : m_target(target) {}
+    QSize targetSize() const override { return m_target; }
     FitMode fitMode() const override { return FitMode::KeepAspect; }
     void postFrame(QImage frame) override {
         QMutexLocker lock(&m_mutex);
         ++m_frames;
+        m_narrowestSlack = std::min(m_narrowestSlack, frame.bytesPerLine() - qsizetype(frame.width()) * 4);
         m_last = std::move(frame);
+    }
+    // The fewest bytes any picture had after the pixels of its rows.
+    qsizetype narrowestSlack() const {
+        QMutexLocker lock(&m_mutex);
+        return m_narrowestSlack;
     }
     void postProblem(const QString& text) override {
         QMutexLocker lock(&m_mutex);
@@ -56,7 +65,9 @@ public:
     }
 
 private:
+    QSize m_target;
     mutable QMutex m_mutex;
+    qsizetype m_narrowestSlack = std::numeric_limits<qsizetype>::max();
     int m_frames = 0;
     QStringList m_notices;
     QImage m_last;
@@ -189,4 +200,30 @@ TEST(KorvexInput, AStreamWithoutPicturesIsDroppedAtTheLimitAPlayingOneIsNot) {
     EXPECT_TRUE(clipReader.playOnce());
     EXPECT_GE(playing.frames(), pictures * 2 / 3);
     EXPECT_TRUE(playing.notices().isEmpty());
+}
+
+TEST(KorvexInput, PicturesLeaveTheScalerRoomPastEveryRow) {
+    // A picture shown at its own size, 62 pixels wide: libswscale's unscaled converters
+    // write whole blocks of pixels, past the end of a row that is not a multiple of
+    // their block, so every row needs room after its pixels (the last one too).
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.h264"));
+    {
+        vsc::sim::H264Encoder encoder;
+        ASSERT_TRUE(encoder.open(QSize(62, 48), 15));
+        QByteArray stream;
+        for (int i = 0; i < 10; ++i) {
+            vsc::sim::SimPicture::draw(encoder.frame(), QStringLiteral("cam1"), i * 66, i, {});
+            stream += encoder.encode();
+        }
+        QFile f(clip);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(stream);
+    }
+    RecordingSink sink(QSize(62, 48));
+    StreamReader reader(clip, &sink, kDefaultInputLimit, StreamReader::Pace::AsTheyCome);
+    EXPECT_TRUE(reader.playOnce());
+    ASSERT_GT(sink.frames(), 0);
+    EXPECT_EQ(sink.last().size(), QSize(62, 48));
+    EXPECT_GE(sink.narrowestSlack(), 64);
 }

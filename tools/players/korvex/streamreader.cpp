@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
 
 #include "tools/players/common/framesink.h"
 #include "tools/players/korvex/openfailure.h"
@@ -42,6 +43,23 @@ struct Session {
         avformat_close_input(&format);
     }
 };
+
+// A picture for libswscale to draw into: its unscaled converters write whole blocks of
+// pixels and so pass the end of a row whose width is not a multiple of their block (by
+// up to 64 bytes). Each row, the last one too, gets that much room after its pixels,
+// and rows start 64-byte aligned.
+constexpr qsizetype kRowRoom = 64;
+
+QImage pictureBuffer(QSize size) {
+    if (size.isEmpty()) return {};
+    const qsizetype stride = (qsizetype(size.width()) * 4 + kRowRoom + 63) / 64 * 64;
+    void* data = nullptr;
+    if (::posix_memalign(&data, 64, size_t(stride) * size_t(size.height())) != 0) return {};
+    QImage image(static_cast<uchar*>(data), size.width(), size.height(), stride, QImage::Format_RGB32,
+                 [](void* p) { std::free(p); }, data);
+    if (image.isNull()) std::free(data);
+    return image;
+}
 
 }  // namespace
 
@@ -220,7 +238,7 @@ bool StreamReader::playOnce() {
             for (QImage& b : buffers)
                 if (b.isNull() || b.isDetached()) { slot = &b; break; }
             if (!slot) return;  // the window holds every buffer: skip this picture
-            *slot = QImage(target.size(), QImage::Format_RGB32);
+            *slot = pictureBuffer(target.size());
             if (slot->isNull()) return;
         }
         QImage& image = *slot;
