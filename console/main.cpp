@@ -7,6 +7,7 @@
 
 #include "admin/ui/adminpart.h"
 #include "admin/ui/serverwindowspart.h"
+#include "console/players/playermanager.h"
 #include "console/startup/startup.h"
 #include "console/ui/guardedapplication.h"
 #include "console/ui/historypart.h"
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
     const ProgramSettings settings(folder);
     SetUnpackLimit(settings.unpackLimit());
     setLimits(settings.limits());
+    SetPlayerInputLimit(settings.value(QString::fromLatin1(kPlayerInputLimitKey)).toLongLong());
 
     MainWindowOptions options;
     options.folder = folder;

@@ -120,10 +120,11 @@ struct ControlUpdate {
 QList<ControlUpdate> planFormLoad(const QList<LayoutRecord>& rows, bool rtl);
 
 // A grid column's index on load: as saved for right to left, mirrored otherwise.
+// Stored figures can be any number: a result outside int is held to its range.
 int loadedColumnIndex(int savedIndex, int savedCount, bool rtl);
 
-// Auto Flip's mirror of a stored left within its parent.
-inline int mirroredLeft(int parentWidth, int width, int left) { return parentWidth - width - left; }
+// Auto Flip's mirror of a stored left within its parent (held to the range of int).
+int mirroredLeft(int parentWidth, int width, int left);
 
 // The key of a "uts_lngs" row.
 struct LayoutKey {

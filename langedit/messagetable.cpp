@@ -1,5 +1,7 @@
 #include "langedit/messagetable.h"
 
+#include <limits>
+
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagestore.h"
 #include "foundation/report/listreport.h"
@@ -31,7 +33,16 @@ std::optional<int> NextMessageCode(LocalDatabase& db, const QString& lang) {
     const QVariant highest = q.value(0);
     q.close();
     if (highest.isNull()) return kFirstNewMessageCode;
+    // The operator's file may hold any number: past the last int there is no next code.
+    bool number = false;
+    const double top = highest.toDouble(&number);
+    if (number && !(top >= std::numeric_limits<int>::min() && top < std::numeric_limits<int>::max()))
+        return std::nullopt;
     return highest.toInt() + 1;
+}
+
+QString NoNextMessageCodeText() {
+    return QStringLiteral("بزرگترین کد پیغام این زبان به آخرین کد ممکن رسیده است؛ پیغام تازه‌ای افزوده نشد");
 }
 
 QString gridTypedText(const QString& typed) {
@@ -201,7 +212,8 @@ int MessageTable::appendMessage(const QString& langText) {
     const std::optional<QString> lang = acceptedLanguageCode(langText);
     const std::optional<int> code = NextMessageCode(m_db, lang.value_or(QString()));
     if (!code) {
-        fail(m_db.QueryGeneral().errorText());
+        const QString why = m_db.QueryGeneral().errorText();
+        fail(why.isEmpty() ? NoNextMessageCodeText() : why);
         return -1;
     }
     if (!lang) {

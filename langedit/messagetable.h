@@ -32,8 +32,11 @@ namespace vsc::langedit {
 // the first message of a language that has none.
 inline constexpr int kFirstNewMessageCode = 15001;
 
-// The code of a new message of language lang; no value when the lookup fails.
+// The code of a new message of language lang; no value when the lookup fails or the
+// language's highest code leaves no next one (the file can hold any number).
 std::optional<int> NextMessageCode(LocalDatabase& db, const QString& lang);
+// Why no message was added when the highest code leaves no next one.
+QString NoNextMessageCodeText();
 
 // What typing into the messages grid stores: Keheh (U+06A9) becomes Arabic Kaf (U+0643).
 QString gridTypedText(const QString& typed);

@@ -1,5 +1,8 @@
 #include "admin/serverinfo/serverinfo.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "foundation/data/clientdataset.h"
 #include "session/transport/jsonreader.h"
 
@@ -77,7 +80,9 @@ GaugeFigures ServerGauges(ClientDataSet& servers, const QString& sIP) {
         g.valid = true;
         g.cpuLoad = r.fieldByName(QStringLiteral("host_load")).asInteger();
         g.memMax = r.fieldByName(QStringLiteral("host_totl")).asInteger();
-        g.memUsed = g.memMax - r.fieldByName(QStringLiteral("host_free")).asInteger();
+        // The figures are the server's: their difference may leave the range of int.
+        const qint64 used = qint64(g.memMax) - r.fieldByName(QStringLiteral("host_free")).asInteger();
+        g.memUsed = int(std::clamp<qint64>(used, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     });
     return g;
 }

@@ -40,7 +40,7 @@ struct GaugeFigures {
     bool valid = false;
     int cpuLoad = 0;    // host_load, per cent
     int memMax = 0;     // host_totl
-    int memUsed = 0;    // host_totl - host_free
+    int memUsed = 0;    // host_totl - host_free, held to the range of int
 };
 GaugeFigures ServerGauges(ClientDataSet& servers, const QString& sIP);
 

@@ -1,6 +1,8 @@
 #include "console/players/playermanager.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
 #include <cstdio>
 
 #include "console/wall/streamaddress.h"
@@ -9,15 +11,23 @@
 namespace vsc::console {
 
 namespace {
-// The masked address for the command line; the password for the environment.
+std::atomic<qint64> g_inputLimit{0};
+
+// The masked address for the command line; the password (and the input limit) for the
+// environment.
 QString handOver(const QString& address, QStringList* environment) {
     QString password;
     bool hasPassword = false;
     const QString masked = MaskUrlPassword(address, &password, &hasPassword);
     if (hasPassword) environment->append(QString::fromLatin1(kPlayerPasswordVariable) + QLatin1Char('=') + password);
+    if (const qint64 limit = PlayerInputLimit(); limit > 0)
+        environment->append(QString::fromLatin1(kPlayerInputLimitVariable) + QLatin1Char('=') + QString::number(limit));
     return masked;
 }
 }  // namespace
+
+void SetPlayerInputLimit(qint64 bytes) { g_inputLimit.store(std::max<qint64>(bytes, 0)); }
+qint64 PlayerInputLimit() { return g_inputLimit.load(); }
 
 PlayerCommand VideoPlayerCommand(const ProgramFolder& folder, const QString& address) {
     PlayerCommand c{folder.filePath(QStringLiteral("Korvex")), {}, {}};

@@ -37,10 +37,20 @@ namespace vsc::console {
 // The environment variable that hands a player the password of its address.
 inline constexpr const char* kPlayerPasswordVariable = "VSC_STREAM_PASSWORD";
 
+// The environment variable that hands a player its input limit (bytes of a picture,
+// or of a stream without a picture, before it drops the connection), and the key of
+// "vsc.conf" it comes from. Without the key the players keep their own default, 16 MiB.
+inline constexpr const char* kPlayerInputLimitVariable = "VSC_PLAYER_INPUT_BYTES";
+inline constexpr const char* kPlayerInputLimitKey = "limits/playerInputBytes";
+// The limit handed to the players started from now on; 0 or less: none (their default).
+void SetPlayerInputLimit(qint64 bytes);
+qint64 PlayerInputLimit();
+
 struct PlayerCommand {
     QString program;
     QStringList args;         // the address in them is masked
-    QStringList environment;  // "NAME=VALUE": the password, when the address has one
+    // "NAME=VALUE": the password, when the address has one; the input limit, when set
+    QStringList environment;
 };
 // "Korvex" of the program folder with " -i " + address.
 PlayerCommand VideoPlayerCommand(const ProgramFolder& folder, const QString& address);

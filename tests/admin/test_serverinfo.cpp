@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "admin/serverinfo/serverinfo.h"
 #include "foundation/data/tdmvsc.h"
 
@@ -89,4 +91,25 @@ TEST_F(ServerInfoTest, GaugesFollowTheRowUntilItIsGone) {
     ASSERT_TRUE(dm.CDSServerInfo.findKey({QStringLiteral("10.0.0.1")}));
     dm.CDSServerInfo.deleteRecord();
     EXPECT_FALSE(ServerGauges(dm.CDSServerInfo, "10.0.0.1").valid);
+}
+
+TEST_F(ServerInfoTest, MemoryFiguresAtTheEndsOfTheRangeGiveTheNearestUsedFigure) {
+    // What a keep-alive reply stored: total and free of any sign and size.
+    const struct {
+        int total, free, used;
+    } cases[] = {
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), std::numeric_limits<int>::min()},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()},
+        {100, 300, -200},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(dm.CDSServerInfo.findKey({QStringLiteral("10.0.0.1")}));
+        dm.CDSServerInfo.edit();
+        dm.CDSServerInfo.fieldByName("host_totl").setValue(c.total);
+        dm.CDSServerInfo.fieldByName("host_free").setValue(c.free);
+        dm.CDSServerInfo.post();
+        const GaugeFigures g = ServerGauges(dm.CDSServerInfo, "10.0.0.1");
+        EXPECT_EQ(g.memMax, c.total);
+        EXPECT_EQ(g.memUsed, c.used) << c.total << " " << c.free;
+    }
 }

@@ -10,16 +10,29 @@
 
 #include <cstdio>
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include "admin/cameras/camerajson.h"
+#include "admin/policy/policylogic.h"
+#include "console/history/typedcodes.h"
+#include "console/players/playermanager.h"
 #include "console/profile/profilecipher.h"
 #include "console/profile/userconfig.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/db/localdatabase.h"
+#include "foundation/platform/linuxplatform.h"
 #include "foundation/platform/keystore.h"
 #include "foundation/platform/platform.h"
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
+#include "langedit/layoutrecords.h"
+#include "session/transport/clientkey.h"
+#include "tools/simhttp/simencoders.h"
+#include "tools/simhttp/simpicture.h"
 
 using namespace vsc;
 
@@ -37,6 +50,40 @@ void put(const char* target, const char* name, const QByteArray& bytes) {
 }
 
 QByteArray withByte(char first, const QByteArray& rest) { return QByteArray(1, first) + rest; }
+
+// Content the targets pack themselves (first byte even: the JSON as it is unpacked).
+QByteArray unpacked(const QString& json) { return withByte('\x00', codepage::fromUnicode(json)); }
+QByteArray unpacked(const QByteArray& json) { return withByte('\x00', json); }
+
+QByteArray httpAnswer(const QByteArray& status, const QByteArray& type, const QByteArray& body, bool length = true) {
+    QByteArray a = "HTTP/1.1 " + status + "\r\nContent-Type: " + type + "\r\n";
+    if (length) a += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    return a + "\r\n" + body;
+}
+
+QByteArray chunked(const QByteArray& body) {
+    QByteArray out;
+    for (qsizetype at = 0; at < body.size(); at += 700) {
+        const QByteArray piece = body.mid(at, 700);
+        out += QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n";
+    }
+    return out + "0\r\n\r\n";
+}
+
+// A row of the language-rows target: each value typed as SQLite holds it.
+QByteArray rowLine(char table, const QSqlRecord& r) {
+    QByteArray line(1, table);
+    for (int i = 0; i < r.count(); ++i) {
+        if (i) line += '|';
+        const QVariant v = r.value(i);
+        if (v.isNull()) line += 'n';
+        else if (v.typeId() == QMetaType::QByteArray) line += 'b' + v.toByteArray();
+        else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) line += 'i' + v.toByteArray();
+        else if (v.typeId() == QMetaType::Double) line += 'r' + v.toByteArray();
+        else line += 't' + v.toString().toUtf8().replace('\n', ' ').replace('|', '/');
+    }
+    return line + '\n';
+}
 
 }  // namespace
 
@@ -173,6 +220,191 @@ int main(int argc, char** argv) {
             .toUtf8());
     put("csv", "header-only", "time,username\r\n");
     put("csv", "bom-lf", "\xEF\xBB\xBF" "a,b\n1,2\n3,\"4\n5\"\n");
+
+    // The administration replies.
+    const QByteArray allMembers = QString::fromUtf16(
+        u"[{\"username\":\"admin\",\"displayName\":\"\u0645\u062F\u06CC\u0631\",\"status\":\"active\",\"enabled\":true,"
+        u"\"home\":\"/\",\"perms\":{\"admin\":true,\"clips\":true,\"lanOnly\":false,\"ptz\":true,\"push\":false,\"rAudio\":true},"
+        u"\"connection\":{\"running\":true,\"from\":\"10.0.0.2\",\"hostname\":\"pc1\",\"mac\":\"00:11:22:33:44:55\","
+        u"\"time\":\"20261212-221530\",\"version\":\"4.2\"},\"blimit\":{\"enabled\":true,\"quality\":50,\"stream\":2},"
+        u"\"groups\":{\"enabled\":false,\"list\":\"\"},\"schedule\":{\"enabled\":true,\"list\":\"0-6/08:00-18:00\"},"
+        u"\"sound\":{\"enabled\":false,\"path\":\"\"},\"tlimit\":{\"enabled\":true,\"conn\":60,\"total\":600},"
+        u"\"security\":{\"cookie\":{\"enabled\":\"default\"},\"expiration\":{\"enabled\":\"enabled\"},"
+        u"\"idleTime\":{\"enabled\":\"disabled\"},\"signIns\":{\"enabled\":\"default\"}},\"meta\":{\"note\":[1,\"x\"]}},"
+        u"{\"username\":\"\u0639\u0644\u06CC\",\"status\":\"suspended\"},{\"username\":\"admin\"},7,[]]")
+                                      .toUtf8();
+    put("users", "all-members", allMembers);
+    put("users", "sim-list", usersList);
+    put("users", "empty", "[]");
+    put("users", "big-numbers", R"([{"username":"n","blimit":{"quality":9223372036854775808,"stream":-1e300},"tlimit":{"conn":1.5,"total":"12"}}])");
+
+    admin::Complexity complexity;
+    complexity.enabled = complexity.useNumeral = complexity.useBothCases = true;
+    complexity.minLength = 8;
+    complexity.pinLength = 4;
+    complexity.defaultExpireDays = 90;
+    put("policy", "complexity", unpacked(admin::ComplexityContentText(complexity)));
+    put("policy", "ban-limits", unpacked(admin::BanLimitContentText({10, 10, 10, 4})));
+    put("policy", "time-limits", unpacked(admin::BanLimitContentText({1440, 1440, 1440, 60})));
+    put("policy", "user-limits", unpacked(admin::UserLimitContentText({"2880", "0", "240", "10080"})));
+    put("policy", "black-list",
+        unpacked(admin::ListContentText({{"IP", "10.0.0.9"}, {"HOST", "pc1"}, {"MAC", "00:11:22:33:44:55"},
+                                         {"USER", QString::fromUtf16(u"\u0639\u0644\u06CC")}})));
+    put("policy", "failed-logins",
+        unpacked(QByteArray(R"({"addresses":{"10.0.0.9":3,"10.0.0.10":"12345678901234"},"hostnames":{"pc\"1":1},)"
+                            R"("macs":{},"users":{"admin":{"n":2}}})")));
+    put("policy", "packed", withByte('\x01', PackContent(admin::BanLimitContentText({1, 2, 3, 4}).toLatin1())));
+
+    put("serverinfo", "sim", unpacked(serverInfo));
+    put("serverinfo", "drives",
+        unpacked(QByteArray(R"({"displayName":"x","uptime":123456,"status":1,"httpPort":8080,"cpuinfo":{"cores":8,"load":40},)"
+                            R"("meminfo":{"total":16000,"free":4000},"drives":[{"path":"C:","total":"476940","free":"102400"},)"
+                            R"({"path":"D:","total":"12x","free":"1"}]})")));
+    put("serverinfo", "repro-memory-figures-at-the-ends-of-int", unpacked(QByteArray(R"({"cpuinfo":{"cores":2147483647,"load":-2147483648},"meminfo":{"total":-2147483648,"free":2147483647}})")));
+
+    put("cameras", "sim", unpacked(cameras));
+    {
+        admin::CameraRecord r;
+        r.srvr_ip = QStringLiteral("127.0.0.1");
+        r.shortName = QStringLiteral("cam9");
+        r.address = QStringLiteral("10.0.0.9");
+        r.displayName = QString::fromUtf16(u"\u062F\u0631 \"\u0627\u0635\u0644\u06CC\"");
+        r.username = QStringLiteral("u");
+        r.password = QStringLiteral("p\\w");
+        r.urlPath = QStringLiteral("/live");
+        r.urlCamNo = QStringLiteral("1");
+        r.cameraType = 4;
+        r.enabled = true;
+        put("cameras", "editor-object",
+            unpacked("[" + codepage::fromUnicode(admin::CameraJsonText(r)).replace("\"enabled\":true", "\"enabled\":true,\"active\":1") + "]"));
+    }
+    put("cameras", "access-list", unpacked(QByteArray(R"({"access":{"cam1":{"view":true,"clips":false,"ptz":true}}})")));
+
+    const QByteArray clips = "20261212-221530 cam1 00:10:00\r\n20261212-223000 cam2 00:05:00\r\n";
+    put("cliplist", "ok", httpAnswer("200 OK", "text/plain", clips));
+    put("cliplist", "chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(clips));
+    put("cliplist", "refused", httpAnswer("401 Unauthorized", "text/html", "<html>no</html>"));
+    put("cliplist", "short-body", httpAnswer("200 OK", "text/plain", clips).chopped(10));
+    put("cliplist", "http10-no-length", httpAnswer("200 OK", "text/plain", clips, false).replace("HTTP/1.1", "HTTP/1.0"));
+
+    // The list-report templates the program folder ships.
+    const QDir rpts(QStringLiteral(VSC_SOURCE_DIR "/resources/rpts"));
+    for (const QString& name : rpts.entryList({QStringLiteral("*.xls")}, QDir::Files, QDir::Name)) {
+        QFile t(rpts.filePath(name));
+        if (t.open(QIODevice::ReadOnly)) put("rpts", name.toLatin1().constData(), t.readAll());
+    }
+
+    {
+        // A traffic log as the session writes it, a UTF-8 one, long lines.
+        put("history", "traffic", codepage::fromUnicode(QString::fromUtf16(
+            u"22:15:30 127.0.0.1 >> {\"cmd\":\"login\",\"type\":1}\r\n22:15:31 127.0.0.1 << {\"cmd\":\"acknowledge\"}\r\n"
+            u"127.0.0.1  \u00BB  \u0645\u062A\u0635\u0644\n")));
+        put("history", "utf8", "\xEF\xBB\xBF" + QString::fromUtf16(u"\u0633\u0631\u0648\u0631\nline 2\r\n").toUtf8());
+        put("history", "long-line", QByteArray(9000, 'x') + "\n" + QByteArray(4000, 'y') + "\r\n\n");
+    }
+
+    {
+        // The language rows as the console writes them: built-in messages, a form's records.
+        QTemporaryDir dbDir;
+        LocalDatabase db;
+        if (db.open(dbDir.filePath(QStringLiteral("uclient.db"))) && db.createTables() && db.FillTableOfMsgs()) {
+            langedit::FormDescription form;
+            form.name = QStringLiteral("Form_Lang");
+            form.clientWidth = 1024;
+            langedit::ControlDescription button;
+            button.name = QStringLiteral("BtnPost");
+            button.classes = {QStringLiteral("TAdvGlowButton")};
+            button.parentClass = QStringLiteral("TAdvPanel");
+            button.parentWidth = 400;
+            button.top = 5;
+            button.left = 20;
+            button.height = 30;
+            button.width = 100;
+            button.text = QString::fromUtf16(u"\u062B\u0628\u062A");
+            button.hint = QStringLiteral("[F10]");
+            langedit::ControlDescription grid;
+            grid.name = QStringLiteral("DBPGridErrors");
+            grid.classes = {QStringLiteral("TDBAdvGrid")};
+            grid.width = 800;
+            grid.columns = {{QStringLiteral("TDBGridColumnItem"), QStringLiteral("err_lang"), QStringLiteral("lang"), 62, QStringLiteral("CENTER")},
+                            {QStringLiteral("TDBGridColumnItem"), QStringLiteral("err_code"), QStringLiteral("code"), 62, QStringLiteral("LEFT")},
+                            {QStringLiteral("TDBGridColumnItem"), QString(), QStringLiteral("unbound"), 20, QStringLiteral("RIGHT")}};
+            form.controls = {button, grid};
+            langedit::SaveFormObjects(db, QStringLiteral("per"), QString::fromLatin1(langedit::kProjectCode), form);
+            QByteArray rows;
+            QSqlQuery q(db.ADConnection());
+            q.exec(QStringLiteral("select err_code, err_lang, err_pidx, err_text from uts_errs order by err_code limit 4"));
+            while (q.next()) rows += rowLine('e', q.record());
+            q.exec(QStringLiteral("select %1 from uts_lngs").arg(QString::fromLatin1(langedit::kLayoutRecordColumns)));
+            while (q.next()) rows += rowLine('l', q.record());
+            put("langrows", "written", rows);
+            put("langrows", "odd-types",
+                "ebxyz|tper|tkind|i42\n"
+                "ei12101|tper|r1.5|b\xff\xfe\n"
+                "ltper|terp|tForm_Lang|tBtnPost|t-|tTAdvGlowButton|tok|n|tCENTER|i8|i2147483647|i-2147483648|i1|i2147483647|i2147483647\n"
+                "ltper|terp|tForm_Lang|tDBPGridErrors|t3|tTDBAdvGrid|n|n|n|n|i-2147483648|i0|i0|i0|i0\n"
+                "ltper|terp|tForm_Lang|tDBPGridErrors|terr_code|tTDBGridColumnItem|tcode|n|tLEFT|n|i2147483647|i62|n|n|n\n");
+        }
+    }
+
+    {
+        // The players' input: a JPEG picture and a short H.264 stream of the simulated camera.
+        sim::JpegEncoder jpegs;
+        sim::SimPicture::draw(jpegs.frame(QSize(64, 48)), QStringLiteral("cam1"), 0, 1, {});
+        const QByteArray jpeg = jpegs.encode();
+        put("lumbra", "picture", httpAnswer("200 OK", "image/jpeg", jpeg));
+        put("lumbra", "chunked", "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nTransfer-Encoding: chunked\r\n\r\n" + chunked(jpeg));
+        put("lumbra", "refused", httpAnswer("401 Unauthorized", "text/html", "no"));
+        put("lumbra", "announced-too-long", "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\n" + jpeg);
+        put("lumbra", "no-length", httpAnswer("200 OK", "image/jpeg", jpeg, false));
+        put("korvex", "mjpeg", withByte('\x01', jpeg + jpeg));
+        sim::H264Encoder h264;
+        QByteArray stream;
+        if (h264.open(QSize(160, 120), 15))
+            for (int i = 0; i < 4; ++i) {
+                sim::SimPicture::draw(h264.frame(), QStringLiteral("cam1"), i * 66, i, {});
+                stream += h264.encode();
+            }
+        put("korvex", "h264", withByte('\x00', stream));
+        put("korvex", "h264-unnamed", withByte('\x02', stream));
+        put("korvex", "ff-bytes", withByte('\x00', QByteArray(3000, '\xff')));
+    }
+
+    // "vsc.conf" with every key a module reads, and with odd values.
+    const auto writeConf = [&](const char* name, const QList<QPair<QString, QVariant>>& values) {
+        QTemporaryDir confDir;
+        {
+            ProgramSettings settings{ProgramFolder(confDir.path())};
+            for (const auto& [setting, value] : values) settings.setValue(setting, value);
+            settings.sync();
+        }
+        QFile f(confDir.filePath(QStringLiteral("vsc.conf")));
+        if (f.open(QIODevice::ReadOnly)) put("conf", name, f.readAll());
+    };
+    writeConf("every-key",
+              {{QString::fromLatin1(ProgramSettings::kRootPassPhrase), QStringLiteral("master phrase")},
+               {QString::fromLatin1(ProgramSettings::kDefaultPassPhrase), QStringLiteral("x y=z;\"q\"")},
+               {QString::fromLatin1(ProgramSettings::kHistoryCipherPhrase), QString::fromUtf16(u"\u0631\u0645\u0632")},
+               {QString::fromLatin1(session::kClientKeySourceSetting), QStringLiteral("source text")},
+               {QString::fromLatin1(ProgramSettings::kSplash), false},
+               {QStringLiteral("startup/quitAtLogin"), true},
+               {QString::fromLatin1(ProgramSettings::kUnpackLimit), 1048576},
+               {QString::fromLatin1(console::kPlayerInputLimitKey), 8388608},
+               {QString::fromLatin1(LinuxPlatform::kDownloadTimeoutMs), 5000},
+               {QString::fromLatin1(LinuxPlatform::kLogOffCommand), QStringLiteral("loginctl terminate-session \"\"")},
+               {QString::fromLatin1(LinuxPlatform::kRebootCommand), QStringLiteral("systemctl reboot")},
+               {QString::fromLatin1(LinuxPlatform::kPowerOffCommand), QStringLiteral("/usr/bin/sudo -n \"power off\"")},
+               {QString::fromLatin1(LinuxPlatform::kTaskManagerCommand), QStringLiteral("xterm -e top")},
+               {QString::fromLatin1(LinuxPlatform::kScreenSaverCommand), QStringLiteral("xdg-screensaver activate")},
+               {QString::fromLatin1(console::TypedCodes::kSettingsKeys[0]), QStringLiteral("@@Vintore")},
+               {QString::fromLatin1(console::TypedCodes::kSettingsKeys[1]), QStringLiteral("@@Bexla")}});
+    writeConf("odd-values",
+              {{QString::fromLatin1(ProgramSettings::kUnpackLimit), QStringLiteral("-5")},
+               {QString::fromLatin1(console::kPlayerInputLimitKey), QStringLiteral("lots")},
+               {QString::fromLatin1(LinuxPlatform::kDownloadTimeoutMs), QStringLiteral("99999999999999")},
+               {QString::fromLatin1(LinuxPlatform::kPowerOffCommand), QStringLiteral("\"unclosed quote")},
+               {QString::fromLatin1(console::TypedCodes::kSettingsKeys[2]), QString()},
+               {QStringLiteral("history/codePages"), QStringList{QStringLiteral("a"), QStringLiteral("b")}}});
 
     std::printf("seeds written to %s\n", argv[1]);
     return 0;

@@ -24,6 +24,11 @@ inline QByteArray bytesOf(const uint8_t* data, size_t size) {
     return QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
 }
 
+// A server's content from an input: with the first byte odd, the rest is the content
+// as it came over the wire (packed); otherwise the rest is the unpacked text, packed
+// here, so the fuzzer works on the JSON itself.
+QByteArray packedContentOf(const uint8_t* data, size_t size);
+
 // A fault the target found in a property it checks (not a crash of the code under
 // test): ends the run so that both libFuzzer and the replay report it.
 [[noreturn]] void failProperty(const char* what);

@@ -13,13 +13,6 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-namespace vsc::fuzz {
-void failProperty(const char* what) {
-    std::fprintf(stderr, "property failed: %s\n", what);
-    std::abort();
-}
-}  // namespace vsc::fuzz
-
 int main(int argc, char** argv) {
     vsc::fuzz::ensureApp();
     int files = 0;

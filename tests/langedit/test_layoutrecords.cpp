@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -280,6 +282,17 @@ TEST(AutoFlipArithmetic, MirrorsWithinTheParent) {
         EXPECT_EQ(mirroredLeft(c.pwith, c.width, c.left), c.mirrored);
         EXPECT_EQ(mirroredLeft(c.pwith, c.width, mirroredLeft(c.pwith, c.width, c.left)), c.left);
     }
+}
+
+TEST(AutoFlipArithmetic, FiguresOfAnyStoredSizeGiveTheNearestPlace) {
+    // "uclient.db" is the operator's file: its numbers can be anything SQLite holds.
+    constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+    EXPECT_EQ(mirroredLeft(1, 0, kMin), kMax);
+    EXPECT_EQ(mirroredLeft(kMin, 1, 0), kMin);
+    EXPECT_EQ(mirroredLeft(kMax, kMin, 0), kMax);
+    EXPECT_EQ(loadedColumnIndex(kMin, 0, false), kMax);
+    EXPECT_EQ(loadedColumnIndex(1, kMin, false), kMin);
+    EXPECT_EQ(loadedColumnIndex(kMin, 0, true), kMin);
 }
 
 TEST_F(LayoutDb, AutoFlipPassFromTheCurrentRowWithinTheForm) {

@@ -132,6 +132,20 @@ TEST_F(MessageRows, NewCodesPerLanguage) {
               1);
 }
 
+TEST_F(MessageRows, ALanguageAtTheHighestCodeHasNoNextCode) {
+    // "uclient.db" is the operator's file: a code can be as high as SQLite holds.
+    QSqlQuery q(db.ADConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (2147483647, 'top')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (9223372036854775807, 'big')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (2147483646, 'end')")));
+    EXPECT_EQ(NextMessageCode(db, QStringLiteral("top")), std::nullopt);
+    EXPECT_EQ(NextMessageCode(db, QStringLiteral("big")), std::nullopt);
+    EXPECT_EQ(NextMessageCode(db, QStringLiteral("end")), 2147483647);
+    ASSERT_TRUE(table.reload());
+    EXPECT_EQ(table.appendMessage(QStringLiteral("top")), -1);
+    EXPECT_FALSE(table.lastError().isEmpty());
+}
+
 TEST_F(MessageRows, TypedTextIsStoredAsBase64LinesAndKehehBecomesKaf) {
     const int row = table.rowOf(12106, QStringLiteral("per"));
     const QString typed = QStringLiteral("رمز عبور بیش از سه بار اشتباه وارد شد. پروفایل حذف شود؟ کد ۱۲");

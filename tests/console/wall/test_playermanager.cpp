@@ -90,6 +90,17 @@ TEST_F(Players, CommandLinesAreExactWithThePasswordMaskedAndHandedOverInTheEnvir
     }
 }
 
+TEST_F(Players, TheInputLimitOfTheSettingsGoesToBothPlayersOnlyWhenSet) {
+    SetPlayerInputLimit(8 * 1024 * 1024);
+    const PlayerCommand video = VideoPlayerCommand(ProgramFolder("/opt/vsc"), "http://u:p@h:1/h264/c/temp.h264");
+    const PlayerCommand jpeg = JpegPlayerCommand(ProgramFolder("/opt/vsc"), "http://h/image/c?time=", true, 14);
+    SetPlayerInputLimit(0);
+    EXPECT_EQ(video.environment, (QStringList{"VSC_STREAM_PASSWORD=p", "VSC_PLAYER_INPUT_BYTES=8388608"}));
+    EXPECT_EQ(jpeg.environment, (QStringList{"VSC_PLAYER_INPUT_BYTES=8388608"}));
+    EXPECT_EQ(video.args, (QStringList{"-i", "http://u:***@h:1/h264/c/temp.h264"}));  // the command line keeps its shape
+    EXPECT_TRUE(JpegPlayerCommand(ProgramFolder("/opt/vsc"), "http://h/x", true, 14).environment.isEmpty());
+}
+
 TEST_F(Players, APlayerGetsItsPasswordOnlyInItsEnvironmentAndIsFoundByTheMaskedAddress) {
     // The player titles its window with the address of its command line.
     os.onStart = [this](const FakePlatform::Process& p) { os.addWindow(p.args.last(), p.pid); };

@@ -3,7 +3,9 @@
 // characters of the address (its password masked; the password comes in the
 // environment and is never on the command line or in the title); it shows only once
 // embedded, they play (two grabs differ), keep or stretch the picture, show a refusal,
-// reconnect, close on WM_DELETE_WINDOW and end with their parent.
+// reconnect, close on WM_DELETE_WINDOW and end with their parent. Against a peer that
+// sends without end they drop the connection at the input limit, say why on the
+// picture, connect again and stay within a bounded memory.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -19,6 +21,7 @@
 #include <unistd.h>
 
 #include "tests/support/testsupport.h"
+#include "tests/tools/players/endlesspeer.h"
 #include "tests/tools/players/playertestsupport.h"
 #include "tests/tools/players/rootmapwatch.h"
 #include "tests/tools/players/xwindows.h"
@@ -375,5 +378,76 @@ TEST_P(LumbraForms, FetchesKeepsOrStretchesAndCloses) {
 INSTANTIATE_TEST_SUITE_P(Forms, LumbraForms,
                          ::testing::Values(LumbraCase{"/image/cam2?time=", "-a", R"(/image/cam2\?time=\d{13})"},
                                            LumbraCase{"/image/cam1/w=320", "-s", R"(/image/cam1/w=320)"}));
+
+// A peer that sends without end: Lumbra gets a JPEG body that never ends, Korvex a raw
+// H.264 stream of nothing but 0xFF bytes (no start code, so never a picture).
+struct HostileCase {
+    PlayerLine line;
+    const char* head;
+    char fill;
+};
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.line.player; }
+
+class HostilePeer : public Players, public ::testing::WithParamInterface<HostileCase> {
+protected:
+    // The player's normal figure: its private memory while it plays the simulated
+    // camera (the most of a few samples).
+    qint64 normalFigure() {
+        const PlayerLine& line = GetParam().line;
+        QProcess* p = start(QString::fromLatin1(line.player), commandLine(line, masked(QString::fromLatin1(line.path))));
+        const xcb_window_t w = findWindow(masked(QString::fromLatin1(line.path)), p);
+        if (w == XCB_WINDOW_NONE) return 0;
+        embed(w, QSize(320, 240));
+        if (!waitUntil([&] { return count(SimHttpRequest::Kind::Image) >= 5 || m_server.streamCount() == 1; }, 10000))
+            return 0;
+        pause(1500);
+        qint64 most = 0;
+        for (int i = 0; i < 10; ++i, pause(100)) most = std::max(most, privateBytes(p->processId()));
+        endPlayer(p);
+        m_x->destroy(m_host);
+        m_host = XCB_WINDOW_NONE;
+        return most;
+    }
+};
+
+TEST_P(HostilePeer, DropsTheConnectionAtTheLimitSaysWhyReconnectsAndKeepsItsMemory) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
+    const HostileCase& c = GetParam();
+    const qint64 normal = normalFigure();
+    ASSERT_GT(normal, 0) << "the player did not play the simulated camera";
+
+    EndlessPeer peer(c.head, QByteArray(1024 * 1024, c.fill));
+    ASSERT_NE(peer.port(), 0);
+    const QString addr = masked(QString::fromLatin1(c.line.path), peer.port());
+    QProcess* p = start(QString::fromLatin1(c.line.player), commandLine(c.line, addr));
+    const xcb_window_t w = findWindow(addr, p);
+    ASSERT_NE(w, XCB_WINDOW_NONE);
+    embed(w, QSize(320, 240));
+    constexpr qint64 kLimit = 16 * 1024 * 1024;
+    qint64 peak = 0;
+    const bool reconnected = waitUntil([&] {
+        peak = std::max(peak, privateBytes(p->processId()));
+        // A player that keeps what it reads is failed early, before it takes the machine's memory.
+        return peer.connections() >= 3 || p->state() == QProcess::NotRunning || peak > normal + 512 * kLimit;
+    }, 30000);
+    EXPECT_TRUE(reconnected) << "connections: " << peer.connections();
+    EXPECT_GT(peer.bytesSent(), 2 * kLimit) << "the limit was never reached";
+    ASSERT_EQ(p->state(), QProcess::Running) << "the player ended";
+    std::printf("%s: normal %lld KB, peak %lld KB, %d connections\n", c.line.player, normal / 1024, peak / 1024,
+                peer.connections());
+    EXPECT_LE(peak, normal + 32 * 1024 * 1024) << "normal " << normal / 1024 << " KB, peak " << peak / 1024 << " KB";
+    EXPECT_TRUE(waitUntil([&] { return shareOfColour(m_x->grab(m_host), qRgb(0x50, 0x10, 0x10)) > 0.6; }, 5000))
+        << "the picture does not say why nothing is shown";
+    grab(w).save(artifactsDir() + QStringLiteral("/players-over-limit-%1.png").arg(QString::fromLatin1(c.line.player)));
+    closeAndExpectExit(w, p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Both, HostilePeer,
+    ::testing::Values(HostileCase{{"Korvex", "/h264/cam1/temp.h264", ""},
+                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n", '\xff'},
+                      HostileCase{{"Lumbra", "/image/cam1?time=", "-a -n 14"},
+                                  "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8", 'x'}));
 
 }  // namespace

@@ -33,13 +33,6 @@ bool passwordSpan(const QString& address, qsizetype* from, qsizetype* to) {
 }
 }  // namespace
 
-QRect fitRect(QSize image, QSize area, FitMode mode) {
-    if (image.isEmpty() || area.isEmpty()) return {};
-    if (mode == FitMode::Stretch) return QRect(QPoint(0, 0), area);
-    const QSize s = image.scaled(area, Qt::KeepAspectRatio);
-    return QRect(QPoint((area.width() - s.width()) / 2, (area.height() - s.height()) / 2), s);
-}
-
 QString maskedAddress(const QString& address) { return withPassword(address, QStringLiteral("***")); }
 
 QString withPassword(const QString& address, const QString& password) {
@@ -55,8 +48,6 @@ QString addressToOpen(const QString& given) {
     return withPassword(given, password);
 }
 
-QString refusedText() { return QStringLiteral("دسترسی به تصویر رد شد"); }
-
 PlayerWindow::PlayerWindow(const QString& address, FitMode mode)
     : m_caption(maskedAddress(address)), m_mode(mode) {
     setTitle(m_caption);
@@ -64,6 +55,7 @@ PlayerWindow::PlayerWindow(const QString& address, FitMode mode)
     // cell takes the wheel, the right click and the drops).
     setFlag(Qt::WindowTransparentForInput);
     resize(640, 480);
+    storeSize();  // pictures are decoded at this size until the window is first sized
 }
 
 QSize PlayerWindow::targetSize() const { return QSize(m_width.load(), m_height.load()); }
@@ -82,8 +74,6 @@ void PlayerWindow::postFrame(QImage frame) {
     m_posted = true;
     QCoreApplication::postEvent(this, new QEvent(kFrameEvent));
 }
-
-void PlayerWindow::postRefused() { postProblem(refusedText()); }
 
 void PlayerWindow::postProblem(const QString& text) {
     QMutexLocker lock(&m_mutex);

@@ -4,8 +4,9 @@
 // shows as a window of its own. It shows a dark picture with the stream address
 // (password masked) until the first frame arrives, then the newest frame scaled into
 // the window; a refused request (HTTP 401) shows "access refused" with the address
-// instead, and any other failure a line of its own (postProblem). Frames are handed over from the decoding thread with postFrame(); only the
-// newest one is kept. The window title is the address the player was given, with its
+// instead, and any other failure (a connection dropped at the input limit, an address
+// that does not play) a line of its own (postProblem). Frames are handed over from the
+// reading thread with postFrame(); only the newest one is kept. The window title is the address the player was given, with its
 // password masked: the console gives the address masked and finds the window by it.
 //
 // The password of the address comes in the environment (kPasswordVariable), which
@@ -21,12 +22,9 @@
 
 #include <atomic>
 
+#include "tools/players/common/framesink.h"
+
 namespace vsc::players {
-
-enum class FitMode { KeepAspect, Stretch };
-
-// Where a picture of size `image` is drawn in an area of size `area`.
-QRect fitRect(QSize image, QSize area, FitMode mode);
 
 // The environment variable that carries the password of the address.
 inline constexpr const char* kPasswordVariable = "VSC_STREAM_PASSWORD";
@@ -41,28 +39,24 @@ QString withPassword(const QString& address, const QString& password);
 // in place (the variable is removed from the environment then).
 QString addressToOpen(const QString& given);
 
-// What the window shows until the first picture, and after a refusal.
+// What the window shows until the first picture, and after a refusal or a problem.
 inline const QColor kWaitingColor(0x20, 0x20, 0x20);
 inline const QColor kRefusedColor(0x50, 0x10, 0x10);
-// "Access refused" in Persian, shown above the masked address.
-QString refusedText();
 
-class PlayerWindow : public QRasterWindow {
+class PlayerWindow : public QRasterWindow, public FrameSink {
     Q_OBJECT
 public:
     PlayerWindow(const QString& address, FitMode mode);
 
     // Size of the window in device pixels; safe from any thread.
-    QSize targetSize() const;
+    QSize targetSize() const override;
     // Hands over a new frame; safe from any thread. The newest frame wins.
-    void postFrame(QImage frame);
-    // The server refused the credentials (HTTP 401): the window says so until the
-    // next frame arrives. Safe from any thread.
-    void postRefused();
-    // The address cannot be played now: the window shows `text` above the address, on
-    // the refusal's colour, until the next frame arrives. Safe from any thread.
-    void postProblem(const QString& text);
-    FitMode fitMode() const { return m_mode; }
+    void postFrame(QImage frame) override;
+    // The address cannot be played now (postRefused: the server refused the
+    // credentials): the window shows `text` above the address, on the refusal's
+    // colour, until the next frame arrives. Safe from any thread.
+    void postProblem(const QString& text) override;
+    FitMode fitMode() const override { return m_mode; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,16 +7,16 @@
 // ADDRESS with its password masked, scaled to the window with its aspect ratio kept.
 // The console gives ADDRESS with "***" for the password and the password itself in
 // the environment variable VSC_STREAM_PASSWORD. The window is created unmapped (the
-// console maps it inside its cell). Opens the address again when the stream drops;
-// a refusal (HTTP 401), and any other reason the address does not play, is shown on
-// the picture in Persian (openfailure.h). Ends when its window is closed
+// console maps it inside its cell). Opens the address again when the stream drops,
+// also when it brought more than the input limit (VSC_PLAYER_INPUT_BYTES, 16 MiB by
+// default) without a picture; that, a refusal (HTTP 401), and any other reason the
+// address does not play, is shown on the picture in Persian (openfailure.h). Ends when its window is closed
 // (WM_DELETE_WINDOW) and when the process that started it ends.
-
-#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/players/common/guardedplayerapp.h"
 #include "tools/players/common/playerwindow.h"
 #include "tools/players/korvex/openfailure.h"
 #include "tools/players/korvex/streamreader.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     static int qtArgc = 1;
     static char qtName[] = "Korvex";
     static char* qtArgv[] = {qtName, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    PlayerApplication app(qtArgc, qtArgv);
 
     PlayerWindow window(given, FitMode::KeepAspect);
     window.create();  // not mapped: the console maps it inside its cell

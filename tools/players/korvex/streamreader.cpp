@@ -4,8 +4,9 @@
 #include <QUrl>
 
 #include <chrono>
+#include <cstdlib>
 
-#include "tools/players/common/playerwindow.h"
+#include "tools/players/common/framesink.h"
 #include "tools/players/korvex/openfailure.h"
 
 extern "C" {
@@ -43,10 +44,30 @@ struct Session {
     }
 };
 
+// A picture for libswscale to draw into: its unscaled converters write whole blocks of
+// pixels and so pass the end of a row whose width is not a multiple of their block (by
+// up to 64 bytes). Each row, the last one too, gets that much room after its pixels,
+// and rows start 64-byte aligned.
+constexpr qsizetype kRowRoom = 64;
+
+QImage pictureBuffer(QSize size) {
+    if (size.isEmpty()) return {};
+    const qsizetype stride = (qsizetype(size.width()) * 4 + kRowRoom + 63) / 64 * 64;
+    void* data = nullptr;
+    if (::posix_memalign(&data, 64, size_t(stride) * size_t(size.height())) != 0) return {};
+    QImage image(static_cast<uchar*>(data), size.width(), size.height(), stride, QImage::Format_RGB32,
+                 [](void* p) { std::free(p); }, data);
+    if (image.isNull()) std::free(data);
+    return image;
+}
+
 }  // namespace
 
-StreamReader::StreamReader(const QString& address, PlayerWindow* window)
-    : m_address(address.toUtf8()), m_window(window) {}
+StreamReader::StreamReader(const QString& address, FrameSink* sink, int64_t limit, Pace pace)
+    : m_address(address.toUtf8()),
+      m_sink(sink),
+      m_paced(pace == Pace::ByAddress && isLocalFile(m_address)),
+      m_budget(limit) {}
 
 StreamReader::~StreamReader() {
     if (m_thread.joinable()) {
@@ -57,7 +78,11 @@ StreamReader::~StreamReader() {
 
 void StreamReader::start() {
     m_thread = std::thread([this] {
-        run();
+        try {
+            run();
+        } catch (...) {
+            // Nothing may end the player from here; the window keeps its last picture.
+        }
         m_finished = true;
     });
 }
@@ -79,6 +104,16 @@ bool StreamReader::stop(int timeoutMs) {
 int StreamReader::interrupted(void* self) {
     auto* r = static_cast<StreamReader*>(self);
     if (r->m_stop) return 1;
+    // Called before every read from the network: what the connection has read so far
+    // counts against the budget (seeks do not count, only bytes read).
+    if (r->m_format && r->m_format->pb) {
+        const int64_t position = r->m_format->pb->bytes_read;
+        if (position > r->m_position) {
+            r->m_budget.take(position - r->m_position);
+            r->m_position = position;
+        }
+        if (r->m_budget.exceeded()) return 1;
+    }
     const int64_t deadline = r->m_openDeadline;
     return deadline != 0 && av_gettime_relative() > deadline ? 1 : 0;
 }
@@ -90,13 +125,18 @@ void StreamReader::pauseBeforeRetry(int ms) {
 
 void StreamReader::reportOpenFailure(int averror) {
     if (m_stop) return;  // stopped while opening: nothing failed
-    m_window->postProblem(OpenFailureText(averror));
+    m_sink->postProblem(OpenFailureText(averror));
 }
 
 void StreamReader::run() {
     int pauseMs = 500;
     while (!m_stop) {
-        const bool played = playOnce();
+        bool played = false;
+        try {
+            played = playOnce();
+        } catch (const std::exception&) {
+            // No memory for a picture, for instance: as a dropped connection.
+        }
         if (m_stop) break;
         pauseMs = played ? 500 : std::min(pauseMs * 2, 4000);
         pauseBeforeRetry(pauseMs);
@@ -107,6 +147,20 @@ bool StreamReader::playOnce() {
     Session s;
     s.format = avformat_alloc_context();
     if (!s.format) return false;
+    m_budget = InputBudget(m_budget.limit());
+    m_position = 0;
+    m_format = s.format;
+    // Whatever way this connection ends, the interrupt callback no longer looks at it.
+    struct Forget {
+        AVFormatContext*& format;
+        ~Forget() { format = nullptr; }
+    } forget{m_format};
+    // A connection cut at the input limit says so (instead of any other reason).
+    const auto overLimit = [&] {
+        if (!m_budget.exceeded()) return false;
+        m_sink->postProblem(overLimitText());
+        return true;
+    };
     s.format->interrupt_callback.callback = &StreamReader::interrupted;
     s.format->interrupt_callback.opaque = this;
 
@@ -121,8 +175,10 @@ bool StreamReader::playOnce() {
     if (r < 0) {
         m_openDeadline = 0;
         m_openStarted = 0;
-        reportOpenFailure(r);
-        return false;  // avformat_open_input freed the context
+        s.format = nullptr;  // avformat_open_input freed the context
+        m_format = nullptr;
+        if (!overLimit()) reportOpenFailure(r);
+        return false;
     }
     // A live raw H.264 stream names its codec at once; only containers that do not
     // (MPEG-TS and the like) are probed further, briefly.
@@ -134,8 +190,9 @@ bool StreamReader::playOnce() {
     }
     m_openDeadline = 0;
     m_openStarted = 0;
+    if (overLimit()) return false;
     if (index < 0) {
-        if (!m_stop) m_window->postProblem(NoVideoText());
+        if (!m_stop) m_sink->postProblem(NoVideoText());
         return false;
     }
     AVStream* stream = s.format->streams[index];
@@ -144,7 +201,7 @@ bool StreamReader::playOnce() {
 
     const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
     if (!decoder) {
-        m_window->postProblem(UnknownPictureText());
+        m_sink->postProblem(UnknownPictureText());
         return false;
     }
     s.codec = avcodec_alloc_context3(decoder);
@@ -156,7 +213,7 @@ bool StreamReader::playOnce() {
     s.frame = av_frame_alloc();
     if (!s.packet || !s.frame) return false;
 
-    const bool paced = isLocalFile(m_address);
+    const bool paced = m_paced;
     QImage buffers[2];
     int64_t clockStart = 0, ptsStart = AV_NOPTS_VALUE;
     bool shown = false;
@@ -166,7 +223,7 @@ bool StreamReader::playOnce() {
         if (f->sample_aspect_ratio.num > 0 && f->sample_aspect_ratio.den > 0)
             picture.setWidth(static_cast<int>(
                 int64_t(f->width) * f->sample_aspect_ratio.num / f->sample_aspect_ratio.den));
-        const QRect target = fitRect(picture, m_window->targetSize(), FitMode::KeepAspect);
+        const QRect target = fitRect(picture, m_sink->targetSize(), FitMode::KeepAspect);
         if (target.isEmpty()) return;
         s.scaler = sws_getCachedContext(s.scaler, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                                         target.width(), target.height(), AV_PIX_FMT_RGB32, SWS_BILINEAR,
@@ -181,7 +238,7 @@ bool StreamReader::playOnce() {
             for (QImage& b : buffers)
                 if (b.isNull() || b.isDetached()) { slot = &b; break; }
             if (!slot) return;  // the window holds every buffer: skip this picture
-            *slot = QImage(target.size(), QImage::Format_RGB32);
+            *slot = pictureBuffer(target.size());
             if (slot->isNull()) return;
         }
         QImage& image = *slot;
@@ -206,21 +263,29 @@ bool StreamReader::playOnce() {
                 wait -= step;
             }
         }
-        m_window->postFrame(image);
+        m_sink->postFrame(image);
         shown = true;
     };
 
     while (!m_stop) {
         r = av_read_frame(s.format, s.packet);
         if (r < 0) break;  // end of the stream, a drop or a time-out
+        if (m_budget.exceeded()) {
+            // What the parser held when the read was cut short comes out as one last
+            // packet: the stretch over the limit, which is not decoded.
+            av_packet_unref(s.packet);
+            break;
+        }
         if (s.packet->stream_index == index && avcodec_send_packet(s.codec, s.packet) >= 0) {
             while (!m_stop && avcodec_receive_frame(s.codec, s.frame) == 0) {
+                m_budget.picture();
                 show(s.frame);
                 av_frame_unref(s.frame);
             }
         }
         av_packet_unref(s.packet);
     }
+    overLimit();
     return shown;
 }
 

@@ -4,6 +4,10 @@
 // the best video stream with libavcodec, scales each picture to the window with
 // libswscale and hands it to the window. When the stream ends or fails it opens the
 // address again after a short pause, until it is stopped.
+//
+// A connection may not bring more than the input limit (inputlimit.h) without a
+// decoded picture, while it opens or while it plays: past it the connection is
+// dropped, the window says why and the address is opened again as after a drop.
 
 #include <QString>
 
@@ -11,13 +15,20 @@
 #include <cstdint>
 #include <thread>
 
+#include "tools/players/common/inputlimit.h"
+
+struct AVFormatContext;
+
 namespace vsc::players {
 
-class PlayerWindow;
+class FrameSink;
 
 class StreamReader {
 public:
-    StreamReader(const QString& address, PlayerWindow* window);
+    // paced: pictures are shown at the pace of their timestamps (a local file) rather
+    // than as fast as they arrive (a network stream); by default a local file is paced.
+    enum class Pace { ByAddress, AsTheyCome };
+    StreamReader(const QString& address, FrameSink* sink, int64_t limit = inputLimit(), Pace pace = Pace::ByAddress);
     ~StreamReader();
     StreamReader(const StreamReader&) = delete;
     StreamReader& operator=(const StreamReader&) = delete;
@@ -31,17 +42,29 @@ public:
     // detached and the process should end without further clean-up.
     bool stop(int timeoutMs);
 
+    // One connection, in the calling thread, until the stream ends, fails, passes the
+    // input limit or the reader is stopped: answers true when at least one picture was
+    // shown. The thread of start() runs it again and again.
+    bool playOnce();
+    // What the last connection read after its last picture (or from its start).
+    int64_t readSincePicture() const { return m_budget.sincePicture(); }
+
 private:
     void run();
-    // One connection: answers true when at least one picture was shown.
-    bool playOnce();
     void pauseBeforeRetry(int ms);
     // Puts on the picture why the address did not open (a libavformat error code).
     void reportOpenFailure(int averror);
     static int interrupted(void* self);
 
     QByteArray m_address;
-    PlayerWindow* m_window;
+    FrameSink* m_sink;
+    bool m_paced;
+    // The connection being read (reader thread only) and the budget of what it read
+    // since its last picture, counted from the bytes its input has read (m_position:
+    // the count when last looked at).
+    AVFormatContext* m_format = nullptr;
+    InputBudget m_budget;
+    int64_t m_position = 0;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finished{false};

@@ -8,17 +8,23 @@
 #include <QNetworkRequest>
 #include <QTimer>
 
-#include "tools/players/common/playerwindow.h"
+#include <exception>
 
 namespace vsc::players {
 
 namespace {
 constexpr int kTimeoutMs = 5000;
 constexpr int kRetryMs = 1000;  // pause after a failed request
+// What the network layer holds for an answer before the fetcher has read it.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
 }  // namespace
 
-JpegFetcher::JpegFetcher(const QString& address, int fps, PlayerWindow* window)
-    : m_address(address), m_intervalMs(std::max(1, 1000 / std::max(1, fps))), m_window(window) {
+JpegFetcher::JpegFetcher(const QString& address, int fps, FrameSink* sink, int64_t limit)
+    : m_address(address),
+      m_intervalMs(std::max(1, 1000 / std::max(1, fps))),
+      m_timeoutMs(kTimeoutMs),
+      m_sink(sink),
+      m_budget(limit) {
     const QUrl url(address);
     if (!url.userName().isEmpty() || !url.password().isEmpty())
         m_authorization = "Basic " + (url.userName(QUrl::FullyDecoded) + QLatin1Char(':') +
@@ -34,9 +40,20 @@ QUrl JpegFetcher::requestUrl(const QString& address, qint64 msecsSinceEpoch) {
     return url;
 }
 
+QImage JpegFetcher::decodePicture(const QByteArray& data, QSize area, FitMode mode) {
+    QByteArray bytes = data;  // shared, not copied
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // Decoding straight to the size shown saves memory and time.
+    const QRect target = fitRect(reader.size(), area, mode);
+    if (!target.isEmpty() && target.size() != reader.size()) reader.setScaledSize(target.size());
+    QImage image = reader.read();
+    if (!image.isNull() && image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
+    return image;
+}
+
 void JpegFetcher::start() {
-    m_network = new QNetworkAccessManager(this);
-    connect(m_network, &QNetworkAccessManager::finished, this, &JpegFetcher::onFinished);
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
     connect(m_timer, &QTimer::timeout, this, &JpegFetcher::tick);
@@ -52,43 +69,103 @@ void JpegFetcher::stop() {
 }
 
 void JpegFetcher::tick() {
-    if (m_reply || !m_network) return;
     if (m_failed && m_sinceError.elapsed() < kRetryMs) return;
+    fetch();
+}
+
+void JpegFetcher::fetch() {
+    if (m_reply) return;
+    if (!m_network) {
+        m_network = new QNetworkAccessManager(this);
+        connect(m_network, &QNetworkAccessManager::finished, this, &JpegFetcher::onFinished);
+    }
     QNetworkRequest request(requestUrl(m_address, QDateTime::currentMSecsSinceEpoch()));
     if (!m_authorization.isEmpty()) request.setRawHeader("Authorization", m_authorization);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    m_body.clear();
+    m_budget = InputBudget(m_budget.limit());
     m_reply = m_network->get(request);
+    // The answer is taken as it arrives, so the network layer never holds much of it.
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &JpegFetcher::onMetaData);
+    connect(m_reply, &QIODevice::readyRead, this, &JpegFetcher::onReadyRead);
+}
+
+void JpegFetcher::onMetaData() {
+    if (!m_reply || sender() != m_reply) return;
+    bool ok = false;
+    const qlonglong announced = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&ok);
+    if (ok && announced > m_budget.limit()) dropOverLimit();
+}
+
+void JpegFetcher::onReadyRead() {
+    if (!m_reply || sender() != m_reply) return;
+    try {
+        const QByteArray chunk = m_reply->readAll();  // at most the read buffer's size
+        if (!m_budget.take(chunk.size())) {
+            dropOverLimit();
+            return;
+        }
+        m_body += chunk;
+    } catch (const std::exception&) {
+        dropOverLimit();  // no memory for the answer: drop it as one over the limit
+    }
+}
+
+void JpegFetcher::dropOverLimit() {
+    QNetworkReply* reply = m_reply;
+    m_reply = nullptr;  // the finished signal of the abort finds it is no longer ours
+    m_body = QByteArray();
+    reply->abort();
+    m_sink->postProblem(overLimitText());
+    failed();
+    emit requestEnded();
+}
+
+void JpegFetcher::failed() {
+    m_failed = true;
+    m_sinceError.start();
 }
 
 void JpegFetcher::onFinished(QNetworkReply* reply) {
     reply->deleteLater();
     if (reply != m_reply) return;
     m_reply = nullptr;
+    try {
+        handleAnswer(reply);
+    } catch (const std::exception&) {
+        // No memory for the picture, for instance: a failed request like any other.
+        failed();
+    }
+    m_body = QByteArray();
+    emit requestEnded();
+}
+
+void JpegFetcher::handleAnswer(QNetworkReply* reply) {
     if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 401) {
-        m_failed = true;
-        m_sinceError.start();
-        m_window->postRefused();
+        failed();
+        m_sink->postRefused();
         return;
     }
-    QImage image;
-    if (reply->error() == QNetworkReply::NoError) {
-        QByteArray data = reply->readAll();
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader reader(&buffer);
-        // Decoding straight to the size shown saves memory and time.
-        const QRect target = fitRect(reader.size(), m_window->targetSize(), m_window->fitMode());
-        if (!target.isEmpty() && target.size() != reader.size()) reader.setScaledSize(target.size());
-        image = reader.read();
+    if (reply->error() != QNetworkReply::NoError) {
+        failed();
+        return;
     }
+    const QByteArray rest = reply->readAll();
+    if (!m_budget.take(rest.size())) {
+        m_sink->postProblem(overLimitText());
+        failed();
+        return;
+    }
+    m_body += rest;
+    const QImage image = decodePicture(m_body, m_sink->targetSize(), m_sink->fitMode());
     m_failed = image.isNull();
     if (m_failed) {
         m_sinceError.start();
         return;
     }
-    if (image.format() != QImage::Format_RGB32) image = image.convertToFormat(QImage::Format_RGB32);
-    m_window->postFrame(std::move(image));
+    m_sink->postFrame(image);
 }
 
 }  // namespace vsc::players

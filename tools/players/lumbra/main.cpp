@@ -7,16 +7,17 @@
 // top-level window whose title is ADDRESS with its password masked. The console gives
 // ADDRESS with "***" for the password and the password itself in the environment
 // variable VSC_STREAM_PASSWORD. The window is created unmapped (the console maps it
-// inside its cell); a refusal (HTTP 401) is shown on the picture. Ends when its window
-// is closed (WM_DELETE_WINDOW) and when the process that started it ends.
+// inside its cell); a refusal (HTTP 401) is shown on the picture, and so is an answer
+// dropped for passing the input limit (VSC_PLAYER_INPUT_BYTES, 16 MiB by default). Ends
+// when its window is closed (WM_DELETE_WINDOW) and when the process that started it ends.
 
-#include <QGuiApplication>
 #include <QThread>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "tools/players/common/guardedplayerapp.h"
 #include "tools/players/common/playerwindow.h"
 #include "tools/players/lumbra/jpegfetcher.h"
 
@@ -49,7 +50,7 @@ int main(int argc, char** argv) {
     static int qtArgc = 1;
     static char qtName[] = "Lumbra";
     static char* qtArgv[] = {qtName, nullptr};
-    QGuiApplication app(qtArgc, qtArgv);
+    PlayerApplication app(qtArgc, qtArgv);
 
     PlayerWindow window(given, fit == "-a" ? FitMode::KeepAspect : FitMode::Stretch);
     window.create();  // not mapped: the console maps it inside its cell
