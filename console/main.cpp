@@ -5,6 +5,7 @@
 #include <QLockFile>
 #include <QTextStream>
 
+#include "foundation/core/eventdispatcher.h"
 #include "admin/ui/adminpart.h"
 #include "admin/ui/serverwindowspart.h"
 #include "console/players/playermanager.h"
@@ -72,6 +73,7 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 int main(int argc, char** argv) {
     // Everything this program and its players create is the operator's alone.
     UseOwnerOnlyCreationMask();
+    UseQtEventDispatcher();
     GuardedApplication app(argc, argv);
     // Qt's own dialogs and menus in Persian, every window right to left.
     if (!vsc::ui::InstallPersianInterface())

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTimer>
 #include <QTableView>
+#include "foundation/core/eventdispatcher.h"
 #include "foundation/data/datasetmodel.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ QByteArray cameraListReply(int cameras) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int cameras = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10000;

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/core/eventdispatcher.h"
 #include "admin/ui/tform_vcsv.h"
 #include "bench/common/runtimedir.h"
 #include "tools/sim-server/simreports.h"
@@ -50,6 +51,7 @@ double pageChange(admin::ui::TForm_Vcsv& viewer, void (admin::ui::TForm_Vcsv::*c
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::useOwnRuntimeDir();
     QApplication app(argc, argv);

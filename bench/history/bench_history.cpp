@@ -10,6 +10,7 @@
 
 #include <cstdio>
 
+#include "foundation/core/eventdispatcher.h"
 #include "console/history/logtextmodel.h"
 
 using namespace vsc::console;
@@ -25,6 +26,7 @@ long residentKb() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("log12.log"));

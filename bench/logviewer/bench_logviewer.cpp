@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/core/eventdispatcher.h"
 #include "bench/common/runtimedir.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/db/localdatabase.h"
@@ -54,6 +55,7 @@ double openViewer(LocalDatabase& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     bench::useOwnRuntimeDir();
     QApplication app(argc, argv);

@@ -17,6 +17,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/core/eventdispatcher.h"
+
 namespace {
 
 struct Sample {
@@ -102,6 +104,7 @@ Sample measure(const QString& player, const QStringList& args, int count, int se
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("VSC_TEST_DISPLAY")) {
         std::printf("bench_players: no X display (VSC_TEST_DISPLAY); nothing measured\n");

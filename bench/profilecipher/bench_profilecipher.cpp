@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/core/eventdispatcher.h"
 #include "console/profile/profilecipher.h"
 
 using namespace vsc::console;
@@ -31,6 +32,7 @@ double trial(qsizetype bytes, int rounds, F&& f) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     const QString keyText = QStringLiteral("0123456789abcdef0123456789abcdef");
     std::printf("profile decryption beside Botan's Serpent/CBC/NoPadding (best of 7 alternating trials)\n");

@@ -21,6 +21,7 @@
 #include <vector>
 #include <cstdio>
 
+#include "foundation/core/eventdispatcher.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/textcodec.h"
@@ -53,6 +54,7 @@ QByteArray framed(const QByteArray& json) { return json + QByteArray(2, '\0'); }
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     Tdmvsc dm;

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/core/eventdispatcher.h"
 #include "bench/sessions/rawsession.h"
 #include "bench/sessions/servercerts.h"
 #include "foundation/core/sharedstate.h"
@@ -200,6 +201,7 @@ void printCosts(const char* what, const Costs& c, int per) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid()) return fail("no temporary folder");

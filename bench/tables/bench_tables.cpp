@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "foundation/core/eventdispatcher.h"
 #include "foundation/data/tdmvsc.h"
 
 using namespace vsc;
@@ -30,6 +31,7 @@ void report(const char* what, double ms, int rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     QCoreApplication app(argc, argv);
     constexpr int kServers = 128;
     constexpr int kRows = 100000;

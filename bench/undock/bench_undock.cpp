@@ -18,6 +18,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/core/eventdispatcher.h"
 #include "bench/common/screenpicture.h"
 #include "bench/common/wallbench.h"
 #include "console/ui/pagedocking.h"
@@ -90,6 +91,7 @@ double slowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::ma
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     const QByteArray display = bench::useTestDisplay("bench_undock");
     if (display.isEmpty()) return 0;
     QApplication app(argc, argv);

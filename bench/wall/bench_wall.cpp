@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "foundation/core/eventdispatcher.h"
 #include "bench/common/screenpicture.h"
 #include "bench/common/wallbench.h"
 #include "console/ui/tform_main.h"
@@ -133,6 +134,7 @@ double runKind(WallPart& wall, bench::ScreenPicture& screen, const bench::SimSer
 }  // namespace
 
 int main(int argc, char** argv) {
+    vsc::UseQtEventDispatcher();  // as the program does
     const QByteArray display = bench::useTestDisplay("bench_wall");
     if (display.isEmpty()) return 0;
     QApplication app(argc, argv);

@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "foundation/core/eventdispatcher.h"
+
 namespace vsc::test {
 
 namespace {
@@ -81,6 +83,7 @@ QString envPath(const char* name, const QString& fallback) {
 }  // namespace
 
 void prepareEnvironment(bool gui, bool x11) {
+    UseQtEventDispatcher();  // the event loop the program runs
     static QTemporaryDir runtimeDir;
     if (runtimeDir.isValid()) {
         ::chmod(runtimeDir.path().toLocal8Bit().constData(), 0700);

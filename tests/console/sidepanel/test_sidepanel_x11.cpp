@@ -39,8 +39,20 @@ TEST_F(ConsoleX11, TwoConnectedServersWithTheirCameras) {
 
     part->BtnLoginAllClick();
     clock->fire();
-    ASSERT_TRUE(waitForCameras("127.0.0.2"));
-    ASSERT_GE(part->serverItem("127.0.0.1"), 0);
+    // Both servers in, with their information; the camera list shown is that of the
+    // server whose camera reply came last, which the two connections do not order, so
+    // the second server is chosen until its cameras are there.
+    const auto listed = [&](const char* ip) {
+        const int i = part->serverItem(ip);
+        return i >= 0 && !part->ListBoxServers->info(i).isEmpty();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listed("127.0.0.1") && listed("127.0.0.2"); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            part->ListBoxServersItemClick(part->serverItem("127.0.0.2"));
+            return part->ListBoxCameras->findCaption("cam1") >= 0;
+        },
+        10000));
     QTest::qWait(200);
     EXPECT_TRUE(main->grab().save(shot("console-connecting.png")));  // busy while the run goes on
     clock->fire();  // the end of the run
