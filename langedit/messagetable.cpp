@@ -38,7 +38,10 @@ std::optional<int> NextMessageCode(LocalDatabase& db, const QString& lang) {
     const double top = highest.toDouble(&number);
     if (number && !(top >= std::numeric_limits<int>::min() && top < std::numeric_limits<int>::max()))
         return std::nullopt;
-    return highest.toInt() + 1;
+    // A fraction just under the last int rounds up to it.
+    const qint64 next = qint64(highest.toInt()) + 1;
+    if (next > std::numeric_limits<int>::max()) return std::nullopt;
+    return int(next);
 }
 
 QString NoNextMessageCodeText() {

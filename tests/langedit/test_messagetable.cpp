@@ -138,7 +138,9 @@ TEST_F(MessageRows, ALanguageAtTheHighestCodeHasNoNextCode) {
     ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (2147483647, 'top')")));
     ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (9223372036854775807, 'big')")));
     ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (2147483646, 'end')")));
+    ASSERT_TRUE(q.exec(QStringLiteral("insert into uts_errs (err_code, err_lang) values (2147483646.75, 'near')")));
     EXPECT_EQ(NextMessageCode(db, QStringLiteral("top")), std::nullopt);
+    EXPECT_EQ(NextMessageCode(db, QStringLiteral("near")), std::nullopt);  // it reads as the last int
     EXPECT_EQ(NextMessageCode(db, QStringLiteral("big")), std::nullopt);
     EXPECT_EQ(NextMessageCode(db, QStringLiteral("end")), 2147483647);
     ASSERT_TRUE(table.reload());
