@@ -9,6 +9,7 @@
 #include <botan/secmem.h>
 #include <botan/system_rng.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -45,11 +46,11 @@ std::unique_ptr<Botan::BlockCipher> serpentFor(const QByteArray& salt, const QSt
 
 // CBC over the whole blocks; a final partial block is XORed with the encryption of
 // the last whole ciphertext block (or of the vector).
-QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, const QByteArray& in, bool encrypt) {
+QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, QByteArrayView in, bool encrypt) {
     QByteArray out(in.size(), Qt::Uninitialized);
     uint8_t v[kBlock];
     std::memcpy(v, iv.constData(), kBlock);
-    const unsigned char* src = bytesOf(in);
+    const unsigned char* src = reinterpret_cast<const unsigned char*>(in.data());
     unsigned char* dst = bytesOf(out);
     const qsizetype whole = in.size() / kBlock * kBlock;
     uint8_t block[kBlock];
@@ -60,11 +61,16 @@ QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, const QByteA
             std::memcpy(v, dst + at, kBlock);
         }
     } else if (whole > 0) {
-        // Decryption does not chain: every whole block in one call (the cipher's
-        // parallel path), then each XORed with the ciphertext block before it.
-        cipher.decrypt_n(src, dst, static_cast<size_t>(whole / kBlock));
-        Botan::xor_buf(dst, v, kBlock);
-        Botan::xor_buf(dst + kBlock, src, static_cast<size_t>(whole - kBlock));
+        // Decryption does not chain: many whole blocks in one call (the cipher's
+        // parallel path), then each XORed with the ciphertext block before it, a
+        // stretch at a time so that both passes find the bytes in the cache.
+        constexpr qsizetype kStretch = 256 * kBlock;
+        for (qsizetype at = 0; at < whole; at += kStretch) {
+            const qsizetype n = std::min(kStretch, whole - at);
+            cipher.decrypt_n(src + at, dst + at, static_cast<size_t>(n / kBlock));
+            Botan::xor_buf(dst + at, at == 0 ? v : src + at - kBlock, kBlock);
+            Botan::xor_buf(dst + at + kBlock, src + at, static_cast<size_t>(n - kBlock));
+        }
         std::memcpy(v, src + whole - kBlock, kBlock);
     }
     const qsizetype rest = in.size() - whole;
@@ -125,7 +131,7 @@ std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QStr
     const QByteArray salt = file.left(kProfileSaltSize);
     const QByteArray iv = file.mid(kProfileSaltSize, kProfileIvSize);
     std::unique_ptr<Botan::BlockCipher> serpent = serpentFor(salt, keyText);
-    QByteArray plain = runCbc(*serpent, iv, file.mid(kProfileHeaderSize), false);
+    QByteArray plain = runCbc(*serpent, iv, QByteArrayView(file).sliced(kProfileHeaderSize), false);
     serpent->clear();
     return plain;
 }
