@@ -1,7 +1,11 @@
 #include "foundation/text/codepage.h"
 
+#include <QString>
+
 #include <array>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace vsc::codepage {
 
@@ -221,6 +225,48 @@ const std::array<ReverseEntry, 128>& reverseTable() {
     return table;
 }
 
+// How many bytes have their high bit set, eight at a time (most texts are ASCII
+// all through or nearly so).
+qsizetype highBytes(const char* p, qsizetype n) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    qsizetype high = 0, i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        // Each byte's high bit down to its lowest bit; the multiplication adds the
+        // eight bytes into the top one (at most 8, so nothing carries).
+        high += static_cast<qsizetype>((((w & kHighBits) >> 7) * 0x0101010101010101ULL) >> 56);
+    }
+    for (; i < n; ++i) high += static_cast<unsigned char>(p[i]) >> 7;
+    return high;
+}
+
+// Whether every character is ASCII, four at a time.
+bool allAscii(QStringView text) {
+    constexpr std::uint64_t kNonAscii = 0xFF80FF80FF80FF80ULL;
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & kNonAscii) return false;
+    }
+    for (; i < n; ++i)
+        if (p[i] >= 0x80) return false;
+    return true;
+}
+
+// The bytes of the Arabic block (U+0600 to U+06FF), where most non-ASCII text of
+// the program lies, looked up directly; 0 where the code page has none.
+constexpr std::array<unsigned char, 256> kArabicBytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 128; ++i)
+        if (kHigh[static_cast<size_t>(i)] >= 0x0600 && kHigh[static_cast<size_t>(i)] <= 0x06FF)
+            t[kHigh[static_cast<size_t>(i)] - 0x0600] = static_cast<unsigned char>(0x80 + i);
+    return t;
+}();
+
 }  // namespace
 
 QChar byteToChar(unsigned char b) {
@@ -231,6 +277,12 @@ bool encodeChar(QChar c, char* out) {
     const char16_t u = c.unicode();
     if (u < 0x80) {
         *out = static_cast<char>(u);
+        return true;
+    }
+    if (u >= 0x0600 && u <= 0x06FF) {
+        const unsigned char b = kArabicBytes[u - 0x0600];
+        if (b == 0) return false;
+        *out = static_cast<char>(b);
         return true;
     }
     const auto& rev = reverseTable();
@@ -263,6 +315,7 @@ QByteArray fromUnicode(QStringView text) {
         none.reserve(0);
         return none;
     }
+    if (allAscii(text)) return text.toLatin1();  // ASCII is the same in both
     QByteArray out(text.size(), Qt::Uninitialized);
     char* to = out.data();
     for (const QChar c : text) {
@@ -283,6 +336,7 @@ QString toUnicode(QByteArrayView bytes) {
         none.reserve(0);
         return none;
     }
+    if (highBytes(bytes.data(), bytes.size()) == 0) return QString::fromLatin1(bytes);  // ASCII
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (const char b : bytes) *to++ = kAllBytes[static_cast<unsigned char>(b)];
@@ -290,8 +344,7 @@ QString toUnicode(QByteArrayView bytes) {
 }
 
 QByteArray toUtf8(const QByteArray& bytes) {
-    qsizetype high = 0;
-    for (const char b : bytes) high += static_cast<unsigned char>(b) >> 7;
+    const qsizetype high = highBytes(bytes.constData(), bytes.size());
     if (high == 0) return bytes;
     QByteArray out(bytes.size() + 2 * high, Qt::Uninitialized);
     char* o = out.data();

@@ -239,7 +239,7 @@ QString MaskSecrets(const QString& text, UnpackedContents* contents) {
     QVarLengthArray<Member, 32> members;
     bool passwordChange = false;
     QString storage;
-    scanMembers(text, [&](const Member& m) {
+    scanMembers(QStringView(text), [&](const Member& m) {
         members.append(m);
         if (m.isString && !passwordChange && keyOf(text, m, &storage) == u"action" &&
             stringValue(text, m) == u"setPassword")

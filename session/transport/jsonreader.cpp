@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -247,10 +248,28 @@ private:
 
     // A string at m_p (its opening quote); false when it is not plain. *ascii tells
     // whether it has only bytes below 0x80; keys must (ascii null).
+    // Whether one of eight bytes stops a plain run of a string: a quote, a backslash,
+    // a control character or a byte from 0x7F on (each test exact for "any byte").
+    static bool stopsRun(std::uint64_t w) {
+        constexpr std::uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+        const auto zeroIn = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+        const std::uint64_t control = (w - ones * 0x20) & ~w & highs;
+        const std::uint64_t high = ((w + ones) | w) & highs;  // 0x7F and up
+        return (control | high | zeroIn(w ^ (ones * '"')) | zeroIn(w ^ (ones * '\\'))) != 0;
+    }
+
     bool readString(int* begin, int* length, bool* ascii) {
         const char* start = ++m_p;
         if (ascii) *ascii = true;
         while (m_p < m_end) {
+            // Plain printable ASCII, eight bytes at a time.
+            while (m_end - m_p >= 8) {
+                std::uint64_t w;
+                std::memcpy(&w, m_p, 8);
+                if (stopsRun(w)) break;
+                m_p += 8;
+            }
+            if (m_p >= m_end) break;
             const auto c = static_cast<unsigned char>(*m_p);
             if (c == '"') {
                 *begin = offset(start);
@@ -577,6 +596,11 @@ bool codePageBytesOf(const char* utf8, int size, QByteArray* out) {
     const auto* end = p + size;
     while (p < end) {
         char32_t cp = *p;
+        if (cp < 0x80) {  // ASCII is the same byte
+            *o++ = static_cast<char>(cp);
+            ++p;
+            continue;
+        }
         int n = 1;
         if (cp >= 0xF0) return false;  // beyond the BMP: not in the code page
         if (cp >= 0xE0) {

@@ -17,6 +17,16 @@ TEST(CodePage, BytesGoStraightToTheUtf8OfTheirCharacters) {
     for (int b = 0; b < 256; ++b) all += char(b);
     for (const QByteArray& bytes : {all, QByteArray("plain ascii {\"a\":1}\r\n"), QByteArray(), QByteArray("\xC1\xED x")})
         EXPECT_EQ(codepage::toUtf8(bytes), codepage::toUnicode(bytes).toUtf8()) << bytes.toHex().toStdString();
+    // One letter at every place of a mostly ASCII text (texts are looked at eight
+    // bytes, or four characters, at a time).
+    for (int at = 0; at < 20; ++at) {
+        QByteArray bytes(20, 'a');
+        bytes[at] = '\xC7';  // Alef
+        const QString text = codepage::toUnicode(bytes);
+        EXPECT_EQ(text.indexOf(QChar(0x0627)), at);
+        EXPECT_EQ(codepage::fromUnicode(text), bytes) << at;
+        EXPECT_EQ(codepage::toUtf8(bytes), text.toUtf8()) << at;
+    }
     const QByteArray ascii("{\"cmd\":\"status\"}");
     EXPECT_EQ(codepage::toUtf8(ascii).constData(), ascii.constData());  // not copied
 }

@@ -40,7 +40,11 @@ public:
             "\xD9\x85\xDB\x8C", "\xC2\x85", "\xC2\xA0", "\xEF\xBB\xBF", "\xE2\x80\xA8", "\xEF\xBF\xBD",
             "\xEF\xB7\x90", "\xF0\x9F\x98\x80", "\xC0\xAF", "\xED\xA0\x80", "\xD9", "\x85x", "\xF4\x90\x80\x80",
             "\xEF\xBF\xBE"};
-        return strings[next(28)];
+        // Runs of plain characters around it put each kind of byte at every place of
+        // the eight-byte words the reader skips through.
+        const QByteArray s = strings[next(28)];
+        if (next(2)) return s;
+        return QByteArray(int(next(18)), 'p') + s + QByteArray(int(next(10)), 'q');
     }
     QByteArray number() {
         static const char* numbers[] = {"0",   "-0",  "7",     "-12",  "007",  "1.5",  "-2.50", "1e3", "2E-2",
