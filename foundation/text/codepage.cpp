@@ -241,8 +241,19 @@ qsizetype highBytes(const char* p, qsizetype n) {
     return high;
 }
 
-// Whether every character is ASCII, four at a time.
-bool allAscii(QStringView text) {
+// The bytes of the Arabic block (U+0600 to U+06FF), where most non-ASCII text of
+// the program lies, looked up directly; 0 where the code page has none.
+constexpr std::array<unsigned char, 256> kArabicBytes = [] {
+    std::array<unsigned char, 256> t{};
+    for (int i = 0; i < 128; ++i)
+        if (kHigh[static_cast<size_t>(i)] >= 0x0600 && kHigh[static_cast<size_t>(i)] <= 0x06FF)
+            t[kHigh[static_cast<size_t>(i)] - 0x0600] = static_cast<unsigned char>(0x80 + i);
+    return t;
+}();
+
+}  // namespace
+
+bool isAscii(QStringView text) {
     constexpr std::uint64_t kNonAscii = 0xFF80FF80FF80FF80ULL;
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();
@@ -257,17 +268,7 @@ bool allAscii(QStringView text) {
     return true;
 }
 
-// The bytes of the Arabic block (U+0600 to U+06FF), where most non-ASCII text of
-// the program lies, looked up directly; 0 where the code page has none.
-constexpr std::array<unsigned char, 256> kArabicBytes = [] {
-    std::array<unsigned char, 256> t{};
-    for (int i = 0; i < 128; ++i)
-        if (kHigh[static_cast<size_t>(i)] >= 0x0600 && kHigh[static_cast<size_t>(i)] <= 0x06FF)
-            t[kHigh[static_cast<size_t>(i)] - 0x0600] = static_cast<unsigned char>(0x80 + i);
-    return t;
-}();
-
-}  // namespace
+bool isAscii(QByteArrayView bytes) { return highBytes(bytes.data(), bytes.size()) == 0; }
 
 QChar byteToChar(unsigned char b) {
     return b < 0x80 ? QChar(b) : QChar(kHigh[b - 0x80]);
@@ -315,7 +316,7 @@ QByteArray fromUnicode(QStringView text) {
         none.reserve(0);
         return none;
     }
-    if (allAscii(text)) return text.toLatin1();  // ASCII is the same in both
+    if (isAscii(text)) return text.toLatin1();  // ASCII is the same in both
     QByteArray out(text.size(), Qt::Uninitialized);
     char* to = out.data();
     for (const QChar c : text) {
@@ -336,7 +337,7 @@ QString toUnicode(QByteArrayView bytes) {
         none.reserve(0);
         return none;
     }
-    if (highBytes(bytes.data(), bytes.size()) == 0) return QString::fromLatin1(bytes);  // ASCII
+    if (isAscii(bytes)) return QString::fromLatin1(bytes);
     QString out(bytes.size(), Qt::Uninitialized);
     char16_t* to = reinterpret_cast<char16_t*>(out.data());
     for (const char b : bytes) *to++ = kAllBytes[static_cast<unsigned char>(b)];

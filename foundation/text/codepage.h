@@ -27,6 +27,11 @@ bool canEncode(QChar c);
 // (it then narrows to kReplacement).
 bool encodeBestFit(QChar c, char* out);
 
+// Whether every character, or every byte, is ASCII (the same in the code page, in
+// Latin-1 and in UTF-8). Looked at several at a time.
+bool isAscii(QStringView text);
+bool isAscii(QByteArrayView bytes);
+
 // Text to bytes; characters outside the code page take their best fit, or
 // kReplacement when they have none.
 QByteArray fromUnicode(QStringView text);

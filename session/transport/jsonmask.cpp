@@ -158,17 +158,6 @@ QString stringValue(QStringView s, const Member& m) {
     return unescape(s.mid(m.valueStart + 1, m.valueEnd - m.valueStart - 2));
 }
 
-bool isAscii(QStringView text) {
-    for (const QChar c : text)
-        if (c.unicode() >= 0x80) return false;
-    return true;
-}
-bool isAscii(QByteArrayView bytes) {
-    for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
-    return true;
-}
-
 char16_t lowerAscii(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c; }
 
 // name (ASCII) in lower case equals word (lower case) from position at on.
@@ -191,7 +180,7 @@ bool asciiSecretName(View name) {
 }
 
 bool secretName(QStringView name) {
-    if (!isAscii(name)) return IsSecretMemberName(name.toString());  // full case mapping
+    if (!codepage::isAscii(name)) return IsSecretMemberName(name.toString());  // full case mapping
     return asciiSecretName(name);
 }
 
@@ -203,7 +192,7 @@ bool holdsSecret(QByteArrayView text) {
     scanMembers(text, [&](const Member& m) {
         if (found) return;
         const QByteArrayView raw = text.sliced(m.keyStart, m.keyLength);
-        if (!m.keyEscaped && isAscii(raw)) {
+        if (!m.keyEscaped && codepage::isAscii(raw)) {
             found = asciiSecretName(raw);
         } else {
             const QString key = codepage::toUnicode(raw);
