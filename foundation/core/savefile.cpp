@@ -76,13 +76,15 @@ bool AtomicFileWriter::write(const char* data, qint64 size) {
 bool AtomicFileWriter::commit() {
     if (m_fd < 0) return fail(m_error ? m_error : EBADF);
     if (::fsync(m_fd) != 0) return fail(errno);
-    const int fd = m_fd;
-    m_fd = -1;
-    // The lock goes with the descriptor; the name is renamed at once.
-    if (::close(fd) != 0) return fail(errno);
+    // Renamed while the descriptor (and so the lock) is held: another copy's clean-up
+    // of leftovers never takes the file between the two steps.
     if (::rename(m_temporary.constData(), encoded(m_path).constData()) != 0) return fail(errno);
     m_temporary.clear();
+    const int fd = m_fd;
+    m_fd = -1;
+    const int closeError = ::close(fd) != 0 ? errno : 0;
     syncFolderOf(m_path);
+    if (closeError) return fail(closeError);
     return true;
 }
 
