@@ -231,7 +231,7 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     if (!connection.commit()) {
         const QSqlError failure = connection.lastError();
         connection.rollback();
-        return fail(error, DatabaseFailureText(db.fileName(), failure.nativeErrorCode().toInt() & 0xFF, failure.text()));
+        return fail(error, DatabaseFailureText(db.fileName(), SqliteCode(failure), failure.text()));
     }
     return true;
 }

@@ -322,19 +322,19 @@ void ProfileStore::ApplyProfileDefaults() {
     ui.UiFontSize = dpi >= 100 ? 10 + dpi / 96 : 10;
     ui.UiCharset = 0;
     s.RptRowH = 0;
-    s.MsgTime = 3;
+    s.MsgTime = kDefaultMsgTime;
     ui.UiLangCode = QStringLiteral("per");
     s.dMargin = 0;
     s.SaveUserLog = true;
     s.HintShow = true;
     s.ScaledBmp = true;
-    s.zFactor = 10;
+    s.zFactor = kDefaultZoomFactor;
     s.AutoLogin = false;
     s.IdleTime = 15;
     s.TourTime = 5;
     s.StreamTP = 0;
     s.dVideoTP = 0;
-    s.Videofps = 14;
+    s.Videofps = kDefaultVideofps;
     s.AddCamQ = true;
     s.VideoBtns = false;
     s.EmptyColor = 0x202020;
@@ -343,7 +343,7 @@ void ProfileStore::ApplyProfileDefaults() {
     s.strAudio = false;
     s.PacketTm = 10;
     s.clMxCPU = 80;
-    s.VideoWait = 10;
+    s.VideoWait = kDefaultVideoWait;
     s.tmp_Path = s.folder.tmpDir();
     m_window->showStreamKind(false);
 }

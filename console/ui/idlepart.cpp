@@ -11,6 +11,7 @@
 #include "console/ui/sidepanelpart.h"
 #include "console/ui/tform_main.h"
 #include "console/ui/tform_pass.h"
+#include "foundation/core/savefile.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
 #include "foundation/ui/buttons.h"
@@ -229,7 +230,7 @@ void IdlePart::ActTaskManClick() {
 
 QString IdlePart::TaskManagerFailedText() {
     // The commands in left-to-right isolates, so that they read as typed.
-    const auto ltr = [](const char* text) { return QChar(0x2066) + QString::fromLatin1(text) + QChar(0x2069); };
+    const auto ltr = [](const char* text) { return IsolatedPath(QString::fromLatin1(text)); };
     return QStringLiteral("مدیر برنامه باز نشد: فرمان آن روی این رایانه اجرا نمی شود. پیش فرض آن %1 و اگر نصب نباشد "
                           "%2 است؛ فرمانی را که نصب است در پرونده «vsc.conf»، بخش %3 و کلید %4 بنویسید.")
         .arg(ltr("gnome-system-monitor"), ltr("xterm -e top"), ltr("[platform]"), ltr("taskManagerCommand"));

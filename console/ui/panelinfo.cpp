@@ -5,14 +5,10 @@
 #include "console/ui/wallpart.h"
 #include "console/wall/wallgrid.h"
 #include "console/wall/walltables.h"
+#include "foundation/core/savefile.h"
 #include "foundation/ui/flaghint.h"
 
 namespace vsc::console {
-
-namespace {
-// Latin values keep their own order inside the right-to-left lines.
-QString isolated(const QString& text) { return QChar(0x2066) + text + QChar(0x2069); }
-}  // namespace
 
 bool ShowPanelInfo(TForm_Main& main, int tag) {
     WallPart* wall = main.part<WallPart>();
@@ -20,9 +16,9 @@ bool ShowPanelInfo(TForm_Main& main, int tag) {
     if (!panel) return false;
     PanelRow row;
     wall->tables().readPanel(PanelIdOfTag(tag), &row);
-    const QString caption = QStringLiteral("دوربین: ") + isolated(row.camera) + u'\n' + QStringLiteral("سرور: ") +
-                            isolated(row.server) + u'\n' + QStringLiteral("اندازه: ") +
-                            isolated(QStringLiteral("%1 x %2").arg(panel->width()).arg(panel->height()));
+    const QString caption = QStringLiteral("دوربین: ") + IsolatedPath(row.camera) + u'\n' + QStringLiteral("سرور: ") +
+                            IsolatedPath(row.server) + u'\n' + QStringLiteral("اندازه: ") +
+                            IsolatedPath(QStringLiteral("%1 x %2").arg(panel->width()).arg(panel->height()));
     vsc::ui::ShowFlagHint(caption, panel);
     return true;
 }

@@ -70,8 +70,8 @@ bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* e
 // The reason of a failed system call (an errno value) as a Persian line.
 QString SystemErrorText(int err);
 
-// A path inside a Persian line, isolated as left-to-right text so that its slashes
-// keep their places.
+// A path (or any Latin text: a command, an address) inside a Persian line, isolated
+// as left-to-right text so that its slashes and signs keep their places.
 QString IsolatedPath(const QString& path);
 // "The file PATH could not be saved: REASON", in Persian.
 QString SaveFailureText(const QString& path, const QString& reason);

@@ -38,10 +38,7 @@ void GeneralQuery::bindValue(const QString& placeholder, const QVariant& value) 
     m_bindings.append({placeholder, value});
 }
 
-namespace {
-// The primary result code of an SQLite error (the driver may give an extended one).
-int sqliteCode(const QSqlError& error) { return error.nativeErrorCode().toInt() & 0xFF; }
-}  // namespace
+int SqliteCode(const QSqlError& error) { return error.nativeErrorCode().toInt() & 0xFF; }
 
 bool GeneralQuery::run(const QString& statement, bool withBindings) {
     close();
@@ -54,14 +51,14 @@ bool GeneralQuery::run(const QString& statement, bool withBindings) {
     m_query = QSqlQuery(m_connection);
     if (!m_query.prepare(statement)) {
         m_error = m_query.lastError().text();
-        m_errorCode = sqliteCode(m_query.lastError());
+        m_errorCode = SqliteCode(m_query.lastError());
         return false;
     }
     if (withBindings)
         for (const auto& binding : m_bindings) m_query.bindValue(binding.first, binding.second);
     if (!m_query.exec()) {
         m_error = m_query.lastError().text();
-        m_errorCode = sqliteCode(m_query.lastError());
+        m_errorCode = SqliteCode(m_query.lastError());
         return false;
     }
     return true;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -77,5 +78,8 @@ private:
 // an identifier or a comment ends nothing. A last piece without ";" is kept when
 // it is not blank.
 QStringList splitSqlStatements(const QString& text);
+
+// The primary result code of an SQLite error (the driver may give an extended one).
+int SqliteCode(const QSqlError& error);
 
 }  // namespace vsc

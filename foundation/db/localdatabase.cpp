@@ -8,6 +8,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <string>
 
 #include "foundation/core/savefile.h"
@@ -90,7 +91,7 @@ bool LocalDatabase::open(const QString& databaseFile) {
     m_connection.setDatabaseName(databaseFile);
     if (!m_connection.open())
         return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text(),
-                    m_connection.lastError().nativeErrorCode().toInt() & 0xFF);
+                    SqliteCode(m_connection.lastError()));
     if (!registerSqlFunctions(m_connection)) {
         m_connection.close();
         return fail(QStringLiteral("cannot register the SQL functions on %1").arg(databaseFile), QString());
@@ -139,7 +140,7 @@ bool LocalDatabase::FillTableOfMsgs() {
     // One transaction: a seeding that fails part-way leaves the rows as they were.
     if (!m_connection.transaction())
         return fail(QStringLiteral("seeding the messages failed"), m_connection.lastError().text(),
-                    m_connection.lastError().nativeErrorCode().toInt() & 0xFF);
+                    SqliteCode(m_connection.lastError()));
     const auto failed = [this](const QString& what) {
         fail(what, m_query.errorText(), m_query.errorCode());
         m_query.clear();
@@ -165,7 +166,7 @@ bool LocalDatabase::FillTableOfMsgs() {
     if (!m_connection.commit()) {
         const QSqlError error = m_connection.lastError();
         m_connection.rollback();
-        return fail(QStringLiteral("seeding the messages failed"), error.text(), error.nativeErrorCode().toInt() & 0xFF);
+        return fail(QStringLiteral("seeding the messages failed"), error.text(), SqliteCode(error));
     }
     return true;
 }
@@ -221,8 +222,8 @@ OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
 
 QString DatabaseErrorText(int sqliteCode) {
     switch (sqliteCode) {
-    case SQLITE_FULL: return QStringLiteral("فضای خالی دیسک تمام شده است");
-    case SQLITE_IOERR: return QStringLiteral("در خواندن یا نوشتن دیسک خطا رخ داد");
+    case SQLITE_FULL: return SystemErrorText(ENOSPC);
+    case SQLITE_IOERR: return SystemErrorText(EIO);
     case SQLITE_READONLY:
     case SQLITE_PERM: return QStringLiteral("اجازه نوشتن در پایگاه داده داده نشده است");
     case SQLITE_CANTOPEN: return QStringLiteral("پرونده پایگاه داده باز نمی شود");
