@@ -82,13 +82,9 @@ int main(int argc, char** argv) {
     const QByteArray persian = QString::fromUtf16(u"\u0645\u062F\u06CC\u0631 \u0633\u0627\u0645\u0627\u0646\u0647").toUtf8();
     // The content as a server's JSON writer sends it: without the line breaks of the
     // packed form.
-    const auto onTheWire = [](QByteArray packed) {
-        packed.removeIf([](char c) { return c == '\r' || c == '\n'; });
-        return packed;
-    };
     const QByteArray info =
         QByteArray(R"({"cmd":"serverInfo","type":1,"status":0,"action":"info","content":")") +
-        onTheWire(PackContent(QByteArray(R"({"address":"127.0.0.1","hostname":"nvr-1","displayName":")") + persian +
+        WithoutLineBreaks(PackContent(QByteArray(R"({"address":"127.0.0.1","hostname":"nvr-1","displayName":")") + persian +
                     R"(","sarnelVersion":"3.2.1","ipext":"10.1.2.3","httpEnabled":true,"httpPort":8080})")) +
         "\"}";
 

@@ -351,4 +351,11 @@ qint64 DateTimeToUnixSeconds(double dt) {
     return static_cast<qint64>(r);
 }
 
+QByteArray WithoutLineBreaks(const QByteArray& bytes) {
+    if (!bytes.contains('\r') && !bytes.contains('\n')) return bytes;
+    QByteArray out = bytes;
+    out.removeIf([](char c) { return c == '\r' || c == '\n'; });
+    return out;
+}
+
 }  // namespace vsc

@@ -77,6 +77,8 @@ QString NormalizePersian(const QString& text);
 QString JoinLines(const QStringList& lines);
 // True when every character is 0-9 (the empty text too).
 bool IsAllDigits(const QString& text);
+// The bytes without their CR and LF (the bytes themselves when they have none).
+QByteArray WithoutLineBreaks(const QByteArray& bytes);
 // alphabet^length / rate * 0.5 in single precision (infinity when too large).
 double PasswordCrackSeconds(const QString& password, int rate);
 // The truncated value zero-padded to width; width zeros for values <= 0.

@@ -87,7 +87,6 @@ constexpr int kMsgPasswordNotValid = 12138;
 constexpr int kMsgCameraRightsSaved = 12147;
 constexpr int kMsgSettingsRecorded = 12160;
 constexpr int kMsgNoReportRows = 12178;
-constexpr int kMsgNotSaved = 12187;  // "ذخیره‌سازی پیغام در سوابق مقدور نیست"
 constexpr int kMsgCameraUpdated = 12189;
 constexpr int kMsgConnected = 12122;
 constexpr int kMsgOneTimePassword = 12144;

@@ -375,7 +375,7 @@ bool ReplyDispatcher::FillReportDataSet(const QByteArray& content, int Cnt) {
         written = SaveFileAtomically(file, text + "\r\n", &error);
         if (!written) {
             qWarning("report: cannot write %s", qPrintable(file));
-            messages().DispalyMessage(12187, QString(), QStringLiteral("\r\n") + SaveFailureText(file, error),
+            messages().DispalyMessage(kMsgNotSaved, QString(), QStringLiteral("\r\n") + SaveFailureText(file, error),
                                       kToastWarning);
         }
     }

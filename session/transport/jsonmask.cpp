@@ -205,7 +205,7 @@ bool holdsSecret(QByteArrayView text) {
 bool contentHoldsSecret(QStringView value, UnpackedContents* contents) {
     try {
         const QByteArray packed = codepage::fromUnicode(value);
-        const QByteArray unpacked = contents ? contents->unpack(packed) : UnpackContent(packed);
+        const QByteArray unpacked = UnpackContent(packed, contents);
         return holdsSecret(unpacked);
     } catch (const DecompressLimitError&) {
         return true;  // too large to look into: it is not logged

@@ -338,7 +338,7 @@ private:
         std::vector<int> table(size, -1);
         for (qsizetype i = 0; i < n; ++i) {
             const std::string_view key = keyOf(own[i]);
-            size_t at = qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size()))) & (size - 1);
+            size_t at = qHash(QByteArrayView(key.data(), static_cast<qsizetype>(key.size())), QHashSeed::globalSeed()) & (size - 1);
             for (; table[at] >= 0; at = (at + 1) & (size - 1))
                 if (keyOf(own[table[at]]) == key) return true;
             table[at] = static_cast<int>(i);

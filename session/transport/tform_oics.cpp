@@ -30,7 +30,6 @@ constexpr int kLogFlushMs = 90000;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
-constexpr int kMsgLogNotSaved = 12187;  // "ذخیره‌سازی پیغام در سوابق مقدور نیست"
 const QString kStateSeparator = QStringLiteral("  \u00BB  ");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -84,14 +83,6 @@ QStringList splitLines(const QString& text) {
     }
     if (start < n) lines.append(text.mid(start));
     return lines;
-}
-
-// A message's bytes without its line breaks (the message itself when it has none).
-QByteArray withoutLineBreaks(const QByteArray& frame) {
-    if (!frame.contains('\r') && !frame.contains('\n')) return frame;
-    QByteArray joined = frame;
-    joined.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    return joined;
 }
 
 QSslKey readPrivateKey(const QString& path, const QByteArray& passPhrase) {
@@ -455,7 +446,7 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
 }
 
 QByteArray TForm_Oics::unpackContent(const QByteArray& packed) {
-    return m_contents ? m_contents->unpack(packed) : UnpackContent(packed);
+    return session::UnpackContent(packed, m_contents);
 }
 
 void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
@@ -471,7 +462,7 @@ void TForm_Oics::handleMessage(int id, const QByteArray& frame) {
     // The text is read without its line breaks: the UTF-8 form of its code-page
     // characters for the parser (a message of plain ASCII is that already), the
     // characters themselves for the handler.
-    const QByteArray joined = withoutLineBreaks(frame);
+    const QByteArray joined = WithoutLineBreaks(frame);
     JsonIn message;
     QString error;
     if (!JsonIn::parseUtf8(codepage::toUtf8(joined), &message, &error)) {
@@ -533,10 +524,14 @@ void TForm_Oics::ShutdownSlot(int id) {
 
 bool TForm_Oics::SendPacket(const QString& sPkt, QSslSocket* sSock) {
     if (!sSock || sSock->state() != QAbstractSocket::ConnectedState) return false;
-    QByteArray bytes = codepage::fromUnicode(sPkt);
+    return SendPacketBytes(slotOfSocket(sSock), wireOf(sPkt), sPkt, sSock);
+}
+
+QByteArray TForm_Oics::wireOf(const QString& text) {
+    QByteArray bytes = codepage::fromUnicode(text);
     bytes.append('\0');  // the packet's own end
     bytes.append('\0');  // the line end
-    return SendPacketBytes(slotOfSocket(sSock), bytes, sPkt, sSock);
+    return bytes;
 }
 
 bool TForm_Oics::SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock) {
@@ -590,8 +585,7 @@ void TForm_Oics::RestartKeepAlive(int id) {
 
 void TForm_Oics::TimerMainTimer(int id) {
     if (!isConnected(id)) return;
-    const SessionSlot::KeepAlive& k = keepAliveOf(id);
-    if (!SendPacketBytes(id, k.wire, k.text, slot(id).sslSocket)) ShutdownSlot(id);
+    if (!SendStatusPacket(slot(id).sslSocket)) ShutdownSlot(id);
 }
 
 // ---- Traffic log ---------------------------------------------------------------------
@@ -625,8 +619,8 @@ void TForm_Oics::MemoMainChange(const QString& shownText, const QString& cutNote
     const qsizetype before = MemoLog.size();
     MemoLog.append(QStringLiteral("---------------------------"));
     const QString masked = MaskSecrets(shownText, m_contents);
-    // Nothing masked or cut: the lines are those of MemoMain.
-    if (cutNote.isEmpty() && masked.constData() == shownText.constData() && masked.size() == shownText.size())
+    // Nothing masked: the lines are those of MemoMain (which holds the cut note too).
+    if (masked.constData() == shownText.constData() && masked.size() == shownText.size())
         MemoLog.append(MemoMain);
     else
         MemoLog.append(splitLines(masked + cutNote));
@@ -657,7 +651,7 @@ void TForm_Oics::TimerLogTimer() {
     }
     if (m_logFailureShown) return;  // told once until the log is written again
     m_logFailureShown = true;
-    messages().DispalyMessage(kMsgLogNotSaved, QString(), kCrLf + failure, kToastWarning);
+    messages().DispalyMessage(kMsgNotSaved, QString(), kCrLf + failure, kToastWarning);
 }
 
 bool TForm_Oics::flushLog(QString* failure) {

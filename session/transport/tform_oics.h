@@ -45,6 +45,8 @@
 namespace vsc::session {
 
 inline constexpr int kMaxSlots = 128;
+// "ذخیره‌سازی پیغام در سوابق مقدور نیست": a log or file of the session not written.
+inline constexpr int kMsgNotSaved = 12187;
 
 class ServerHttp;
 class TForm_Oics;
@@ -319,6 +321,8 @@ private:
     bool SendPacketBytes(int id, const QByteArray& wire, const QString& text, QSslSocket* sSock);
     // The keep-alive of slot id, built from its server's row when it is not ready.
     const SessionSlot::KeepAlive& keepAliveOf(int id);
+    // A request's bytes on the wire: its text through the code page, then two NUL bytes.
+    static QByteArray wireOf(const QString& text);
     // Follows the changes of CDSServerInfo that the slots' keep-alives depend on.
     void watchServerRows();
     void serverRowChanged();

@@ -71,9 +71,7 @@ const SessionSlot::KeepAlive& TForm_Oics::keepAliveOf(int id) {
             .add(QStringLiteral("username"), k.user);
         k.text = o.toJson();
     }
-    k.wire = codepage::fromUnicode(k.text);
-    k.wire.append('\0');  // the packet's own end
-    k.wire.append('\0');  // the line end
+    k.wire = wireOf(k.text);
     return k;
 }
 

@@ -4,21 +4,10 @@
 
 namespace vsc::session {
 
-namespace {
-
-// A content as it unpacks: line breaks inside it are skipped like any other character
-// outside the Base64 alphabet, and the log sees them where the parsed message has none.
-QByteArray withoutBreaks(const QByteArray& packed) {
-    if (!packed.contains('\r') && !packed.contains('\n')) return packed;
-    QByteArray out = packed;
-    out.removeIf([](char c) { return c == '\r' || c == '\n'; });
-    return out;
-}
-
-}  // namespace
-
 QByteArray UnpackedContents::unpack(const QByteArray& content) {
-    const QByteArray packed = withoutBreaks(content);
+    // Line breaks inside a content are skipped like any other character outside the
+    // Base64 alphabet, and the log sees them where the parsed message has none.
+    const QByteArray packed = WithoutLineBreaks(content);
     const Entry* found = nullptr;
     for (const Entry& e : m_entries)
         if (e.packed == packed) {
@@ -29,7 +18,7 @@ QByteArray UnpackedContents::unpack(const QByteArray& content) {
         Entry e;
         e.packed = packed;
         try {
-            e.unpacked = UnpackContent(packed);
+            e.unpacked = vsc::UnpackContent(packed);
         } catch (const DecompressLimitError& error) {
             e.outcome = Outcome::PastLimit;
             e.error = error.what();
@@ -46,6 +35,10 @@ QByteArray UnpackedContents::unpack(const QByteArray& content) {
     case Outcome::PastLimit: throw DecompressLimitError(found->error);
     }
     return found->unpacked;
+}
+
+QByteArray UnpackContent(const QByteArray& content, UnpackedContents* contents) {
+    return contents ? contents->unpack(content) : vsc::UnpackContent(content);
 }
 
 }  // namespace vsc::session

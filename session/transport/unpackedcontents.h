@@ -33,4 +33,7 @@ private:
     QVarLengthArray<Entry, 2> m_entries;
 };
 
+// The content unpacked through contents when there are some, else on its own.
+QByteArray UnpackContent(const QByteArray& content, UnpackedContents* contents);
+
 }  // namespace vsc::session
