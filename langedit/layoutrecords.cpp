@@ -4,9 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-#include <algorithm>
-#include <limits>
-
+#include "foundation/core/wholenumber.h"
 #include "foundation/db/localdatabase.h"
 
 namespace vsc::langedit {
@@ -289,17 +287,11 @@ bool hasFormRecords(LocalDatabase& db, const QString& lang, const QString& proj,
     return found;
 }
 
-namespace {
-int heldToInt(qint64 n) {
-    return int(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-}  // namespace
-
 int loadedColumnIndex(int savedIndex, int savedCount, bool rtl) {
-    return rtl ? savedIndex : heldToInt(qint64(savedCount) - 1 - savedIndex);
+    return rtl ? savedIndex : ClampedInt(qint64(savedCount) - 1 - savedIndex);
 }
 
-int mirroredLeft(int parentWidth, int width, int left) { return heldToInt(qint64(parentWidth) - width - left); }
+int mirroredLeft(int parentWidth, int width, int left) { return ClampedInt(qint64(parentWidth) - width - left); }
 
 QList<ControlUpdate> planFormLoad(const QList<LayoutRecord>& rows, bool rtl) {
     QList<ControlUpdate> out;

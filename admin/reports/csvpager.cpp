@@ -86,15 +86,6 @@ void countRow(int, void* data) {
 
 bool IsGregorianDateText(const QString& text) { return text.size() == 15 && text.at(8) == QLatin1Char('-'); }
 
-QString PersianDateCell(const QString& text, int tz) {
-    if (text.isEmpty()) return text;
-    try {
-        return Greg2Pers(text, static_cast<qint16>(tz));
-    } catch (const DateConvertError&) {
-        return text;
-    }
-}
-
 bool CsvPager::open(const QString& fileName, QString* error) {
     close();
     m_fileName = fileName;

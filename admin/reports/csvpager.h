@@ -81,8 +81,5 @@ private:
 
 // True for a Gregorian date text "YYYYMMDD-HHNNSS" as the viewer tests it.
 bool IsGregorianDateText(const QString& text);
-// The cell in the Persian calendar (Greg2Pers); a cell that does not convert, and an
-// empty one, stay as they are.
-QString PersianDateCell(const QString& text, int tz);
 
 }  // namespace vsc::admin

@@ -1,8 +1,6 @@
 #include "admin/serverinfo/serverinfo.h"
 
-#include <algorithm>
-#include <limits>
-
+#include "foundation/core/wholenumber.h"
 #include "foundation/data/clientdataset.h"
 #include "session/transport/jsonreader.h"
 
@@ -82,7 +80,7 @@ GaugeFigures ServerGauges(ClientDataSet& servers, const QString& sIP) {
         g.memMax = r.fieldByName(QStringLiteral("host_totl")).asInteger();
         // The figures are the server's: their difference may leave the range of int.
         const qint64 used = qint64(g.memMax) - r.fieldByName(QStringLiteral("host_free")).asInteger();
-        g.memUsed = int(std::clamp<qint64>(used, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+        g.memUsed = ClampedInt(used);
     });
     return g;
 }

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 
 #include "foundation/messages/operatormessages.h"
 
@@ -12,10 +11,6 @@ namespace {
 // The spin edit's own limits: what a typed number may reach before the save checks it.
 constexpr int kTypedMax = 999999999;
 }  // namespace
-
-void MakeNumericEdit(QLineEdit* edit) {
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
-}
 
 RangeSpinEdit::RangeSpinEdit(int min, int max, QWidget* parent) : AdvSpinEdit(parent), m_min(min), m_max(max) {
     setRange(0, kTypedMax);

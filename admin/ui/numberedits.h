@@ -15,7 +15,7 @@ class QWidget;
 
 namespace vsc::admin::ui {
 
-void MakeNumericEdit(QLineEdit* edit);
+using vsc::ui::MakeNumericEdit;
 
 class RangeSpinEdit : public vsc::ui::AdvSpinEdit {
 public:

@@ -4,11 +4,11 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 
-#include "admin/reports/csvpager.h"
 #include "admin/ui/modalrun.h"
 #include "admin/ui/numberedits.h"
 #include "admin/users/userslogic.h"
 #include "console/ui/tform_pass.h"
+#include "foundation/calendar/datetexts.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/clientdataset.h"
 #include "foundation/data/datasetmodel.h"
@@ -463,7 +463,7 @@ void TForm_Uedt::BtnPassClick() {
     if (!m_editor.locateOrTell()) return;
     console::TForm_Pass dialog(this);
     dialog.sIP = sIP;
-    dialog.onuser = codepage::toUnicode(ToUtf8Text(NormalizePersian(m_editor.userName())));
+    dialog.onuser = m_editor.serverUserName();
     RunModal(dialog);
 }
 

@@ -13,9 +13,6 @@ namespace {
 
 bool yes(int code) { return messages().dbPrsDlg(code) == kAnswerYes; }
 
-// "on" of a request: the user name as server text.
-QString serverName(const QString& name) { return codepage::toUnicode(ToUtf8Text(NormalizePersian(name))); }
-
 }  // namespace
 
 QString UserGoneMessage(const QString& name) {
@@ -98,7 +95,7 @@ UserEditor::Result UserEditor::Save(session::TForm_Oics& oics, const QString& na
         m_users.post();
     }
     const QByteArray content = BuildUserContent(m_users, NormalizePersian(m_name), false);
-    return oics.SendUserEditMsg(sIP, content, serverName(m_name)) ? Result::Sent : Result::NotSent;
+    return oics.SendUserEditMsg(sIP, content, serverUserName()) ? Result::Sent : Result::NotSent;
 }
 
 UserEditor::Result UserEditor::Act(session::TForm_Oics& oics, Action action) {
@@ -128,5 +125,7 @@ UserEditor::Result UserEditor::Act(session::TForm_Oics& oics, Action action) {
     }
     return sent ? Result::Sent : Result::NotSent;
 }
+
+QString UserEditor::serverUserName() const { return codepage::toUnicode(ToUtf8Text(NormalizePersian(m_name))); }
 
 }  // namespace vsc::admin

@@ -67,6 +67,8 @@ public:
     bool insertMode() const { return m_insert; }
     // The user the editor is bound to (empty for a new user until it is saved).
     QString userName() const { return m_name; }
+    // The user name as the server's text ("on" of a request, the password dialog's user).
+    QString serverUserName() const;
 
     // The value shown for a field of CDSUsersInfo: the operator's change, else the
     // row's value when loaded (a new user's defaults). An invalid QVariant when none.

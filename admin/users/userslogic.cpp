@@ -294,9 +294,7 @@ UserEditorState EditorState(bool isRoot, bool userIsAdmin, const QString& status
 
 bool IsWholeNumberText(const QString& text) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
-    for (const QChar c : t)
-        if (c < u'0' || c > u'9') return false;
+    if (t.isEmpty() || !IsAllDigits(t)) return false;
     bool ok = false;
     t.toInt(&ok);
     return ok;

@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QPainter>
-#include <QRegularExpressionValidator>
 
 #include "console/profile/profilestore.h"
 #include "console/settings/kioskswitch.h"
@@ -273,7 +272,7 @@ AdvEdit* TForm_Sets::numberEdit(QWidget* page, const QString& name, const QStrin
     e->setGeometry(x + 100 - kNumberWidth, y, kNumberWidth, 34);
     e->setLabelCaption(caption);
     e->editLabel().setPosition(AttachedLabel::lpRightCenter);
-    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), e));
+    MakeNumericEdit(e);
     return e;
 }
 

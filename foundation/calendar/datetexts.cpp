@@ -125,4 +125,13 @@ QString GetMonthName(int month, int kind) {
     return QString::fromUtf16(names[kind][month - 1]);
 }
 
+QString PersianDateCell(const QString& text, int tz) {
+    if (text.isEmpty()) return text;
+    try {
+        return Greg2Pers(text, static_cast<qint16>(tz));
+    } catch (const DateConvertError&) {
+        return text;
+    }
+}
+
 }  // namespace vsc

@@ -27,6 +27,9 @@ struct DateConvertError : std::runtime_error {
 // valid (Gregorian years 1 to 9999), or when the shifted moment lies outside
 // 1 Farvardin 1 .. 9999-12-31.
 QString Greg2Pers(const QString& iDate, qint16 tz);
+// A server's or a report's date in the Persian calendar (Greg2Pers); a text that does
+// not convert, and an empty one, are shown as they are.
+QString PersianDateCell(const QString& text, int tz);
 
 // The inverse: Persian "YYYY/MM/DD-HH:MM:SS" (characters 5, 8 and 11 are not read)
 // shifted back by tz minutes, as Gregorian "YYYYMMDD-HHMMSS". Throws DateConvertError:

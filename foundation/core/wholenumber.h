@@ -10,6 +10,7 @@
 #include <cmath>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <concepts>
 #include <limits>
 #include <optional>
@@ -34,6 +35,12 @@ template <std::integral T>
 std::optional<T> WholeInteger(double d) {
     if (!std::isfinite(d) || d != std::trunc(d)) return std::nullopt;
     return TruncatedInteger<T>(d);
+}
+
+// A whole number of a wider type (a sum or difference of outside figures) as the
+// nearest int.
+inline int ClampedInt(qint64 n) {
+    return static_cast<int>(std::clamp<qint64>(n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace vsc

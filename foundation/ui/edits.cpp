@@ -3,12 +3,17 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
 #include "foundation/ui/component.h"
 
 namespace vsc::ui {
+
+void MakeNumericEdit(QLineEdit* edit) {
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+}
 
 namespace {
 class ItemHeightDelegate : public QStyledItemDelegate {

@@ -19,6 +19,10 @@ class QToolButton;
 
 namespace vsc::ui {
 
+// A box that takes only digits as the operator types (a value the program puts in
+// shows as it is).
+void MakeNumericEdit(QLineEdit* edit);
+
 class Edit : public QLineEdit {
     Q_OBJECT
     Q_CLASSINFO("ComponentClass", "TEdit")

@@ -310,12 +310,7 @@ void ReplyDispatcher::AcceptedLogin(int slot, const QString& ip, const JsonIn& m
     // The password's expiry in the Persian calendar; a text that does not convert is
     // shown as it came.
     const QString expires = message.object(QStringLiteral("password")).text(QStringLiteral("expires"));
-    QString expiry;
-    try {
-        expiry = Greg2Pers(expires, static_cast<qint16>(mainState().clzone));
-    } catch (const DateConvertError&) {
-        expiry = expires;
-    }
+    const QString expiry = PersianDateCell(expires, mainState().clzone);
     toast(kMsgConnected, ip, kCrLf + ip + kCrLf + QStringLiteral(" Expiry:") + expiry, kToastInfo);
 
     ClockCheck(ip);

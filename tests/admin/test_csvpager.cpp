@@ -11,6 +11,7 @@
 
 #include "admin/reports/csvexport.h"
 #include "admin/reports/csvpager.h"
+#include "foundation/calendar/datetexts.h"
 #include "tools/sim-server/simreports.h"
 
 using namespace vsc;
