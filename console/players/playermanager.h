@@ -31,6 +31,7 @@
 
 #include "foundation/core/programfolder.h"
 #include "foundation/platform/platform.h"
+#include "tools/players/common/inputlimit.h"
 
 namespace vsc::console {
 
@@ -40,7 +41,7 @@ inline constexpr const char* kPlayerPasswordVariable = "VSC_STREAM_PASSWORD";
 // The environment variable that hands a player its input limit (bytes of a picture,
 // or of a stream without a picture, before it drops the connection), and the key of
 // "vsc.conf" it comes from. Without the key the players keep their own default, 16 MiB.
-inline constexpr const char* kPlayerInputLimitVariable = "VSC_PLAYER_INPUT_BYTES";
+inline constexpr const char* kPlayerInputLimitVariable = players::kInputLimitVariable;
 inline constexpr const char* kPlayerInputLimitKey = "limits/playerInputBytes";
 // The limit handed to the players started from now on; 0 or less: none (their default).
 void SetPlayerInputLimit(qint64 bytes);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "console/profile/profilecipher.h"
 #include "console/profile/profilestore.h"
 #include "foundation/core/savefile.h"
 #include "foundation/messages/operatormessages.h"
@@ -16,27 +17,16 @@ constexpr int kMsgRestored = 12196;
 }  // namespace
 
 bool CopyFileReplacing(const QString& source, const QString& target, QString* error) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
+    // A profile's files are small: read whole, then saved as any other file.
+    const std::optional<QByteArray> bytes = ReadWholeFile(source);
+    if (!bytes) {
         if (error) *error = QStringLiteral("خواندن پرونده %1 ممکن نشد").arg(IsolatedPath(source));
         return false;
     }
-    AtomicFileWriter out(target);
-    const auto failed = [&] {
-        if (error) *error = SaveFailureText(target, out.errorString());
-        return false;
-    };
-    if (!out.open()) return failed();
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(64 * 1024);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
-            out.cancel();
-            if (error) *error = QStringLiteral("خواندن پرونده %1 ممکن نشد").arg(IsolatedPath(source));
-            return false;
-        }
-        if (!out.write(chunk)) return failed();
-    }
-    return out.commit() || failed();
+    QString reason;
+    if (SaveFileAtomically(target, *bytes, &reason)) return true;
+    if (error) *error = SaveFailureText(target, reason);
+    return false;
 }
 
 ProfileBackup::ProfileBackup(const QString& stem, const QString& programFolder, ProfileStore* store)

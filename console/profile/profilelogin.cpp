@@ -9,6 +9,7 @@
 #include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
+#include "foundation/text/codepage.h"
 
 namespace vsc::console {
 
@@ -19,11 +20,7 @@ constexpr int kMsgCreateProfile = 12107;
 constexpr int kMsgRootRefused = 12173;
 }  // namespace
 
-bool IsProfileText(const QString& text) {
-    for (const QChar c : text)
-        if (c.unicode() > 127) return false;
-    return true;
-}
+bool IsProfileText(const QString& text) { return codepage::isAscii(text); }
 
 QString ProfileNameRefusedText() {
     return QStringLiteral(

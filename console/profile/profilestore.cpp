@@ -148,9 +148,9 @@ bool ProfileStore::saveFile(const QString& path, const QByteArray& bytes) {
     return false;
 }
 
-void ProfileStore::saveLastLoginLine() {
+void ProfileStore::saveLastLoginLine(QStringList& failures) {
     QString error;
-    if (!writeLastLoginLine(&error)) m_saveFailures.append(SaveFailureText(LastLoginFile(mainState().folder), error));
+    if (!writeLastLoginLine(&error)) failures.append(SaveFailureText(LastLoginFile(mainState().folder), error));
 }
 
 void ProfileStore::reportDamaged(const QString& path, const QString& consequence) {
@@ -236,9 +236,7 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
 
         if (result) {
             loadServerList(usr, keyText);
-            QString error;
-            if (!writeLastLoginLine(&error))
-                m_loadReport.append(SaveFailureText(LastLoginFile(s.folder), error));
+            saveLastLoginLine(m_loadReport);
         }
     }
 
@@ -281,7 +279,7 @@ bool ProfileStore::SaveUserConfig(const QString& hPass) {
 
     const QString keyText = Md5HexLower(hPass);
     bool ok = saveFile(stem + QStringLiteral(".ini"), EncryptProfileBytes(textFileLine(json), keyText));
-    saveLastLoginLine();
+    saveLastLoginLine(m_saveFailures);
     ok = saveServerListFile(keyText) && ok;
     return ok;
 }
@@ -309,7 +307,7 @@ bool ProfileStore::saveServerListFile(const QString& keyText) {
     else
         plain = textFileLine(lastLoginLine());
     const bool ok = saveFile(mainState().logUSRi + QStringLiteral(".usr"), EncryptProfileBytes(plain, keyText));
-    saveLastLoginLine();
+    saveLastLoginLine(m_saveFailures);
     return ok;
 }
 

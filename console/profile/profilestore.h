@@ -116,7 +116,7 @@ public:
 private:
     bool saveFile(const QString& path, const QByteArray& bytes);
     bool saveServerListFile(const QString& keyText);
-    void saveLastLoginLine();
+    void saveLastLoginLine(QStringList& failures);
     // Loads the server list of a profile whose key is known; a damaged one is reported.
     void loadServerList(const QString& usr, const QString& keyText);
     // Keeps a damaged file aside and adds it to the load report with what follows.
