@@ -31,6 +31,7 @@ bool isLocalFile(const QByteArray& address) {
 
 struct Session {
     AVFormatContext* format = nullptr;
+    AVIOContext* input = nullptr;  // the connection, when it is ours (see playOnce)
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -41,6 +42,7 @@ struct Session {
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+        avio_closep(&input);
     }
 };
 
@@ -106,8 +108,8 @@ int StreamReader::interrupted(void* self) {
     if (r->m_stop) return 1;
     // Called before every read from the network: what the connection has read so far
     // counts against the budget (seeks do not count, only bytes read).
-    if (r->m_format && r->m_format->pb) {
-        const int64_t position = r->m_format->pb->bytes_read;
+    if (r->m_input) {
+        const int64_t position = r->m_input->bytes_read;
         if (position > r->m_position) {
             r->m_budget.take(position - r->m_position);
             r->m_position = position;
@@ -149,12 +151,11 @@ bool StreamReader::playOnce() {
     if (!s.format) return false;
     m_budget = InputBudget(m_budget.limit());
     m_position = 0;
-    m_format = s.format;
     // Whatever way this connection ends, the interrupt callback no longer looks at it.
     struct Forget {
-        AVFormatContext*& format;
-        ~Forget() { format = nullptr; }
-    } forget{m_format};
+        AVIOContext*& input;
+        ~Forget() { input = nullptr; }
+    } forget{m_input};
     // A connection cut at the input limit says so (instead of any other reason).
     const auto overLimit = [&] {
         if (!m_budget.exceeded()) return false;
@@ -170,13 +171,24 @@ bool StreamReader::playOnce() {
     av_dict_set(&options, "fflags", "nobuffer", 0);
     m_openStarted = av_gettime_relative();
     m_openDeadline = m_openStarted + kOpenTimeoutUs;
-    int r = avformat_open_input(&s.format, m_address.constData(), nullptr, &options);
+    // The connection is opened here rather than by libavformat, so that it stays ours
+    // until the session ends: the callback counts what it reads from the start, and a
+    // failed opening cannot free it while the callback may still look at it. Addresses
+    // libavformat reads without a connection of its own (RTSP) are left to it.
+    int r = avio_open2(&s.input, m_address.constData(), AVIO_FLAG_READ, &s.format->interrupt_callback, &options);
+    if (r >= 0) {
+        s.format->pb = s.input;
+        s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        m_input = s.input;
+    }
+    if (r >= 0 || r == AVERROR_PROTOCOL_NOT_FOUND) {
+        r = avformat_open_input(&s.format, m_address.constData(), nullptr, &options);
+        if (r < 0) s.format = nullptr;  // avformat_open_input freed the context
+    }
     av_dict_free(&options);
     if (r < 0) {
         m_openDeadline = 0;
         m_openStarted = 0;
-        s.format = nullptr;  // avformat_open_input freed the context
-        m_format = nullptr;
         if (!overLimit()) reportOpenFailure(r);
         return false;
     }

@@ -17,7 +17,7 @@
 
 #include "tools/players/common/inputlimit.h"
 
-struct AVFormatContext;
+struct AVIOContext;
 
 namespace vsc::players {
 
@@ -61,8 +61,9 @@ private:
     bool m_paced;
     // The connection being read (reader thread only) and the budget of what it read
     // since its last picture, counted from the bytes its input has read (m_position:
-    // the count when last looked at).
-    AVFormatContext* m_format = nullptr;
+    // the count when last looked at). An RTSP stream has no such input (libavformat
+    // reads RTP itself) and is bounded only by libavformat's own limits.
+    AVIOContext* m_input = nullptr;
     InputBudget m_budget;
     int64_t m_position = 0;
     std::thread m_thread;
