@@ -229,7 +229,7 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     if (!connection.commit()) {
         const QSqlError failure = connection.lastError();
         connection.rollback();
-        return fail(error, DatabaseFailureText(db.fileName(), SqliteCode(failure), failure.text()));
+        return fail(error, DatabaseFailureText(db, failure));
     }
     return true;
 }
@@ -389,9 +389,9 @@ std::optional<int> AutoFlip(LocalDatabase& db, const LayoutKey& start, const QSt
         if (error) *error = reason;
         return std::nullopt;
     };
-    if (!connection.transaction()) return failed(connection.lastError().text());
+    if (!connection.transaction()) return failed(DatabaseFailureText(db, connection.lastError()));
     q.setText(QStringLiteral("update uts_lngs set lng_pwith = 0 where lng_pwith > 800"));
-    if (!q.execute()) return failed(q.errorText());
+    if (!q.execute()) return failed(DatabaseFailureText(db, q));
 
     struct Row {
         LayoutKey key;
@@ -400,7 +400,7 @@ std::optional<int> AutoFlip(LocalDatabase& db, const LayoutKey& start, const QSt
     QList<Row> rows;
     q.setText(QStringLiteral("select lng_code, lng_proj, lng_form, lng_name, lng_scmp, lng_left, lng_with, lng_pwith "
                              "from uts_lngs order by lng_code, lng_proj, lng_form, lng_name, lng_scmp"));
-    if (!q.open()) return failed(q.errorText());
+    if (!q.open()) return failed(DatabaseFailureText(db, q));
     while (q.next()) {
         rows.append({{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                       q.value(4).toString()},
@@ -424,11 +424,11 @@ std::optional<int> AutoFlip(LocalDatabase& db, const LayoutKey& start, const QSt
         q.bindValue(QStringLiteral(":form"), textValue(r.key.lng_form));
         q.bindValue(QStringLiteral(":name"), textValue(r.key.lng_name));
         q.bindValue(QStringLiteral(":scmp"), textValue(r.key.lng_scmp));
-        if (!q.execute()) return failed(q.errorText());
+        if (!q.execute()) return failed(DatabaseFailureText(db, q));
         ++mirrored;
     }
     q.close();
-    if (!connection.commit()) return failed(connection.lastError().text());
+    if (!connection.commit()) return failed(DatabaseFailureText(db, connection.lastError()));
     return mirrored;
 }
 

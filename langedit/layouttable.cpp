@@ -54,7 +54,7 @@ bool LayoutTable::reload() {
                   .arg(QLatin1String(kLayoutRecordColumns)));
     const bool ok = q.open();
     while (ok && q.next()) m_rows.append(layoutRecordAt(q));
-    if (!ok) m_error = q.errorText();
+    if (!ok) m_error = DatabaseFailureText(m_db, q);
     q.close();
     endResetModel();
     return ok;
@@ -115,7 +115,7 @@ bool LayoutTable::setData(const QModelIndex& index, const QVariant& value, int r
     q.bindValue(QStringLiteral(":name"), r.lng_name.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_name));
     q.bindValue(QStringLiteral(":scmp"), r.lng_scmp.isEmpty() ? QVariant(QStringLiteral("")) : QVariant(r.lng_scmp));
     const bool ok = q.execute();
-    if (!ok) m_error = q.errorText();
+    if (!ok) m_error = DatabaseFailureText(m_db, q);
     q.close();
     if (!ok) return false;
     LayoutRecord& w = m_rows[index.row()];

@@ -75,7 +75,7 @@ bool MessageTable::reload() {
         r.kind = q.value(3);
         m_rows.append(r);
     }
-    if (!ok) m_error = q.errorText();
+    if (!ok) m_error = DatabaseFailureText(m_db, q);
     q.close();
     endResetModel();
     if (wasEditing) emit editingChanged(false);
@@ -215,8 +215,8 @@ int MessageTable::appendMessage(const QString& langText) {
     const std::optional<QString> lang = acceptedLanguageCode(langText);
     const std::optional<int> code = NextMessageCode(m_db, lang.value_or(QString()));
     if (!code) {
-        const QString why = m_db.QueryGeneral().errorText();
-        fail(why.isEmpty() ? NoNextMessageCodeText() : why);
+        const GeneralQuery& q = m_db.QueryGeneral();
+        fail(q.errorText().isEmpty() ? NoNextMessageCodeText() : DatabaseFailureText(m_db, q));
         return -1;
     }
     if (!lang) {

@@ -110,6 +110,10 @@ QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& 
 inline QString DatabaseFailureText(const LocalDatabase& db, const GeneralQuery& q) {
     return DatabaseFailureText(db.fileName(), q.errorCode(), q.errorText());
 }
+// The same for the connection's own error (a transaction that did not start or end).
+inline QString DatabaseFailureText(const LocalDatabase& db, const QSqlError& error) {
+    return DatabaseFailureText(db.fileName(), SqliteCode(error), error.text());
+}
 // The question when the local database is damaged: the file, that it is kept aside, and
 // what only it held (not in a new database).
 QString DamagedDatabaseQuestion(const QString& file);
