@@ -91,10 +91,14 @@ void CalendarState::browseMonth(int delta) {
     selectDay(cal::toDayNumber(m_kind, year, month, day));
 }
 
-QList<int> CalendarState::weekNumbers() const {
+qint64 CalendarState::gridStart() const {
     const CalendarDate shown = shownDate();
     const qint64 first = cal::toDayNumber(m_kind, shown.year, shown.month, 1);
-    const qint64 start = first - cal::weekdayFromSaturday(first);
+    return first - cal::weekdayFromSaturday(first);  // the Saturday on or before the 1st
+}
+
+QList<int> CalendarState::weekNumbers() const {
+    const qint64 start = gridStart();
     QList<int> weeks;
     for (int w = 0; w < kGridWeeks; ++w) weeks << cal::weekOfYear(m_kind, start + 7 * w);
     return weeks;
@@ -102,8 +106,7 @@ QList<int> CalendarState::weekNumbers() const {
 
 QList<MonthGridCell> CalendarState::monthGrid() const {
     const CalendarDate shown = shownDate();
-    const qint64 first = cal::toDayNumber(m_kind, shown.year, shown.month, 1);
-    const qint64 start = first - cal::weekdayFromSaturday(first);
+    const qint64 start = gridStart();
     QList<MonthGridCell> cells;
     cells.reserve(kGridWeeks * kGridColumns);
     for (int i = 0; i < kGridWeeks * kGridColumns; ++i) {

@@ -96,6 +96,9 @@ protected:
     virtual void calendarUpdated() {}
 
 private:
+    // The first day the month grid shows.
+    qint64 gridStart() const;
+
     qint64 m_today;
     qint64 m_day;
     CalendarKind m_kind = CalendarKind::Gregorian;

@@ -167,6 +167,6 @@ void SecondaryWindow::skin() {
 
 void SecondaryWindow::closeButtonClicked() { reject(); }
 
-void SecondaryWindow::placeCloseButton() { m_close->move(width() - 27, 3); }
+void SecondaryWindow::placeCloseButton() { m_close->move(width() - kCloseButtonFromRight, 3); }
 
 }  // namespace vsc::ui

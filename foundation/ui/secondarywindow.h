@@ -43,6 +43,8 @@ public:
     enum class Placement { OverMainWindow, ScreenCentre, WorkAreaCentre, Keep };
 
     static constexpr int kDesignDpi = 96;
+    // The close button's left edge from the window's right edge (it sits 3 px down).
+    static constexpr int kCloseButtonFromRight = 27;
 
     // clientSize: the client area as designed at 96 pixels per inch.
     explicit SecondaryWindow(const QSize& clientSize, QWidget* parent = nullptr,

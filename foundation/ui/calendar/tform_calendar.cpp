@@ -38,7 +38,6 @@ QString dateText(CalendarKind kind, qint64 dayNumber) {
 }
 
 constexpr int kTitleHeight = 24;
-constexpr int kCloseFromRight = 27;
 constexpr int kUnderTitle = 6;  // from the title to the calendar buttons
 
 }  // namespace
@@ -56,7 +55,7 @@ TForm_Calendar::TForm_Calendar(QWidget* parent, qint64 today)
     // The title in the panel's caption strip (Tag 100: it keeps its own font); the
     // close button sits at the right end of the strip.
     LabelTitle = makeTitleLabel(strip, u(u"تعیین تاریخ"), 10);
-    LabelTitle->setGeometry(kCloseFromRight, 1, kWidth - 2 * kCloseFromRight, kTitleHeight);
+    LabelTitle->setGeometry(kCloseButtonFromRight, 1, kWidth - 2 * kCloseButtonFromRight, kTitleHeight);
     setTitleLabel(LabelTitle);
 
     // The three calendars, one down at a time.
