@@ -31,11 +31,16 @@ xcb_window_t supportingWindow(xcb_connection_t* c, xcb_window_t w, xcb_atom_t ch
     return out;
 }
 
+// Qt's own connection to the display, or null where the application is not on X11.
+xcb_connection_t* qtConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
 }  // namespace
 
 bool WindowManagerRunning() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    xcb_connection_t* c = qtConnection();
     if (!c) return true;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     if (!screen) return true;
@@ -45,6 +50,28 @@ bool WindowManagerRunning() {
     // has ended names a window that is gone (or another one).
     const xcb_window_t wm = supportingWindow(c, screen->root, check);
     return wm != 0 && supportingWindow(c, wm, check) == wm;
+}
+
+std::optional<bool> KeysGoNowhere() {
+    xcb_connection_t* c = qtConnection();
+    if (!c) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_get_input_focus_reply_t* f = xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr);
+    if (!screen || !f) {
+        std::free(f);
+        return std::nullopt;
+    }
+    const xcb_window_t focus = f->focus;
+    std::free(f);
+    if (focus == XCB_NONE || focus == XCB_INPUT_FOCUS_POINTER_ROOT || focus == screen->root) return true;
+    // The error of a window that is gone is taken here, not left to Qt's event queue.
+    xcb_generic_error_t* error = nullptr;
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, focus), &error);
+    const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(a);
+    std::free(error);
+    return !viewable;
 }
 
 }  // namespace vsc

@@ -5,11 +5,19 @@
 // when the window that had it closes; on a bare X server (a kiosk session started with
 // xinit, Xvfb) nobody does, and the program has to set the focus itself.
 
+#include <optional>
+
 namespace vsc {
 
 // True when the application runs on X11 and the root window names a live window
 // manager (EWMH _NET_SUPPORTING_WM_CHECK), and on every other platform (there the
 // platform manages the focus). Asked of Qt's own connection at each call.
 bool WindowManagerRunning();
+
+// Whether the keys go to no window now: the X input focus is on nothing, on the root
+// window (PointerRoot included) or on a window that is not viewable. Asked of the X
+// server, which is ahead of what Qt has learnt from its focus events. Empty where the
+// application does not run on X11.
+std::optional<bool> KeysGoNowhere();
 
 }  // namespace vsc

@@ -87,8 +87,16 @@ QWidget* KeyFocusKeeper::lastShownOnScreen() const {
 void KeyFocusKeeper::giveFocusAfter(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener) {
     // Only when the keys would go nowhere: nobody of ours has the focus, or the window
     // that has it is the one that closed.
-    QWindow* focus = QGuiApplication::focusWindow();
-    const bool lost = !focus || !focus->isVisible() || (closed && focus == closed->windowHandle());
+    // Qt learns of focus changes from the server's events, which may still be on their
+    // way (a dialog closed before its focus-in arrived leaves Qt naming the window under
+    // it while the keys go to the root window); on X11 the server itself is asked.
+    bool lost = false;
+    if (const std::optional<bool> nowhere = KeysGoNowhere()) {
+        lost = *nowhere;
+    } else {
+        QWindow* focus = QGuiApplication::focusWindow();
+        lost = !focus || !focus->isVisible() || (closed && focus == closed->windowHandle());
+    }
     if (!lost) return;
     if (m_wmRunning && m_wmRunning()) return;
     QWidget* target = QApplication::activeModalWidget();
