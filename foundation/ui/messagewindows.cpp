@@ -194,7 +194,6 @@ void TForm_Dlog::keyPressEvent(QKeyEvent* event) {
 bool TForm_Dlog::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate) {
         skin();
-        fitText();  // the skin may have changed the font
         if (WindowDragger* d = WindowDragger::of(panel())) d->reset();
         if (const QScreen* s = screenOf(this)) move(centredOn(s->geometry(), frameGeometry().size()));
     }
@@ -204,6 +203,9 @@ bool TForm_Dlog::event(QEvent* event) {
 void TForm_Dlog::skin() {
     SecondaryWindow::skin();
     setTextColor(LabelECD, panel()->focusCaptionFontColor());
+    // The skin may have changed the font: the text is fitted again before it is seen
+    // (the window is skinned as it shows, not only when it becomes active).
+    fitText();
 }
 
 void TForm_Dlog::closeButtonClicked() { done(kAnswerNo); }
