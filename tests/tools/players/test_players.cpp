@@ -385,6 +385,10 @@ struct HostileCase {
     PlayerLine line;
     const char* head;
     char fill;
+    // The most the player's memory may grow over its normal figure, in MiB. 32 for every
+    // player; Korvex holds what came since its last picture once (its parser's stretch),
+    // never a second copy of it, so it stays well under that.
+    qint64 growthMiB;
 };
 void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.line.player; }
 
@@ -436,7 +440,7 @@ TEST_P(HostilePeer, DropsTheConnectionAtTheLimitSaysWhyReconnectsAndKeepsItsMemo
     ASSERT_EQ(p->state(), QProcess::Running) << "the player ended";
     std::printf("%s: normal %lld KB, peak %lld KB, %d connections\n", c.line.player, normal / 1024, peak / 1024,
                 peer.connections());
-    EXPECT_LE(peak, normal + 32 * 1024 * 1024) << "normal " << normal / 1024 << " KB, peak " << peak / 1024 << " KB";
+    EXPECT_LE(peak, normal + c.growthMiB * 1024 * 1024) << "normal " << normal / 1024 << " KB, peak " << peak / 1024 << " KB";
     EXPECT_TRUE(waitUntil([&] { return shareOfColour(m_x->grab(m_host), qRgb(0x50, 0x10, 0x10)) > 0.6; }, 5000))
         << "the picture does not say why nothing is shown";
     grab(w).save(artifactsDir() + QStringLiteral("/players-over-limit-%1.png").arg(QString::fromLatin1(c.line.player)));
@@ -446,8 +450,8 @@ TEST_P(HostilePeer, DropsTheConnectionAtTheLimitSaysWhyReconnectsAndKeepsItsMemo
 INSTANTIATE_TEST_SUITE_P(
     Both, HostilePeer,
     ::testing::Values(HostileCase{{"Korvex", "/h264/cam1/temp.h264", ""},
-                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n", '\xff'},
+                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n", '\xff', 20},
                       HostileCase{{"Lumbra", "/image/cam1?time=", "-a -n 14"},
-                                  "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8", 'x'}));
+                                  "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8", 'x', 32}));
 
 }  // namespace

@@ -29,9 +29,12 @@ bool isLocalFile(const QByteArray& address) {
     return !address.contains("://") || address.startsWith("file:");
 }
 
+constexpr int kCountedBufferBytes = 32 * 1024;
+
 struct Session {
     AVFormatContext* format = nullptr;
-    AVIOContext* input = nullptr;  // the connection, when it is ours (see playOnce)
+    AVIOContext* input = nullptr;    // the connection, when it is ours (see playOnce)
+    AVIOContext* counted = nullptr;  // what libavformat reads from it, counted
     AVCodecContext* codec = nullptr;
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
@@ -42,6 +45,8 @@ struct Session {
         av_packet_free(&packet);
         avcodec_free_context(&codec);
         avformat_close_input(&format);
+        if (counted) av_freep(&counted->buffer);
+        avio_context_free(&counted);
         avio_closep(&input);
     }
 };
@@ -106,18 +111,30 @@ bool StreamReader::stop(int timeoutMs) {
 int StreamReader::interrupted(void* self) {
     auto* r = static_cast<StreamReader*>(self);
     if (r->m_stop) return 1;
-    // Called before every read from the network: what the connection has read so far
-    // counts against the budget (seeks do not count, only bytes read).
-    if (r->m_input) {
-        const int64_t position = r->m_input->bytes_read;
-        if (position > r->m_position) {
-            r->m_budget.take(position - r->m_position);
-            r->m_position = position;
-        }
-        if (r->m_budget.exceeded()) return 1;
-    }
     const int64_t deadline = r->m_openDeadline;
     return deadline != 0 && av_gettime_relative() > deadline ? 1 : 0;
+}
+
+int StreamReader::readCounted(void* self, uint8_t* buffer, int size) {
+    auto* r = static_cast<StreamReader*>(self);
+    // Past the limit nothing more is handed on. While pictures are read the answer is
+    // "try again", which av_read_frame passes up as it stands; any other error makes it
+    // flush its parser first, which copies the whole stretch it holds (up to the limit)
+    // into one more packet. While the address opens, probing would take "try again"
+    // for ever, so there it is an ordinary failure.
+    if (r->m_budget.exceeded() || !r->m_input) return r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
+    const int n = avio_read_partial(r->m_input, buffer, size);
+    if (n == 0) return AVERROR_EOF;
+    if (n < 0) return n;
+    if (!r->m_budget.take(n)) return r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
+    return n;
+}
+
+int64_t StreamReader::seekCounted(void* self, int64_t offset, int whence) {
+    auto* r = static_cast<StreamReader*>(self);
+    if (!r->m_input) return AVERROR(EIO);
+    if (whence & AVSEEK_SIZE) return avio_size(r->m_input);
+    return avio_seek(r->m_input, offset, whence & ~AVSEEK_FORCE);
 }
 
 void StreamReader::pauseBeforeRetry(int ms) {
@@ -150,8 +167,8 @@ bool StreamReader::playOnce() {
     s.format = avformat_alloc_context();
     if (!s.format) return false;
     m_budget = InputBudget(m_budget.limit());
-    m_position = 0;
-    // Whatever way this connection ends, the interrupt callback no longer looks at it.
+    m_readingPictures = false;
+    // Whatever way this connection ends, readCounted no longer looks at it.
     struct Forget {
         AVIOContext*& input;
         ~Forget() { input = nullptr; }
@@ -171,13 +188,24 @@ bool StreamReader::playOnce() {
     av_dict_set(&options, "fflags", "nobuffer", 0);
     m_openStarted = av_gettime_relative();
     m_openDeadline = m_openStarted + kOpenTimeoutUs;
-    // The connection is opened here rather than by libavformat, so that it stays ours
-    // until the session ends: the callback counts what it reads from the start, and a
-    // failed opening cannot free it while the callback may still look at it. Addresses
-    // libavformat reads without a connection of its own (RTSP) are left to it.
+    // The connection is opened here rather than by libavformat, and libavformat reads it
+    // through readCounted, which counts every byte against the budget from the start and
+    // stops handing bytes on past the limit. The connection stays ours until the session
+    // ends, so a failed opening cannot free it under the count. Addresses libavformat
+    // reads without a connection of its own (RTSP) are left to it.
     int r = avio_open2(&s.input, m_address.constData(), AVIO_FLAG_READ, &s.format->interrupt_callback, &options);
     if (r >= 0) {
-        s.format->pb = s.input;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kCountedBufferBytes));
+        if (buffer)
+            s.counted = avio_alloc_context(buffer, kCountedBufferBytes, 0, this, &StreamReader::readCounted, nullptr,
+                                           &StreamReader::seekCounted);
+        if (!s.counted) {
+            av_free(buffer);
+            av_dict_free(&options);
+            return false;
+        }
+        s.counted->seekable = s.input->seekable;
+        s.format->pb = s.counted;
         s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         m_input = s.input;
     }
@@ -225,6 +253,7 @@ bool StreamReader::playOnce() {
     s.frame = av_frame_alloc();
     if (!s.packet || !s.frame) return false;
 
+    m_readingPictures = true;
     const bool paced = m_paced;
     QImage buffers[2];
     int64_t clockStart = 0, ptsStart = AV_NOPTS_VALUE;
@@ -281,13 +310,7 @@ bool StreamReader::playOnce() {
 
     while (!m_stop) {
         r = av_read_frame(s.format, s.packet);
-        if (r < 0) break;  // end of the stream, a drop or a time-out
-        if (m_budget.exceeded()) {
-            // What the parser held when the read was cut short comes out as one last
-            // packet: the stretch over the limit, which is not decoded.
-            av_packet_unref(s.packet);
-            break;
-        }
+        if (r < 0) break;  // end of the stream, a drop, a time-out or the limit (readCounted)
         if (s.packet->stream_index == index && avcodec_send_packet(s.codec, s.packet) >= 0) {
             while (!m_stop && avcodec_receive_frame(s.codec, s.frame) == 0) {
                 m_budget.picture();

@@ -55,17 +55,20 @@ private:
     // Puts on the picture why the address did not open (a libavformat error code).
     void reportOpenFailure(int averror);
     static int interrupted(void* self);
+    // The connection as libavformat reads it: counted against the budget.
+    static int readCounted(void* self, uint8_t* buffer, int size);
+    static int64_t seekCounted(void* self, int64_t offset, int whence);
 
     QByteArray m_address;
     FrameSink* m_sink;
     bool m_paced;
-    // The connection being read (reader thread only) and the budget of what it read
-    // since its last picture, counted from the bytes its input has read (m_position:
-    // the count when last looked at). An RTSP stream has no such input (libavformat
-    // reads RTP itself) and is bounded only by libavformat's own limits.
+    // The connection being read (reader thread only) and the budget of what it handed
+    // to libavformat since its last picture. m_readingPictures: the address is open and
+    // pictures are being read (see readCounted). An RTSP stream has no such connection
+    // (libavformat reads RTP itself) and is bounded only by libavformat's own limits.
     AVIOContext* m_input = nullptr;
     InputBudget m_budget;
-    int64_t m_position = 0;
+    bool m_readingPictures = false;
     std::thread m_thread;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_finished{false};
