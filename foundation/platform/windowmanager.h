@@ -16,8 +16,9 @@ bool WindowManagerRunning();
 
 // Whether the keys go to no window now: the X input focus is on nothing, on the root
 // window (PointerRoot included) or on a window that is not viewable. Asked of the X
-// server, which is ahead of what Qt has learnt from its focus events. Empty where the
-// application does not run on X11.
+// server, which is ahead of what Qt has learnt from its focus events, on Qt's own
+// connection, so the answer already follows Qt's requests (a window it just unmapped).
+// Empty where the application does not run on X11.
 std::optional<bool> KeysGoNowhere();
 
 }  // namespace vsc

@@ -122,12 +122,12 @@ int StreamReader::readCounted(void* self, uint8_t* buffer, int size) {
     // flush its parser first, which copies the whole stretch it holds (up to the limit)
     // into one more packet. While the address opens, probing would take "try again"
     // for ever, so there it is an ordinary failure.
-    if (r->m_budget.exceeded() || !r->m_input) return r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
+    const int cut = r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
+    if (r->m_budget.exceeded() || !r->m_input) return cut;
     const int n = avio_read_partial(r->m_input, buffer, size);
     if (n == 0) return AVERROR_EOF;
     if (n < 0) return n;
-    if (!r->m_budget.take(n)) return r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
-    return n;
+    return r->m_budget.take(n) ? n : cut;
 }
 
 int64_t StreamReader::seekCounted(void* self, int64_t offset, int whence) {
