@@ -255,7 +255,7 @@ LayoutRecord layoutRecordAt(const GeneralQuery& q) {
 }
 
 std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QString& lang, const QString& proj,
-                                                     const QString& formName) {
+                                                     const QString& formName, QString* error) {
     GeneralQuery q;  // the records' own query: the general one stays as it is
     q.attach(db.ADConnection());
     q.setText(QStringLiteral("select %1 from uts_lngs where lng_code = :code and lng_proj = :proj and "
@@ -265,6 +265,7 @@ std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QS
     q.bindValue(QStringLiteral(":proj"), proj);
     q.bindValue(QStringLiteral(":form"), formName);
     if (!q.open()) {
+        if (error) *error = DatabaseFailureText(db, q);
         q.close();
         return std::nullopt;
     }

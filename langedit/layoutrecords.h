@@ -84,9 +84,9 @@ inline constexpr const char* kLayoutRecordColumns =
 LayoutRecord layoutRecordAt(const GeneralQuery& q);
 
 // The rows of (lang, proj, formName) ordered by lng_name, then lng_scmp. No value
-// when the read fails.
+// when the read fails; *error then holds the operator's text (DatabaseFailureText).
 std::optional<QList<LayoutRecord>> selectFormRecords(LocalDatabase& db, const QString& lang, const QString& proj,
-                                                     const QString& formName);
+                                                     const QString& formName, QString* error = nullptr);
 // True when language lang has rows for the form.
 bool hasFormRecords(LocalDatabase& db, const QString& lang, const QString& proj, const QString& formName);
 

@@ -49,6 +49,18 @@ QVariant UserEditor::value(const QString& field) const {
 
 void UserEditor::set(const QString& field, const QVariant& value) { m_changes.insert(field, value); }
 
+void UserEditor::fillRecord(ClientDataSet& record, const QString& name) const {
+    for (const FieldDef& f : m_users.fieldDefs()) record.addField(f.name, f.kind, f.size);
+    record.createDataSet();
+    record.append();
+    for (const QHash<QString, QVariant>* values : {&m_loaded, &m_changes})
+        for (auto it = values->constBegin(); it != values->constEnd(); ++it)
+            record.fieldByName(it.key()).setValue(it.value());
+    record.fieldByName(QStringLiteral("srvr_ip")).setValue(sIP);
+    record.fieldByName(QStringLiteral("username")).setValue(name);
+    record.post();
+}
+
 bool UserEditor::locate() {
     if (m_name.isEmpty()) return false;
     if (m_users.findKey({sIP, m_name})) return true;
@@ -66,13 +78,11 @@ bool UserEditor::locateOrTell() {
 UserEditor::Result UserEditor::Save(session::TForm_Oics& oics, const QString& name) {
     if (m_insert) {
         if (!yes(kMsgUserAddAsk)) return Result::Declined;
+        ClientDataSet record;
+        fillRecord(record, name);
+        const QByteArray content = BuildUserContent(record, name, true);
         m_users.append();
-        QSet<QString> fields(m_loaded.keyBegin(), m_loaded.keyEnd());
-        fields.unite(QSet<QString>(m_changes.keyBegin(), m_changes.keyEnd()));
-        for (const QString& f : fields) m_users.fieldByName(f).setValue(value(f));
-        m_users.fieldByName(QStringLiteral("srvr_ip")).setValue(sIP);
-        m_users.fieldByName(QStringLiteral("username")).setValue(name);
-        const QByteArray content = BuildUserContent(m_users, name, true);
+        for (const FieldDef& f : m_users.fieldDefs()) m_users.fieldByName(f.name).setValue(record.fieldByName(f.name).value());
         try {
             m_users.post();
         } catch (const KeyViolation&) {
@@ -88,13 +98,19 @@ UserEditor::Result UserEditor::Save(session::TForm_Oics& oics, const QString& na
     if (!yes(kMsgUserEditAsk)) return Result::Declined;
     // The question ran an event loop: replies may have moved the row meanwhile.
     if (!locateOrTell()) return Result::NoUser;
+    // What goes out is the user's own values, built before the post: a filter of the
+    // list may hide the posted row, and the table's current row then moves on to
+    // another user.
+    ClientDataSet record;
+    fillRecord(record, m_name);
+    const QByteArray content = BuildUserContent(record, NormalizePersian(m_name), false);
     if (!m_changes.isEmpty()) {
         m_users.edit();
         for (auto it = m_changes.constBegin(); it != m_changes.constEnd(); ++it)
             m_users.fieldByName(it.key()).setValue(it.value());
         m_users.post();
+        locate();  // the table's current row back on the user
     }
-    const QByteArray content = BuildUserContent(m_users, NormalizePersian(m_name), false);
     return oics.SendUserEditMsg(sIP, content, serverUserName()) ? Result::Sent : Result::NotSent;
 }
 

@@ -12,7 +12,6 @@
 // closed before saving leaves nothing behind.
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -87,12 +86,19 @@ public:
     // Save (the caller has checked the boxes). A new user: 12125; on Yes the row is
     // stored under (sIP, name) and "userAdd" sent with name (normalised by the caller).
     // An existing one: 12129; on Yes the changes go into the user's row and
-    // "userModify" is sent for it.
+    // "userModify" is sent for it. Either content is built from the editor's own values
+    // (the kept copy and the changes), never from whatever row the table shows after
+    // the post.
     Result Save(session::TForm_Oics& oics, const QString& name);
     // A request on the user (not for a new user), after its confirmation.
     Result Act(session::TForm_Oics& oics, Action action);
 
 private:
+    // The user's values (the kept copy with the operator's changes, under sIP and name)
+    // as the one row of record, a table of the users table's fields, so each value is
+    // stored as the users table stores it (narrowed, cut to its width).
+    void fillRecord(ClientDataSet& record, const QString& name) const;
+
     ClientDataSet& m_users;
     QString m_name;
     bool m_insert = false;

@@ -259,19 +259,26 @@ QString TForm_Main::CheckReqDlls() const { return console::CheckReqDlls(m_option
 bool TForm_Main::openLocalDatabase() {
     LocalDatabase& db = dmvsc().LocalDb;
     OpenOutcome outcome = db.OpenLocalDatabase(m_options.folder);
-    if (outcome == OpenOutcome::Damaged) {
-        // Nothing is written to a damaged file: the operator chooses a new one (the old
-        // kept aside) or ends the program with the file as it is.
-        QTextStream(stderr) << "vsc: the local database " << db.fileName() << " is damaged\n";
-        if (messages().PrsDlg(DamagedDatabaseQuestion(db.fileName()), 2, 2) != kAnswerYes) {
+    if (outcome == OpenOutcome::Damaged || outcome == OpenOutcome::NotAFile) {
+        // Nothing is written to a damaged file, nor through a link, a folder or a device
+        // in its place: the operator chooses a new one (the old kept aside as it is) or
+        // ends the program with the file as it is.
+        const bool damaged = outcome == OpenOutcome::Damaged;
+        QTextStream(stderr) << "vsc: " << (damaged ? QStringLiteral("the local database %1 is damaged").arg(db.fileName())
+                                                   : db.lastError())
+                            << '\n';
+        const QString question = damaged ? DamagedDatabaseQuestion(db.fileName())
+                                         : NotAFileDatabaseQuestion(db.fileName(), db.nodeKind());
+        if (messages().PrsDlg(question, 2, 2) != kAnswerYes) {
             requestTerminate();
             return false;
         }
         outcome = db.StartAfresh() ? OpenOutcome::Ready : OpenOutcome::Failed;
     }
     if (outcome == OpenOutcome::Failed) {
+        // The log keeps the account; the operator reads the file and the reason.
         QTextStream(stderr) << "vsc: " << db.lastError() << '\n';
-        showPlainMessage(db.lastError());
+        showPlainMessage(db.failureText());
         requestTerminate();
         return false;
     }

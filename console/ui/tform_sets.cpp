@@ -475,7 +475,7 @@ void TForm_Sets::BtnDBErrorsClick() {
     if (db.FillTableOfMsgs()) return;
     // The rewrite runs in one transaction: the messages are as they were.
     messages().PrsDlg(QStringLiteral("بروزآوری پیغامهای سیستمی انجام نشد و پیغامهای قبلی بدون تغییر ماندند.\r\n") +
-                          DatabaseFailureText(db.fileName(), db.lastErrorCode(), db.lastError()),
+                          db.failureText(),
                       1, 1);
 }
 

@@ -45,7 +45,7 @@ bool GeneralQuery::run(const QString& statement, bool withBindings) {
     m_error.clear();
     m_errorCode = 0;
     if (!m_connection.isOpen()) {
-        m_error = QStringLiteral("the local database is not open");
+        m_error = QStringLiteral("پایگاه داده محلی باز نیست");
         return false;
     }
     m_query = QSqlQuery(m_connection);

@@ -1,12 +1,16 @@
 #include "foundation/db/localdatabase.h"
 
 #include <QAtomicInt>
+#include <QDateTime>
 #include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -48,6 +52,40 @@ sqlite3* sqliteHandle(const QSqlDatabase& connection) {
     return *static_cast<sqlite3* const*>(handle.constData());
 }
 
+// What stands at a path, looked at without following a link.
+struct Node {
+    enum State { Missing, Regular, Other, Unreadable } state = Missing;
+    QString kind;  // for Other: what it is, for the operator
+    dev_t device = 0;
+    ino_t inode = 0;
+    int error = 0;  // for Unreadable
+};
+
+Node nodeAt(const QByteArray& path) {
+    struct stat st {};
+    Node n;
+    if (::lstat(path.constData(), &st) != 0) {
+        n.error = errno;
+        n.state = n.error == ENOENT ? Node::Missing : Node::Unreadable;
+        return n;
+    }
+    n.state = Node::Other;
+    n.device = st.st_dev;
+    n.inode = st.st_ino;
+    if (S_ISLNK(st.st_mode)) n.kind = QStringLiteral("یک پیوند نمادین");
+    else if (S_ISDIR(st.st_mode)) n.kind = QStringLiteral("یک پوشه");
+    else if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) n.kind = QStringLiteral("یک دستگاه");
+    else if (S_ISFIFO(st.st_mode)) n.kind = QStringLiteral("یک لوله نامدار");
+    else if (S_ISSOCK(st.st_mode)) n.kind = QStringLiteral("یک سوکت");
+    else if (!S_ISREG(st.st_mode)) n.kind = QStringLiteral("چیزی جز یک پرونده");
+    // A second name of a file elsewhere: writes here would change that file.
+    else if (st.st_nlink > 1) n.kind = QStringLiteral("نام دیگری از پرونده ای دیگر (پیوند سخت)");
+    else n.state = Node::Regular;
+    return n;
+}
+
+QString notAFileReason(const QString& kind) { return QStringLiteral("به جای پرونده، %1 در این مسیر است").arg(kind); }
+
 bool registerSqlFunctions(const QSqlDatabase& connection) {
     sqlite3* db = sqliteHandle(connection);
     if (!db) return false;
@@ -68,23 +106,62 @@ LocalDatabase::~LocalDatabase() {
     QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-bool LocalDatabase::fail(const QString& what, const QString& detail, int code) {
+bool LocalDatabase::fail(const QString& what, const QString& detail, int code, const QString& reason) {
     m_lastError = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail;
+    m_lastDetail = detail;
+    m_lastReason = reason;
     m_lastErrorCode = code;
     return false;
 }
 
+void LocalDatabase::clearFailure() {
+    m_lastError.clear();
+    m_lastDetail.clear();
+    m_lastReason.clear();
+    m_lastErrorCode = 0;
+}
+
+QString LocalDatabase::failureText() const {
+    if (m_lastError.isEmpty()) return {};
+    return DatabaseFailureText(m_file.isEmpty() ? QStringLiteral("uclient.db") : m_file, m_lastErrorCode,
+                               m_lastDetail, m_lastReason);
+}
+
 bool LocalDatabase::open(const QString& databaseFile) {
     close();
-    m_lastError.clear();
-    m_lastErrorCode = 0;
+    m_file = databaseFile;
+    m_notAFile = false;
+    m_nodeKind.clear();
+    clearFailure();
     if (!m_connection.isValid())
-        return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text());
-    if (!databaseFile.isEmpty() && !databaseFile.startsWith(QLatin1Char(':'))) {
-        // The file is the owner's alone; SQLite gives its journal the file's mode.
-        if (!QFile::exists(databaseFile)) {
-            QFile empty(databaseFile);  // an empty file is an empty database
-            if (empty.open(QIODevice::WriteOnly)) empty.setPermissions(kOwnerOnlyFile);
+        return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text(), 0,
+                    QStringLiteral("راه انداز پایگاه داده در دسترس نیست"));
+    const bool onDisk = !databaseFile.isEmpty() && !databaseFile.startsWith(QLatin1Char(':'));
+    const QByteArray path = QFile::encodeName(databaseFile);
+    Node node;
+    if (onDisk) {
+        node = nodeAt(path);
+        if (node.state == Node::Missing) {
+            // An empty file is an empty database. It is created here, the owner's alone
+            // (SQLite gives its journal the file's mode), and never through a link.
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                  S_IRUSR | S_IWUSR);
+            if (fd < 0 && errno != EEXIST)
+                return fail(QStringLiteral("cannot create %1").arg(databaseFile), SystemErrorText(errno),
+                            SQLITE_CANTOPEN);
+            if (fd >= 0) ::close(fd);
+            node = nodeAt(path);
+        }
+        if (node.state == Node::Unreadable)
+            return fail(QStringLiteral("cannot look at %1").arg(databaseFile), SystemErrorText(node.error),
+                        SQLITE_CANTOPEN);
+        if (node.state != Node::Regular) {
+            // SQLite would read and write through a link, into a device or a fifo: what
+            // stands there is left as it is.
+            m_notAFile = true;
+            m_nodeKind = node.kind;
+            return fail(QStringLiteral("%1 is not a regular file").arg(databaseFile), QString(), 0,
+                        notAFileReason(node.kind));
         }
         RestrictFileToOwner(databaseFile);
     }
@@ -92,6 +169,18 @@ bool LocalDatabase::open(const QString& databaseFile) {
     if (!m_connection.open())
         return fail(QStringLiteral("cannot open %1").arg(databaseFile), m_connection.lastError().text(),
                     SqliteCode(m_connection.lastError()));
+    if (onDisk) {
+        // Still the file looked at, not one put in its place meanwhile.
+        const Node opened = nodeAt(path);
+        if (opened.state != Node::Regular || opened.device != node.device || opened.inode != node.inode) {
+            m_connection.close();
+            m_notAFile = opened.state == Node::Other;
+            m_nodeKind = opened.kind;
+            return fail(QStringLiteral("%1 was replaced while it was opened").arg(databaseFile), QString(), 0,
+                        m_notAFile ? notAFileReason(opened.kind)
+                                   : QStringLiteral("پرونده هنگام باز شدن جای خود را به پرونده دیگری داد"));
+        }
+    }
     if (!registerSqlFunctions(m_connection)) {
         m_connection.close();
         return fail(QStringLiteral("cannot register the SQL functions on %1").arg(databaseFile), QString());
@@ -131,11 +220,11 @@ bool LocalDatabase::createTables() {
 }
 
 bool LocalDatabase::FillTableOfMsgs() {
-    m_lastError.clear();
-    m_lastErrorCode = 0;
+    clearFailure();
     const QList<CatalogueEntry>& catalogue = builtinCatalogue();
     if (catalogue.size() != kCatalogueSize)
-        return fail(QStringLiteral("the built-in message catalogue is damaged"), QString());
+        return fail(QStringLiteral("the built-in message catalogue is damaged"), QString(), 0,
+                    QStringLiteral("پیامهای سیستمی درون برنامه آسیب دیده اند"));
 
     // One transaction: a seeding that fails part-way leaves the rows as they were.
     if (!m_connection.transaction())
@@ -188,14 +277,35 @@ bool LocalDatabase::isDamaged() {
     return damaged;
 }
 
+bool LocalDatabase::keepNodeAside(const QString& file) {
+    // The name as a damaged file's; rename() moves the name alone, never what a link
+    // points to, and nothing about the node changes.
+    const QString base = file + QStringLiteral(".damaged-") +
+                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = base;
+    for (int n = 2; nodeAt(QFile::encodeName(aside)).state != Node::Missing; ++n)
+        aside = base + QStringLiteral("-%1").arg(n);
+    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0)
+        return fail(QStringLiteral("cannot move %1 aside").arg(file), SystemErrorText(errno), 0,
+                    notAFileReason(m_nodeKind) + QStringLiteral(" و کنار گذاشته نشد"));
+    m_aside = aside;
+    return true;
+}
+
 bool LocalDatabase::StartAfresh() {
-    const QString file = m_connection.databaseName();
+    const QString file = m_file;
     close();
     m_aside.clear();
-    QString error;
-    const std::optional<QString> aside = KeepDamagedFileAside(file, &error);
-    if (!aside) return fail(QStringLiteral("cannot keep %1 aside").arg(file), error);
-    m_aside = *aside;
+    if (m_notAFile) {
+        if (!keepNodeAside(file)) return false;
+    } else {
+        QString error;
+        const std::optional<QString> aside = KeepDamagedFileAside(file, &error);
+        if (!aside)
+            return fail(QStringLiteral("cannot keep %1 aside").arg(file), error, 0,
+                        QStringLiteral("پرونده آسیب دیده است و کنار گذاشته نشد"));
+        m_aside = *aside;
+    }
     // A journal belongs to its database: it goes along, under the name SQLite looks for.
     for (const char* suffix : {"-journal", "-wal", "-shm"})
         if (QFile::exists(file + QLatin1String(suffix))) QFile::rename(file + QLatin1String(suffix), m_aside + QLatin1String(suffix));
@@ -203,7 +313,7 @@ bool LocalDatabase::StartAfresh() {
 }
 
 OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
-    if (!open(databaseFile)) return OpenOutcome::Failed;
+    if (!open(databaseFile)) return m_notAFile ? OpenOutcome::NotAFile : OpenOutcome::Failed;
     const std::optional<int> count = countBuiltinMessages();
     if (!count) {
         // A damaged file is never written to.
@@ -213,8 +323,7 @@ OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
         if (createTables()) return OpenOutcome::CreatedTables;
         return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
-    m_lastError.clear();
-    m_lastErrorCode = 0;
+    clearFailure();
     if (*count == kCatalogueSize) return OpenOutcome::Ready;
     if (FillTableOfMsgs()) return OpenOutcome::Seeded;
     return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
@@ -231,14 +340,19 @@ QString DatabaseErrorText(int sqliteCode) {
     case SQLITE_LOCKED: return QStringLiteral("پایگاه داده در دست برنامه دیگری است");
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB: return QStringLiteral("پرونده پایگاه داده آسیب دیده است");
-    default: return {};
+    case SQLITE_CONSTRAINT: return QStringLiteral("پایگاه داده این تغییر را با قیدهای جدولهایش سازگار ندانست و نپذیرفت");
+    case SQLITE_NOMEM: return SystemErrorText(ENOMEM);
+    case SQLITE_OK: return QStringLiteral("پایگاه داده کار خواسته شده را انجام نداد");
+    default: return QStringLiteral("پایگاه داده کار خواسته شده را انجام نداد (کد خطای %1)").arg(sqliteCode);
     }
 }
 
-QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail) {
-    const QString reason = DatabaseErrorText(sqliteCode);
-    if (reason.isEmpty()) return detail;
-    return QStringLiteral("ثبت در پایگاه داده محلی %1 انجام نشد: %2").arg(IsolatedPath(file), reason);
+QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail, const QString& reason) {
+    QString text = QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: %2")
+                       .arg(IsolatedPath(file), reason.isEmpty() ? DatabaseErrorText(sqliteCode) : reason);
+    const QString own = detail.trimmed();
+    if (!own.isEmpty()) text += QStringLiteral("\r\n") + own;
+    return text;
 }
 
 QString DamagedDatabaseQuestion(const QString& file) {
@@ -247,6 +361,13 @@ QString DamagedDatabaseQuestion(const QString& file) {
                           " می شود و پیامهای سیستمی فارسی دوباره نوشته می شوند؛ آنچه فقط در این پرونده بود در پایگاه"
                           " تازه نخواهد بود: پیامهای زبانهای دیگر و متنهای ویرایش شده پیامها، متن و چیدمان فرمها در"
                           " زبانهای مختلف، و سوابق پیامها.");
+}
+
+QString NotAFileDatabaseQuestion(const QString& file, const QString& kind) {
+    return QStringLiteral("در جای پرونده پایگاه داده محلی، %1 است و باز نمی شود:\r\n").arg(kind) +
+           IsolatedPath(file) +
+           QStringLiteral("\r\nبا یک پایگاه داده تازه ادامه می دهید؟ در این صورت آن با نام دیگری کنار گذاشته می شود و"
+                          " خودش و آنچه به آن اشاره دارد دست نمی خورد، و پیامهای سیستمی فارسی دوباره نوشته می شوند.");
 }
 
 }  // namespace vsc

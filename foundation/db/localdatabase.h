@@ -12,7 +12,14 @@
 //
 // A file that SQLite finds damaged (not a database, or pages that do not read) is
 // never written over: OpenLocalDatabase() says so, and StartAfresh() keeps it aside
-// (".damaged-" and the date) and starts a new one with the built-in messages.
+// (".damaged-" and the date) and starts a new one with the built-in messages. Only a
+// regular file of the program's own is opened: a link (symbolic, or a second name of
+// another file), a folder, a device, a fifo or a socket in its place is never opened
+// or written through; StartAfresh() renames it aside as it stands (a link's target is
+// not touched) and starts a new database.
+//
+// Every failure the operator sees names the file and gives a Persian reason, the
+// database's own text only on the line below (failureText(), DatabaseFailureText).
 
 #include <QSqlDatabase>
 #include <QString>
@@ -30,6 +37,7 @@ enum class OpenOutcome {
     CreatedTables,  // the three tables were created: restart (the next start seeds)
     Seeded,         // the built-in messages were (re)written: restart
     Damaged,        // the file is damaged: nothing was written (see StartAfresh)
+    NotAFile,       // a link, folder, device, ... stands in its place: nothing was opened
     Failed,         // the file could not be opened, or creating or seeding failed
 };
 
@@ -51,11 +59,18 @@ public:
     GeneralQuery& QueryGeneral() { return m_query; }
 
     // Opens `databaseFile` (created, in UTF-8, when missing), closing the file that
-    // was open before, and registers the program's SQL functions on it.
+    // was open before, and registers the program's SQL functions on it. False, without
+    // opening anything, when something other than a regular file of a single name
+    // stands there (notAFile()).
     bool open(const QString& databaseFile);
     void close();
     bool isOpen() const { return m_connection.isOpen(); }
-    QString fileName() const { return m_connection.databaseName(); }
+    // The file last given to open().
+    QString fileName() const { return m_file; }
+    // The last open() found no regular file in its place; nodeKind() says what stands
+    // there ("a symbolic link", ..., in Persian).
+    bool notAFile() const { return m_notAFile; }
+    QString nodeKind() const { return m_nodeKind; }
 
     // The start-up rule: open, count the built-in rows, create or seed when needed.
     OpenOutcome OpenLocalDatabase(const QString& databaseFile);
@@ -68,9 +83,10 @@ public:
     // when a statement fails, and then the table is as it was; see lastError().
     bool FillTableOfMsgs();
 
-    // Keeps the damaged file aside (with its journal), opens a new one in its place,
-    // creates the tables and writes the built-in messages. False when one of those
-    // fails (lastError() says which). damagedAside() is where the old file went.
+    // Keeps the damaged file aside (with its journal), or renames what stands in place
+    // of the file (notAFile()) as it is, then opens a new one in its place, creates the
+    // tables and writes the built-in messages. False when one of those fails
+    // (lastError() says which). damagedAside() is where the old file went.
     bool StartAfresh();
     QString damagedAside() const { return m_aside; }
     // True when the open file is damaged: the last failure was SQLite's "damaged" or
@@ -84,28 +100,44 @@ public:
     // when the count fails (for example when the table does not exist).
     std::optional<int> countBuiltinMessages();
 
-    // What went wrong in the last failed call, and SQLite's result code for it.
+    // What went wrong in the last failed call (for the program's log), and SQLite's
+    // result code for it.
     QString lastError() const { return m_lastError; }
     int lastErrorCode() const { return m_lastErrorCode; }
+    // The same for the operator: the file, a Persian reason and, on the next line, the
+    // database's own text (DatabaseFailureText).
+    QString failureText() const;
 
 private:
-    bool fail(const QString& what, const QString& detail, int code = 0);
+    // what: the log's account; detail: the database's (or system's) own text; reason:
+    // the operator's Persian reason when the code has none of its own.
+    bool fail(const QString& what, const QString& detail, int code = 0, const QString& reason = QString());
+    void clearFailure();
+    bool keepNodeAside(const QString& file);
 
     QString m_connectionName;
     QSqlDatabase m_connection;
     GeneralQuery m_query;
+    QString m_file;
+    bool m_notAFile = false;
+    QString m_nodeKind;
     QString m_lastError;
+    QString m_lastDetail;
+    QString m_lastReason;
     int m_lastErrorCode = 0;
     QString m_aside;
 };
 
-// The reason of an SQLite failure that the operator can act on (a full disk, no
-// permission, a damaged file, another program holding the file) as a Persian line;
-// empty for any other code.
+// The reason of an SQLite failure as a Persian line: its own for a full disk, an I/O
+// error, no permission, a file that does not open, another program holding the file,
+// a damaged file, a refused constraint and a lack of memory; a general one (with the
+// code) for any other.
 QString DatabaseErrorText(int sqliteCode);
-// The operator's text for a statement on the local database that failed: the file and
-// the Persian reason when there is one, otherwise the database's own message.
-QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail);
+// The operator's text for a failure on the local database: the file (isolated, read
+// left to right), the Persian reason (reason when given, else that of the code) and
+// the database's own text, when there is one, on the line below.
+QString DatabaseFailureText(const QString& file, int sqliteCode, const QString& detail,
+                            const QString& reason = QString());
 // The same for a query of the database that failed.
 inline QString DatabaseFailureText(const LocalDatabase& db, const GeneralQuery& q) {
     return DatabaseFailureText(db.fileName(), q.errorCode(), q.errorText());
@@ -117,5 +149,8 @@ inline QString DatabaseFailureText(const LocalDatabase& db, const QSqlError& err
 // The question when the local database is damaged: the file, that it is kept aside, and
 // what only it held (not in a new database).
 QString DamagedDatabaseQuestion(const QString& file);
+// The question when something else stands in the database's place: the file, what it
+// is (LocalDatabase::nodeKind()), and that it is renamed aside untouched.
+QString NotAFileDatabaseQuestion(const QString& file, const QString& kind);
 
 }  // namespace vsc

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "foundation/db/localdatabase.h"
+
 namespace vsc {
 
 const QStringList& MessageLog::fieldNames() {
@@ -34,7 +36,7 @@ bool MessageLog::ensureIndexes(const QSqlDatabase& db) {
 bool MessageLog::EmptyLog(const QSqlDatabase& db, QString* error) {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("delete from uts_mlog"))) return true;
-    if (error) *error = q.lastError().text();
+    if (error) *error = DatabaseFailureText(db.databaseName(), SqliteCode(q.lastError()), q.lastError().text());
     return false;
 }
 

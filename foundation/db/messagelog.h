@@ -33,7 +33,8 @@ public:
     // table is missing or an index cannot be made.
     static bool ensureIndexes(const QSqlDatabase& db);
 
-    // Deletes every row of the log; false with the reason when it fails.
+    // Deletes every row of the log; false with the operator's text (the file, the
+    // Persian reason, the database's own text below) when it fails.
     static bool EmptyLog(const QSqlDatabase& db, QString* error = nullptr);
 };
 

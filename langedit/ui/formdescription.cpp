@@ -154,9 +154,10 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
     return langedit::SaveFormObjects(db, lang, proj, describeForm(form), error);
 }
 
-LoadResult LoadFormObjects(LocalDatabase& db, const QString& lang, const QString& proj, QWidget* form) {
+LoadResult LoadFormObjects(LocalDatabase& db, const QString& lang, const QString& proj, QWidget* form,
+                           QString* error) {
     if (!form) return LoadResult::Failed;
-    const std::optional<QList<LayoutRecord>> rows = selectFormRecords(db, lang, proj, form->objectName());
+    const std::optional<QList<LayoutRecord>> rows = selectFormRecords(db, lang, proj, form->objectName(), error);
     if (!rows) return LoadResult::Failed;
     if (rows->isEmpty()) return LoadResult::NoRows;
     const bool rtl = isRightToLeftLanguage(lang);

@@ -24,8 +24,10 @@ bool SaveFormObjects(LocalDatabase& db, const QString& lang, const QString& proj
 
 enum class LoadResult { Applied, NoRows, Failed };
 // Applies the stored records of (lang, proj, form's name) to form, in the direction
-// of lang. NoRows when there are none (the form is left alone).
-LoadResult LoadFormObjects(LocalDatabase& db, const QString& lang, const QString& proj, QWidget* form);
+// of lang. NoRows when there are none (the form is left alone); Failed when they
+// cannot be read, *error then holding the operator's text.
+LoadResult LoadFormObjects(LocalDatabase& db, const QString& lang, const QString& proj, QWidget* form,
+                           QString* error = nullptr);
 
 // The text shown when a form has no records in the language.
 QString noLanguageDataText();

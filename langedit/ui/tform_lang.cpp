@@ -362,10 +362,11 @@ void TForm_Lang::BtnLoadClick() {
         showError(emptyLanguageCodeText());
         return;
     }
-    switch (LoadFormObjects(m_db, lang, QString::fromLatin1(kProjectCode), layoutTargetForm())) {
+    QString error;
+    switch (LoadFormObjects(m_db, lang, QString::fromLatin1(kProjectCode), layoutTargetForm(), &error)) {
     case LoadResult::Applied: break;
     case LoadResult::NoRows: messages().PrsDlg(noLanguageDataText(), 1, 3); break;
-    case LoadResult::Failed: showError(m_db.QueryGeneral().errorText()); break;
+    case LoadResult::Failed: showError(error); break;
     }
 }
 

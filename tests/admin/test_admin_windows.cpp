@@ -311,6 +311,49 @@ TEST_F(UserEditorBinding, AnotherServersLoginDuringAnEditKeepsTheTypedValues) {
     EXPECT_TRUE(requests(1, "userModify").isEmpty());
 }
 
+// A change of the administrator right makes the list's filter hide the saved row, and
+// the table's current row moves to the next user the filter shows: what the server
+// gets is still the edited user's own values.
+TEST_F(UserEditorBinding, ARightChangeThatTheListsFilterHidesGoesToTheEditedUserAlone) {
+    login("root", "pw");
+    run.messages.answerAll(kAnswerYes);
+    const struct {
+        const char* filter;
+        const char* user;
+        const char* displayName;
+        bool admin;  // the right after the save
+    } cases[] = {{"normal", "viewer", "ناظر", true}, {"admin", "admin1", "مدیر", false}};
+    int modifies = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        withUsersWindow([&](TForm_Usrs& w) {
+            (c.admin ? w.RadioNormal : w.RadioAdmin)->click();
+            editUser(w, c.user, [&](TForm_Uedt& e) {
+                ASSERT_NE(e.ChkAdmin->isChecked(), c.admin);
+                e.ChkAdmin->click();
+                e.BtnSaveClick();
+            });
+        });
+        ASSERT_TRUE(waitForRequest(0, "userModify", QString(), ++modifies));
+        const QJsonObject modify = requests(0, "userModify").last();
+        EXPECT_EQ(modify.value("on").toString(), c.user);
+        const QByteArray sent = contentOf(modify);
+        EXPECT_TRUE(sent.contains(QStringLiteral(R"("displayName":"%1")").arg(QString::fromUtf8(c.displayName)).toUtf8()))
+            << sent.toStdString();
+        EXPECT_TRUE(sent.contains(c.admin ? R"("admin":true)" : R"("admin":false)")) << sent.toStdString();
+        EXPECT_TRUE(sent.contains(QStringLiteral(R"("username":"%1")").arg(c.user).toUtf8())) << sent.toStdString();
+        // What the server holds afterwards.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return run.messages.codes().count(12130) == modifies; }, 10000));
+        EXPECT_EQ(simUserNamed(c.user)->displayName, QString::fromUtf8(c.displayName));
+        EXPECT_EQ(simUserNamed(c.user)->perms.value("admin").toBool(), c.admin);
+    }
+    // No other user was renamed or had its right changed.
+    EXPECT_EQ(simUserNamed("root")->displayName, QStringLiteral("مدیر سامانه"));
+    EXPECT_TRUE(simUserNamed("root")->perms.value("admin").toBool());
+    EXPECT_EQ(simUserNamed("کاربر")->displayName, QStringLiteral("کاربر ساده"));
+    EXPECT_FALSE(simUserNamed("کاربر")->perms.value("admin").toBool());
+}
+
 TEST_F(UserEditorBinding, AUserWhoLeftTheListIsNamedAndNothingIsSent) {
     login("root", "pw");
     run.messages.answerAll(kAnswerYes);

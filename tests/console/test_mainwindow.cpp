@@ -9,10 +9,20 @@
 #include <QToolTip>
 #include <QLabel>
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "console/startup/startup.h"
 #include "foundation/calendar/datetexts.h"
+#include "foundation/core/savefile.h"
 #include "foundation/skin/skinrules.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/formstyler.h"
@@ -197,6 +207,115 @@ TEST_F(MainWindow, ADamagedDatabaseIsToldAndANewOneStartsOnlyWhenTheOperatorAgre
         QDir(run.folder.root()).entryList({"uclient.db.damaged-*"}, QDir::Files);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(readAll(run.folder.filePath(aside[0])), garbage);
+}
+
+// What a path holds, without following a link: kind and mode, node, device number,
+// a link's target.
+QString nodeAt(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+    return QStringLiteral("mode %1 inode %2 device %3 -> %4")
+        .arg(st.st_mode, 0, 8)
+        .arg(st.st_ino)
+        .arg(st.st_rdev)
+        .arg(S_ISLNK(st.st_mode) ? QFile::symLinkTarget(path) : QString());
+}
+
+// A folder, or a link to a device, where "uclient.db" should be: never opened,
+// written or changed in mode; the operator is asked, and on Yes it is renamed aside
+// as it stands and a new database serves.
+TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKeptAsItIs) {
+    const QString db = run.folder.databaseFile();
+    const QString device = run.folder.filePath("null-device");
+    const struct {
+        const char* what;
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", "یک پوشه", [&] { ASSERT_TRUE(QDir().mkpath(db + "/inside")); }},
+        {"a link to a character device", "یک پیوند نمادین",
+         [&] {
+             ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
+                 << strerror(errno);
+             ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);
+             ASSERT_TRUE(QFile::link(device, db));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.main.reset();
+        run.data.reset();
+        c.make();
+        const QString node = nodeAt(db);
+        const QString deviceBefore = nodeAt(device);
+
+        // No: the program ends and leaves it as it is.
+        run.messages.clear();
+        run.messages.answer(kAnswerNo);
+        TForm_Main& first = run.start();
+        EXPECT_TRUE(first.terminateRequested());
+        EXPECT_EQ(first.Form_Lgin, nullptr);
+        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
+        ASSERT_EQ(run.messages.shown.size(), 1);
+        const test::ScriptedMessages::Shown question = run.messages.shown[0];
+        EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
+        EXPECT_EQ(question.kind, 22);
+        EXPECT_TRUE(question.extra.contains(IsolatedPath(db)));
+        EXPECT_TRUE(question.extra.contains(QString::fromUtf8(c.kind)));
+        EXPECT_EQ(nodeAt(db), node);
+        EXPECT_EQ(nodeAt(device), deviceBefore);
+
+        // Yes: renamed aside, the same node; a new database serves.
+        run.main.reset();
+        run.data.reset();
+        run.messages.clear();
+        run.messages.answer(kAnswerYes);
+        TForm_Main& second = run.start();
+        EXPECT_FALSE(second.terminateRequested());
+        EXPECT_NE(second.Form_Lgin, nullptr);
+        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
+        EXPECT_EQ(run.data->LocalDb.countBuiltinMessages(), 115);
+        EXPECT_TRUE(QFileInfo(db).isFile() && !QFileInfo(db).isSymLink());
+        const QStringList aside = QDir(run.folder.root())
+                                      .entryList({"uclient.db.damaged-*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(nodeAt(run.folder.filePath(aside[0])), node);
+        EXPECT_EQ(nodeAt(device), deviceBefore);
+
+        // Clear the way for the next case.
+        run.main.reset();
+        run.data.reset();
+        QFile::remove(db);
+        QFile::remove(device);
+        const QString kept = run.folder.filePath(aside[0]);
+        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
+        else QFile::remove(kept);
+    }
+}
+
+// A database the tables cannot be set up in (a message table of another shape): the
+// operator reads the file, a Persian reason and SQLite's own text on the line below.
+TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
+    {
+        QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "shape");
+        c.setDatabaseName(run.folder.databaseFile());
+        ASSERT_TRUE(c.open());
+        ASSERT_TRUE(QSqlQuery(c).exec("create table uts_errs (code integer)"));
+        c.close();
+    }
+    QSqlDatabase::removeDatabase("shape");
+    TForm_Main& main = run.start();
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_EQ(main.Form_Lgin, nullptr);
+    ASSERT_EQ(run.plainMessages.size(), 1);
+    const QStringList lines = run.plainMessages[0].split("\r\n");
+    ASSERT_EQ(lines.size(), 2) << run.plainMessages[0].toStdString();
+    EXPECT_TRUE(lines[0].startsWith(
+        QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: ").arg(IsolatedPath(run.folder.databaseFile()))))
+        << lines[0].toStdString();
+    EXPECT_FALSE(QString(lines[0]).remove(IsolatedPath(run.folder.databaseFile())).contains(QRegularExpression("[A-Za-z]")))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains("already exists")) << lines[1].toStdString();
 }
 
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "console/ui/tform_sets.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/db/messagestore.h"
@@ -254,6 +255,20 @@ TEST_F(LangWindows, EditorRecordsSavedThroughThePickerAndLoadedLeftToRight) {
     editor.BtnLoadClick();
     ASSERT_FALSE(scripted.shown.isEmpty());
     EXPECT_EQ(scripted.shown.last().extra, QStringLiteral("Contact administrator for language data"));
+}
+
+TEST_F(LangWindows, ALayoutLoadThatFailsNamesTheFileAndWhy) {
+    QSqlQuery(data.LocalDb.ADConnection()).exec(QStringLiteral("drop table uts_lngs"));
+    TForm_Lang editor(data.LocalDb);
+    editor.EditCode->setText(QStringLiteral("eng"));
+    scripted.clear();
+    editor.BtnLoadClick();
+    ASSERT_EQ(scripted.shown.size(), 1);
+    const QStringList lines = scripted.shown[0].extra.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2) << scripted.shown[0].extra.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: %2")
+                            .arg(IsolatedPath(data.LocalDb.fileName()), DatabaseErrorText(1)));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("no such table"))) << lines[1].toStdString();
 }
 
 TEST_F(LangWindows, DialogAndToastShowATranslation) {

@@ -198,7 +198,7 @@ TEST_F(MessageRows, APostTheDiskCannotTakeNamesTheFileAndWhyAndKeepsTheRow) {
         test::FileSizeLimit full(100);  // not even the journal fits
         EXPECT_FALSE(table.post());
     }
-    EXPECT_TRUE(table.lastError().startsWith(QStringLiteral("ثبت در پایگاه داده محلی"))) << table.lastError().toStdString();
+    EXPECT_TRUE(table.lastError().startsWith(QStringLiteral("کار با پایگاه داده محلی"))) << table.lastError().toStdString();
     EXPECT_TRUE(table.lastError().contains(file));
     EXPECT_TRUE(table.isEditing());
     table.cancel();

@@ -434,7 +434,13 @@ TEST_F(SettingsWindow, AReseedOfTheMessagesThatFailsIsToldAndChangesNothing) {
     useDialog([](TForm_Sets& d) { d.BtnDBErrors->click(); });
     ASSERT_EQ(run.messages.shown.size(), 1);
     EXPECT_EQ(run.messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
-    EXPECT_TRUE(run.messages.shown[0].extra.startsWith(QStringLiteral("بروزآوری پیغامهای سیستمی انجام نشد")));
+    // What happened, then the file and a Persian reason, the database's own text last.
+    const QStringList lines = run.messages.shown[0].extra.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3) << run.messages.shown[0].extra.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("بروزآوری پیغامهای سیستمی انجام نشد")));
+    EXPECT_EQ(lines[1], QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: %2")
+                            .arg(IsolatedPath(db.fileName()), DatabaseErrorText(19)));
+    EXPECT_TRUE(lines[2].contains(QStringLiteral("refused"))) << lines[2].toStdString();
     EXPECT_EQ(db.countBuiltinMessages().value_or(0), 114);  // as before the click
 }
 

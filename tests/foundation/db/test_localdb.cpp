@@ -2,15 +2,28 @@
 // seeding's encoding, the built-in catalogue, the batch splitter and concat().
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
+#include "foundation/core/savefile.h"
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagecatalogue.h"
+#include "foundation/db/messagelog.h"
 #include "foundation/text/textcodec.h"
 #include "tests/foundation/db/dbtesthelpers.h"
 
@@ -296,6 +309,220 @@ TEST_F(LocalDatabaseTest, AnUnreachableFileFails) {
     EXPECT_EQ(db.OpenLocalDatabase(dir.filePath("missing-folder/uclient.db")), OpenOutcome::Failed);
     EXPECT_FALSE(db.lastError().isEmpty());
     EXPECT_FALSE(db.FillTableOfMsgs()) << "no database open";
+}
+
+// What a path holds, looked at without following a link: the kind and mode, the node,
+// a device's number, a link's target and a regular file's bytes.
+QString describe(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+    QString d = QStringLiteral("mode %1 inode %2 device %3")
+                    .arg(st.st_mode, 0, 8)
+                    .arg(st.st_ino)
+                    .arg(st.st_rdev);
+    if (S_ISLNK(st.st_mode)) d += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+    if (S_ISREG(st.st_mode)) {
+        QFile f(path);
+        if (f.open(QIODevice::ReadOnly)) d += QStringLiteral(" bytes ") + QString::fromLatin1(f.readAll().toHex());
+    }
+    return d;
+}
+
+// The operator's text of a database failure: the file, a Persian reason (no Latin
+// letter outside the isolated path), the database's own text only below. Its lines.
+QStringList expectOperatorText(const QString& text, const QString& file) {
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    const QString lead = QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: ").arg(IsolatedPath(file));
+    EXPECT_TRUE(lines.first().startsWith(lead)) << text.toStdString();
+    EXPECT_FALSE(QString(lines.first()).remove(IsolatedPath(file)).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+        << text.toStdString();
+    EXPECT_LE(lines.size(), 2) << text.toStdString();
+    return lines;
+}
+
+// Only a regular file of its own is the database: anything else in its place is never
+// opened, written or changed in mode, and is renamed aside as it stands.
+TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsideAsItIs) {
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const auto writeOther = [&] {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the console's");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    };
+    const auto link = [&](const QString& target) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file()).constData()), 0);
+    };
+    const auto device = [&](const QString& path) {
+        // The numbers of /dev/null: writes would vanish, a mode change would show.
+        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    };
+    const struct {
+        const char* what;
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link to a character device", "یک پیوند نمادین", [&] { device(other); link(other); }},
+        {"a link to a file elsewhere", "یک پیوند نمادین", [&] { writeOther(); link(other); }},
+        {"a link to nothing", "یک پیوند نمادین", [&] { link(dir.filePath(QStringLiteral("nowhere/x.db"))); }},
+        {"a second name of a file elsewhere", "پیوند سخت",
+         [&] {
+             writeOther();
+             ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(file()).constData()), 0);
+         }},
+        {"a folder", "یک پوشه",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(file()));
+             QFile inside(file() + QStringLiteral("/kept"));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+         }},
+        {"a device", "یک دستگاه", [&] { device(file()); }},
+        {"a fifo", "یک لوله نامدار", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        c.make();
+        const QString node = describe(file());
+        const QString target = describe(other);
+
+        LocalDatabase db;
+        EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::NotAFile) << db.lastError().toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_TRUE(db.nodeKind().contains(QString::fromUtf8(c.kind))) << db.nodeKind().toStdString();
+        const QStringList lines = expectOperatorText(db.failureText(), file());
+        EXPECT_TRUE(lines.first().contains(db.nodeKind()));
+        EXPECT_EQ(describe(file()), node);
+        EXPECT_EQ(describe(other), target);
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("nowhere"))));
+
+        ASSERT_TRUE(db.StartAfresh()) << db.lastError().toStdString();
+        EXPECT_TRUE(db.damagedAside().startsWith(file() + QStringLiteral(".damaged-")));
+        EXPECT_EQ(describe(db.damagedAside()), node);  // the same node, only its name changed
+        EXPECT_EQ(describe(other), target);
+        EXPECT_TRUE(QFileInfo(file()).isFile() && !QFileInfo(file()).isSymLink());
+        EXPECT_EQ(db.countBuiltinMessages(), kCatalogueSize);
+        db.close();
+        EXPECT_EQ(start(), OpenOutcome::Ready);
+    }
+}
+
+// As another user, whom the folder does not let rename: what stands in the file's
+// place stays as it is, and the operator reads the file and why.
+TEST_F(LocalDatabaseTest, WhatCannotBeRenamedAsideIsToldAndLeftAsItIs) {
+    if (::getuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    ASSERT_TRUE(QDir().mkpath(file()));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    const QString before = describe(file());
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        if (::getuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(3);
+        LocalDatabase db;
+        const bool notAFile = db.OpenLocalDatabase(file()) == OpenOutcome::NotAFile;
+        const bool started = db.StartAfresh();
+        const QByteArray text = db.failureText().toUtf8();
+        (void)!::write(pipeEnds[1], text.constData(), size_t(text.size()));
+        ::_exit(notAFile && !started ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << text.toStdString();
+    const QStringList lines = expectOperatorText(QString::fromUtf8(text), file());
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("یک پوشه")));
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("کنار گذاشته نشد")));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[1], SystemErrorText(EACCES));
+    EXPECT_EQ(describe(file()), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList{QStringLiteral("uclient.db")});
+}
+
+// Every failure the operator reads names the file and gives a Persian reason, also
+// for codes without a reason of their own; the database's text is the line below.
+TEST_F(LocalDatabaseTest, EveryFailureTheOperatorReadsNamesTheFileWithAPersianReason) {
+    const struct {
+        const char* what;
+        std::function<QString()> failure;  // the operator's text
+        QString reason;
+        const char* detail;
+    } cases[] = {
+        {"a re-seed the database refuses",
+         [&] {
+             seeded();
+             SqlReader(file()).exec("create trigger refuse before insert on uts_errs when new.err_code = 12120"
+                                    " begin select raise(abort, 'refused'); end");
+             LocalDatabase db;
+             EXPECT_TRUE(db.open(file()));
+             EXPECT_FALSE(db.FillTableOfMsgs());
+             EXPECT_EQ(db.lastErrorCode(), 19);
+             return db.failureText();
+         },
+         DatabaseErrorText(19), "refused"},
+        {"a message table of another shape",
+         [&] {
+             SqlReader(file()).exec("create table uts_errs (code integer)");
+             LocalDatabase db;
+             EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::Failed);
+             return db.failureText();
+         },
+         QStringLiteral("پایگاه داده کار خواسته شده را انجام نداد (کد خطای 1)"), "already exists"},
+        {"a message log that is not emptied",
+         [&] {
+             seeded();
+             SqlReader reader(file());
+             reader.exec("insert into uts_mlog (log_svip, log_time) values ('10.0.0.1', '1403/01/01')");
+             reader.exec("create trigger keep before delete on uts_mlog begin select raise(abort, 'kept'); end");
+             LocalDatabase db;
+             EXPECT_TRUE(db.open(file()));
+             QString error;
+             EXPECT_FALSE(MessageLog::EmptyLog(db.ADConnection(), &error));
+             return error;
+         },
+         DatabaseErrorText(19), "kept"},
+        {"a query on a database that is not open",
+         [&] {
+             LocalDatabase db;
+             db.open(file());
+             db.close();
+             db.QueryGeneral().setText(QStringLiteral("select 1"));
+             EXPECT_FALSE(db.QueryGeneral().open());
+             return DatabaseFailureText(db, db.QueryGeneral());
+         },
+         DatabaseErrorText(0), nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file());
+        const QStringList lines = expectOperatorText(c.failure(), file());
+        EXPECT_TRUE(lines.first().endsWith(c.reason)) << lines.first().toStdString();
+        if (c.detail) {
+            ASSERT_EQ(lines.size(), 2);
+            EXPECT_TRUE(lines[1].contains(QLatin1String(c.detail))) << lines[1].toStdString();
+        }
+    }
+    // Each code has a Persian reason: its own, or the general one that gives the code.
+    for (const int code : {SQLITE_FULL, SQLITE_IOERR, SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_BUSY,
+                           SQLITE_LOCKED, SQLITE_CORRUPT, SQLITE_NOTADB, SQLITE_CONSTRAINT, SQLITE_NOMEM,
+                           SQLITE_MISMATCH, SQLITE_ERROR}) {
+        SCOPED_TRACE(code);
+        const QString reason = DatabaseErrorText(code);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(reason.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))));
+    }
+    EXPECT_TRUE(DatabaseErrorText(SQLITE_MISMATCH).endsWith(QStringLiteral("(کد خطای 20)")));
 }
 
 TEST_F(LocalDatabaseTest, ASeedingThatFailsPartWayLeavesTheMessagesAsTheyWere) {
