@@ -296,7 +296,7 @@ bool TForm_Hist::FileListBoxLogClick(const QString& fileName) {
         MemoLog->horizontalScrollBar()->setValue(0);
         return true;
     }
-    tell(QStringLiteral("فایل «%1» خوانده نشد: %2؛ متن قبلی نمایش داده می شود.").arg(IsolatedPath(fileName), error));
+    tell(QStringLiteral("پرونده «%1» خوانده نشد: %2؛ متن قبلی نمایش داده می شود.").arg(IsolatedPath(fileName), error));
     return false;
 }
 
