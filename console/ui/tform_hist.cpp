@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QScrollBar>
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -67,13 +68,25 @@ public:
         return {qMax(own.width(), m_width), own.height()};
     }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        // A row wider than those measured so far widens all rows: laid out again.
-        if (measure(option, index)) emit const_cast<LogRowDelegate*>(this)->sizeHintChanged(index);
+        // A row wider than those measured so far widens all rows: laid out again once
+        // this painting is over.
+        if (measure(option, index) && !m_layoutAsked) {
+            m_layoutAsked = true;
+            auto* self = const_cast<LogRowDelegate*>(this);
+            QMetaObject::invokeMethod(
+                self,
+                [self, row = QPersistentModelIndex(index)] {
+                    self->m_layoutAsked = false;
+                    emit self->sizeHintChanged(row);
+                },
+                Qt::QueuedConnection);
+        }
         QStyledItemDelegate::paint(painter, option, index);
     }
 
 private:
     static constexpr qsizetype kMeasuredKept = 4096;
+    mutable bool m_layoutAsked = false;
     mutable int m_width = 0;
     mutable QHash<int, int> m_measured;  // rows measured since the text was shown
 };
@@ -94,9 +107,9 @@ LogMemo::LogMemo(QWidget* parent) : QListView(parent), m_rows(new LogRowDelegate
 }
 
 void LogMemo::setModel(QAbstractItemModel* model) {
-    if (this->model()) disconnect(this->model(), nullptr, this, nullptr);
+    disconnect(m_modelReset);
     QListView::setModel(model);
-    if (model) connect(model, &QAbstractItemModel::modelReset, this, &LogMemo::measureWidestRows);
+    if (model) m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, &LogMemo::measureWidestRows);
     measureWidestRows();
 }
 

@@ -57,6 +57,7 @@ protected:
 private:
     void measureWidestRows();
     LogRowDelegate* m_rows;
+    QMetaObject::Connection m_modelReset;
 };
 
 class TForm_Hist : public vsc::ui::SecondaryWindow {

@@ -199,7 +199,7 @@ TEST(LogTextModel, AFileThatCannotBeReadChangesNothing) {
 // before it is read, and the view keeps its text. Each case runs in a child process
 // bounded in memory and time (an unbounded read of /dev/zero takes all memory, a
 // fifo waits for a writer for ever); the unreadable file is tried by another user.
-TEST(LogTextModel, OnlyRegularFilesWithinTheBoundIsRead) {
+TEST(LogTextModel, OnlyRegularFilesWithinTheBoundAreRead) {
     QTemporaryDir dir;
     ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath("zero.log")).constData()), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.log")).constData(), 0600), 0);

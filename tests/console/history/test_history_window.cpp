@@ -240,7 +240,9 @@ TEST_F(HistoryWindow, ALongLineIsReadWholeByScrollingSideways) {
     // Answers whether row's text is laid out whole and its end is in view with the
     // scroll bar at its end.
     const auto readWhole = [&](int row) {
-        QCoreApplication::processEvents();  // the view lays its rows out after a change
+        // The view lays its rows out after a change, a row that widens them after its
+        // painting.
+        for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();
         const QModelIndex index = w.memoText()->index(row);
         const int textWidth = memo->fontMetrics().horizontalAdvance(index.data().toString());
         sideways->setValue(sideways->maximum());
