@@ -4,17 +4,17 @@
 #include <QDir>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QScrollBar>
 #include <QKeyEvent>
 #include <QPersistentModelIndex>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "console/history/logtextmodel.h"
 #include "console/history/maskedtablemodel.h"
 #include "foundation/calendar/datetexts.h"
-#include "foundation/core/savefile.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/datasetmodel.h"
 #include "foundation/data/tdmvsc.h"
