@@ -1,9 +1,12 @@
 #include "console/history/logtextmodel.h"
 
-#include <QFile>
-
+#include <algorithm>
+#include <limits>
 #include <cstring>
+#include <functional>
+#include <queue>
 
+#include "console/history/logfileread.h"
 #include "foundation/text/codepage.h"
 
 namespace vsc::console {
@@ -31,25 +34,24 @@ void LogTextModel::setLines(const QStringList& lines) {
 }
 
 bool LogTextModel::loadFile(const QString& path, QString* error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error) *error = f.errorString();
-        return false;
-    }
+    static_assert(kMaxFileBytes < qint64(std::numeric_limits<quint32>::max()), "row starts are 32-bit");
+    std::optional<QByteArray> read = ReadLogFile(path, kMaxFileBytes, error);
+    if (!read) return false;
+    QByteArray bytes = std::move(*read);
     const bool utf8 = bytes.startsWith(kBom);
-    std::vector<qsizetype> starts;
-    starts.reserve(static_cast<size_t>(bytes.size() / 60 + 2));
+    std::vector<quint32> starts;
+    starts.reserve(static_cast<size_t>(qMin<qsizetype>(bytes.size() / 60 + 2, kMaxRows + 1)));
     const qsizetype begin = utf8 ? 3 : 0;
     const qsizetype size = bytes.size();
     const char* data = bytes.constData();
     qsizetype at = begin;
+    const auto tooManyRows = [error] {
+        if (error) *error = QStringLiteral("پرونده بیش از %1 سطر دارد و در این نما باز نمی شود").arg(kMaxRows);
+        return false;
+    };
     while (at < size) {
-        starts.push_back(at);
+        if (starts.size() >= size_t(kMaxRows)) return tooManyRows();
+        starts.push_back(quint32(at));
         const void* nl = std::memchr(data + at, '\n', static_cast<size_t>(size - at));
         const qsizetype end = nl ? static_cast<const char*>(nl) - data + 1 : size;
         // A long line becomes several rows (its line end stays with the last one).
@@ -58,13 +60,14 @@ bool LogTextModel::loadFile(const QString& path, QString* error) {
         if (content > at && data[content - 1] == '\r') --content;
         qsizetype rowStart = at;
         while (content - rowStart > kRowBytes) {
+            if (starts.size() >= size_t(kMaxRows)) return tooManyRows();
             const qsizetype cut = utf8 ? utf8Boundary(bytes, rowStart + kRowBytes, rowStart) : rowStart + kRowBytes;
-            starts.push_back(cut);
+            starts.push_back(quint32(cut));
             rowStart = cut;
         }
         at = end;
     }
-    starts.push_back(size);
+    starts.push_back(quint32(size));
 
     beginResetModel();
     m_lines.clear();
@@ -91,6 +94,28 @@ QString LogTextModel::rowText(int row) const {
     if (to > from && m_bytes.at(to - 1) == '\r') --to;
     const QByteArrayView bytes(m_bytes.constData() + from, to - from);
     return m_utf8 ? QString::fromUtf8(bytes) : codepage::toUnicode(bytes);
+}
+
+QList<int> LogTextModel::longestRows(int count) const {
+    // The count longest on a heap whose top is the shortest kept.
+    using Entry = std::pair<qsizetype, int>;  // length, row (the earlier row first on a tie)
+    const auto longer = [](const Entry& a, const Entry& b) { return a.first > b.first || (a.first == b.first && a.second < b.second); };
+    std::priority_queue<Entry, std::vector<Entry>, decltype(longer)> kept(longer);
+    const int rows = rowCount();
+    for (int r = 0; r < rows && count > 0; ++r) {
+        const qsizetype length = m_starts.empty() ? m_lines.at(r).size()
+                                                  : qsizetype(m_starts[size_t(r) + 1] - m_starts[size_t(r)]);
+        if (int(kept.size()) < count) {
+            kept.emplace(length, r);
+        } else if (length > kept.top().first) {
+            kept.pop();
+            kept.emplace(length, r);
+        }
+    }
+    QList<int> out;
+    out.reserve(qsizetype(kept.size()));
+    for (; !kept.empty(); kept.pop()) out.prepend(kept.top().second);
+    return out;
 }
 
 QString LogTextModel::text() const {

@@ -5,12 +5,16 @@
 #include <QClipboard>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPersistentModelIndex>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 #include "console/history/logtextmodel.h"
 #include "console/history/maskedtablemodel.h"
 #include "foundation/calendar/datetexts.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/datasetmodel.h"
 #include "foundation/data/tdmvsc.h"
@@ -37,12 +41,94 @@ void tell(const QString& text) { messages().PrsDlg(text, 1, 1); }
 
 // --- LogMemo ---------------------------------------------------------------------------------------
 
-LogMemo::LogMemo(QWidget* parent) : QListView(parent) {
+// Lays every row out at one width, the widest row's, and widens it when a row
+// painted is wider still.
+class LogRowDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    int rowWidth() const { return m_width; }
+    void reset() {
+        m_width = 0;
+        m_measured.clear();
+    }
+    // Takes the row's width into the width of all rows; true when it grew.
+    bool measure(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+        if (m_measured.contains(index.row())) return false;
+        if (m_measured.size() >= kMeasuredKept) m_measured.clear();
+        const int width = QStyledItemDelegate::sizeHint(option, index).width();
+        m_measured.insert(index.row(), width);
+        if (width <= m_width) return false;
+        m_width = width;
+        return true;
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QSize own = QStyledItemDelegate::sizeHint(option, index);
+        return {qMax(own.width(), m_width), own.height()};
+    }
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        // A row wider than those measured so far widens all rows: laid out again once
+        // this painting is over.
+        if (measure(option, index) && !m_layoutAsked) {
+            m_layoutAsked = true;
+            auto* self = const_cast<LogRowDelegate*>(this);
+            QMetaObject::invokeMethod(
+                self,
+                [self, row = QPersistentModelIndex(index)] {
+                    self->m_layoutAsked = false;
+                    emit self->sizeHintChanged(row);
+                },
+                Qt::QueuedConnection);
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
+private:
+    static constexpr qsizetype kMeasuredKept = 4096;
+    mutable bool m_layoutAsked = false;
+    mutable int m_width = 0;
+    mutable QHash<int, int> m_measured;  // rows measured since the text was shown
+};
+
+namespace {
+// Rows measured when a text is shown: those with the most characters.
+constexpr int kRowsMeasuredAtLoad = 32;
+}  // namespace
+
+LogMemo::LogMemo(QWidget* parent) : QListView(parent), m_rows(new LogRowDelegate(this)) {
     setUniformItemSizes(true);
+    setItemDelegate(m_rows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     setLayoutDirection(Qt::LeftToRight);
+}
+
+void LogMemo::setModel(QAbstractItemModel* model) {
+    disconnect(m_modelReset);
+    QListView::setModel(model);
+    if (model) m_modelReset = connect(model, &QAbstractItemModel::modelReset, this, &LogMemo::measureWidestRows);
+    measureWidestRows();
+}
+
+int LogMemo::rowWidth() const { return m_rows->rowWidth(); }
+
+void LogMemo::updateGeometries() {
+    QListView::updateGeometries();
+    // Sideways an arrow moves by three characters (the list would move by a whole row).
+    horizontalScrollBar()->setSingleStep(qMax(1, 3 * fontMetrics().averageCharWidth()));
+}
+
+void LogMemo::measureWidestRows() {
+    m_rows->reset();
+    auto* text = qobject_cast<LogTextModel*>(model());
+    if (!text) return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    for (const int row : text->longestRows(kRowsMeasuredAtLoad)) m_rows->measure(option, text->index(row));
+    scheduleDelayedItemsLayout();
 }
 
 void LogMemo::keyPressEvent(QKeyEvent* event) {
@@ -220,9 +306,10 @@ bool TForm_Hist::FileListBoxLogClick(const QString& fileName) {
     QString error;
     if (m_text->loadFile(QDir(m_logPath).filePath(fileName), &error)) {
         MemoLog->scrollToTop();
+        MemoLog->horizontalScrollBar()->setValue(0);
         return true;
     }
-    tell(QStringLiteral("فایل «%1» خوانده نشد؛ متن قبلی نمایش داده می شود.").arg(fileName));
+    tell(QStringLiteral("پرونده «%1» خوانده نشد: %2؛ متن قبلی نمایش داده می شود.").arg(IsolatedPath(fileName), error));
     return false;
 }
 

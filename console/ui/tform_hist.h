@@ -33,14 +33,31 @@ namespace vsc::console {
 
 class LogTextModel;
 
-// The read-only view of the window: one row per line, loaded lazily.
+class LogRowDelegate;
+
+// The read-only view of the window: one row per line, loaded lazily, every row as
+// wide as the widest (a memo without word wrap: a long line is read whole by
+// scrolling sideways). The widest rows are measured when a text is shown (those
+// with the most characters) and as rows are painted, so a large log still opens at
+// once and no row is ever cut short.
 class LogMemo : public QListView {
     Q_OBJECT
     Q_CLASSINFO("ComponentClass", "TMemo")
 public:
     explicit LogMemo(QWidget* parent = nullptr);
+    void setModel(QAbstractItemModel* model) override;
+    // The width every row is laid out at.
+    int rowWidth() const;
     // Ctrl+C copies the selected lines.
     void keyPressEvent(QKeyEvent* event) override;
+
+protected:
+    void updateGeometries() override;
+
+private:
+    void measureWidestRows();
+    LogRowDelegate* m_rows;
+    QMetaObject::Connection m_modelReset;
 };
 
 class TForm_Hist : public vsc::ui::SecondaryWindow {

@@ -2,9 +2,11 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QTextLayout>
 #include <QThread>
+#include <QtMath>
 
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/messageforms.h"
@@ -51,6 +53,82 @@ QScreen* screenOf(const QWidget* w) {
     QScreen* s = w ? w->screen() : nullptr;
     return s ? s : QGuiApplication::primaryScreen();
 }
+
+// The dialog's text keeps this far from the window's sides (design pixels), as the
+// toast's does.
+constexpr int kDialogTextMargin = 16;
+
+constexpr char16_t kPopIsolate = 0x2069;
+constexpr char16_t kWordJoiner = 0x2060;
+
+bool opensIsolate(QChar c) { return c.unicode() >= 0x2066 && c.unicode() <= 0x2068; }
+
+// A message as it is laid out: line ends as line separators, carriage returns left
+// out, and word joiners between the characters of every isolate that fits in width,
+// so that no line ends inside it. original[i] is the index in the message of
+// character i (-1 for a joiner).
+struct LaidText {
+    QString text;
+    QList<qsizetype> original;
+    void add(QChar c, qsizetype from) {
+        text.append(c);
+        original.append(from);
+    }
+};
+
+LaidText joinFittingIsolates(const QString& message, const QFontMetricsF& metrics, qreal width) {
+    LaidText out;
+    out.text.reserve(message.size());
+    qsizetype i = 0;
+    const auto addPlain = [&out, &message](qsizetype at) {
+        const QChar c = message.at(at);
+        if (c == QLatin1Char('\r')) return;
+        out.add(c == QLatin1Char('\n') ? QChar(QChar::LineSeparator) : c, at);
+    };
+    while (i < message.size()) {
+        if (opensIsolate(message.at(i))) {
+            const qsizetype end = message.indexOf(QChar(kPopIsolate), i + 1);
+            const QStringView inner = end > i ? QStringView(message).mid(i + 1, end - i - 1) : QStringView();
+            if (!inner.isEmpty() && !inner.contains(QLatin1Char('\n')) &&
+                metrics.horizontalAdvance(inner.toString()) <= width) {
+                out.add(message.at(i), i);
+                for (qsizetype k = i + 1; k < end; ++k) {
+                    const QChar c = message.at(k);
+                    // Not inside a surrogate pair nor before a mark that belongs to its letter.
+                    if (k > i + 1 && !c.isLowSurrogate() && !c.isMark()) out.add(QChar(kWordJoiner), -1);
+                    // The layout ends a line after any space: a space here is laid out
+                    // as a no-break space (the same width).
+                    if (c == QLatin1Char(' ')) out.add(QChar(QChar::Nbsp), k);
+                    else addPlain(k);
+                }
+                out.add(message.at(end), end);
+                i = end + 1;
+                continue;
+            }
+        }
+        addPlain(i);
+        ++i;
+    }
+    return out;
+}
+
+// Lays text out in lines of width, centred (or as alignment says) in direction;
+// answers the height of the lines.
+qreal layOutLines(QTextLayout& layout, qreal width, Qt::Alignment alignment, Qt::LayoutDirection direction) {
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(qMax<qreal>(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
 }  // namespace
 
 QStringList breakLines(const QString& text, const QFont& font, int width) {
@@ -76,6 +154,49 @@ QStringList breakLines(const QString& text, const QFont& font, int width) {
     return lines;
 }
 
+// --- The message dialog's text -------------------------------------------------------
+
+MessageLabel::MessageLabel(QWidget* parent) : Label(parent) {}
+
+QStringList MessageLabel::shownLines() const {
+    const QRect box = contentsRect();
+    const LaidText laid = joinFittingIsolates(text(), QFontMetricsF(font(), this), box.width());
+    QTextLayout layout(laid.text, font(), const_cast<MessageLabel*>(this));
+    layOutLines(layout, box.width(), alignment(), layoutDirection());
+    QStringList lines;
+    for (int n = 0; n < layout.lineCount(); ++n) {
+        const QTextLine line = layout.lineAt(n);
+        QString shown;
+        for (int i = line.textStart(); i < line.textStart() + line.textLength(); ++i) {
+            const qsizetype from = laid.original.at(i);
+            if (from >= 0 && laid.text.at(i) != QChar(QChar::LineSeparator)) shown.append(text().at(from));
+        }
+        lines.append(shown);
+    }
+    return lines;
+}
+
+int MessageLabel::heightForWidth(int width) const {
+    const QMargins m = contentsMargins();
+    const int inner = width - m.left() - m.right();
+    const LaidText laid = joinFittingIsolates(text(), QFontMetricsF(font(), this), inner);
+    QTextLayout layout(laid.text, font(), const_cast<MessageLabel*>(this));
+    return qCeil(layOutLines(layout, inner, alignment(), layoutDirection())) + m.top() + m.bottom();
+}
+
+void MessageLabel::paintEvent(QPaintEvent*) {
+    const QRect box = contentsRect();
+    const LaidText laid = joinFittingIsolates(text(), QFontMetricsF(font(), this), box.width());
+    QTextLayout layout(laid.text, font(), this);
+    const qreal height = layOutLines(layout, box.width(), alignment(), layoutDirection());
+    qreal top = box.top();
+    if (alignment() & Qt::AlignVCenter) top += qMax<qreal>(0, (box.height() - height) / 2);
+    else if (alignment() & Qt::AlignBottom) top += qMax<qreal>(0, box.height() - height);
+    QPainter painter(this);
+    painter.setPen(palette().color(foregroundRole()));
+    layout.draw(&painter, QPointF(box.left(), top));
+}
+
 // --- The message dialog -------------------------------------------------------------
 
 TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), parent) {
@@ -91,7 +212,7 @@ TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), paren
     Image2 = makeIcon(p, QStringLiteral("Image2"), MessageIcon::Question, iconAt);
     Image3 = makeIcon(p, QStringLiteral("Image3"), MessageIcon::Information, iconAt);
 
-    LabelTitle = new Label(p);
+    LabelTitle = new MessageLabel(p);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setGeometry(5, 64, 470, 60);
     LabelTitle->setAlignment(Qt::AlignCenter);
@@ -114,6 +235,8 @@ TForm_Dlog::TForm_Dlog(QWidget* parent) : SecondaryWindow(QSize(480, 180), paren
     connect(Btn_2, &QAbstractButton::clicked, this, [this] { done(kAnswerNo); });
     scaleFromDesign();
     placeCloseButton();
+    const int margin = qMax(0, qRound(kDialogTextMargin * screenScale()) - LabelTitle->x());
+    LabelTitle->setContentsMargins(margin, 0, margin, 0);
     m_designLabel = LabelTitle->geometry();
     m_designButtonsTop = Btn_1->y();
     m_designSize = size();
@@ -137,16 +260,16 @@ int TForm_Dlog::dbPrsDlg(int code, const QString& extra) {
         return nested.dbPrsDlg(code, extra);
     }
     const ShownMessage shown = messageText(m_db, code, extra);
-    LabelTitle->setLayoutDirection(shown.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     const DialogForm form = messageDialogForm(code, shown.text);
-    prepare(shown.text, form.btns, form.kind);
+    prepare(shown.text, form.btns, form.kind, shown.rightToLeft);
     LabelECD->setText(QLatin1Char('#') + QString::number(code));
     return run();
 }
 
-void TForm_Dlog::prepare(const QString& msg, int btns, int kind) {
+void TForm_Dlog::prepare(const QString& msg, int btns, int kind, bool rightToLeft) {
     LabelECD->clear();  // a given text has no message number
-    const DialogButtons b = placeDialogButtons(btns, uiGlobals().UiRightToLeft);
+    LabelTitle->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    const DialogButtons b = placeDialogButtons(btns, rightToLeft);
     const double f = screenScale();
     Btn_1->move(qRound(b.btn1Left * f), Btn_1->y());
     Btn_2->move(qRound(b.btn2Left * f), Btn_2->y());
@@ -166,8 +289,7 @@ int TForm_Dlog::PrsDlg(const QString& msg, int btns, int kind) {
     }
     // A given text reads in the direction of its own first letter (the language
     // editor's texts are English, the validation texts Persian).
-    LabelTitle->setLayoutDirection(msg.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    prepare(msg, btns, kind);
+    prepare(msg, btns, kind, msg.isRightToLeft());
     return run();
 }
 

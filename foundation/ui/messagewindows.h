@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "foundation/messages/operatormessages.h"
+#include "foundation/ui/labels.h"
 #include "foundation/ui/secondarywindow.h"
 
 namespace vsc {
@@ -19,12 +20,28 @@ class LocalDatabase;
 namespace vsc::ui {
 
 class GlowButton;
-class Image;
-class Label;
 
 // Breaks text into the lines a box of the given width shows in font (explicit line
 // breaks kept; each line keeps its trailing space, so joining them gives the text).
 QStringList breakLines(const QString& text, const QFont& font, int width);
+
+// The message dialog's text: centred, broken into lines at its width less its
+// margins, and a left-to-right isolate (a command, a file name, an address: see
+// IsolatedPath) that fits on one line never broken inside, at its hyphens or
+// spaces. text() is the message as given.
+class MessageLabel : public Label {
+    Q_OBJECT
+public:
+    explicit MessageLabel(QWidget* parent = nullptr);
+
+    // The lines as shown (each a piece of text(), explicit line breaks left out).
+    QStringList shownLines() const;
+    int heightForWidth(int width) const override;
+    bool hasHeightForWidth() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class TForm_Dlog : public SecondaryWindow {
     Q_OBJECT
@@ -42,11 +59,12 @@ public:
     int PrsDlg(const QString& msg, int btns, int kind);
 
     // Prepares the window for a text without showing it (what PrsDlg shows: no
-    // message number).
-    void prepare(const QString& msg, int btns, int kind);
+    // message number). The text reads right to left or left to right, and the two
+    // buttons follow it: the check stands where the text begins.
+    void prepare(const QString& msg, int btns, int kind, bool rightToLeft);
 
     Label* LabelECD;
-    Label* LabelTitle;
+    MessageLabel* LabelTitle;
     Image* Image1;  // warning
     Image* Image2;  // question
     Image* Image3;  // information

@@ -1,11 +1,20 @@
 // The history window's logic without a display: the typed codes, the lazy text of
 // the view, the masked diagnostic tables.
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "console/history/logfileread.h"
 #include "console/history/logtextmodel.h"
 #include "console/history/maskedtablemodel.h"
 #include "console/history/typedcodes.h"
@@ -33,6 +42,34 @@ void writeFile(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+// Runs check in a child process that may take 1 GB of address space more than this
+// one has and 20 seconds; as another user (nobody) when otherUser. Answers the
+// child's exit code, or minus the signal that ended it.
+int runBounded(const std::function<int()>& check, bool otherUser) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        long kb = 0;
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:")) kb = line.mid(7).trimmed().split(' ').first().toLong();
+        const rlim_t bytes = rlim_t(kb) * 1024 + (rlim_t(1) << 30);
+        const rlimit memory{bytes, bytes};
+        ::setrlimit(RLIMIT_AS, &memory);
+        ::alarm(20);
+        if (otherUser && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(100);
+        int code = 101;  // an exception: the child must never go on with the tests
+        try {
+            code = check();
+        } catch (...) {
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return -1000;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 }  // namespace
@@ -155,12 +192,93 @@ TEST(LogTextModel, AFileThatCannotBeReadChangesNothing) {
     EXPECT_FALSE(m.loadFile(dir.filePath("missing.log"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(m.loadFile(dir.path(), &error));  // a folder
-    writeFile(dir.filePath("locked.log"), "secret");
-    QFile::setPermissions(dir.filePath("locked.log"), QFileDevice::Permissions());
-    if (!QFile(dir.filePath("locked.log")).open(QIODevice::ReadOnly)) {  // not when run as root
-        EXPECT_FALSE(m.loadFile(dir.filePath("locked.log"), &error));
-    }
     EXPECT_EQ(m.text(), "kept");
+}
+
+// What the log folder may hold besides logs: each is refused with a Persian reason
+// before it is read, and the view keeps its text. Each case runs in a child process
+// bounded in memory and time (an unbounded read of /dev/zero takes all memory, a
+// fifo waits for a writer for ever); the unreadable file is tried by another user.
+TEST(LogTextModel, OnlyRegularFilesWithinTheBoundAreRead) {
+    QTemporaryDir dir;
+    ASSERT_EQ(::symlink("/dev/zero", QFile::encodeName(dir.filePath("zero.log")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.log")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.log"));
+    ASSERT_EQ(::symlink(QFile::encodeName(dir.path()).constData(), QFile::encodeName(dir.filePath("linked.log")).constData()), 0);
+    {
+        // Past the bound by one byte (sparse: it takes no room on the disk).
+        QFile big(dir.filePath("big.log"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(LogTextModel::kMaxFileBytes + 1));
+    }
+    writeFile(dir.filePath("private.log"), "secret\r\n");
+    ASSERT_TRUE(QFile::setPermissions(dir.filePath("private.log"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    writeFile(dir.filePath("good.log"), "one\r\ntwo\r\n");
+    ASSERT_EQ(::symlink("good.log", QFile::encodeName(dir.filePath("link-to-good.log")).constData()), 0);
+
+    struct Case {
+        const char* file;
+        const char* reason;  // a piece of the reason; nullptr: read
+        bool otherUser;
+    };
+    const Case cases[] = {
+        {"zero.log", "عادی نیست", false},
+        {"fifo.log", "عادی نیست", false},
+        {"folder.log", "پوشه", false},
+        {"linked.log", "پوشه", false},
+        {"big.log", "بزرگتر", false},
+        {"private.log", "اجازه خواندن", true},
+        {"link-to-good.log", nullptr, false},  // a link to a log is read as the log
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.filePath(QString::fromLatin1(c.file));
+        const QString reason = c.reason ? QString::fromUtf8(c.reason) : QString();
+        const int status = runBounded(
+            [&] {
+                LogTextModel m;
+                m.setLines({"kept"});
+                QString error;
+                const bool read = m.loadFile(path, &error);
+                if (reason.isEmpty()) return read && m.text() == "one\ntwo" ? 0 : 1;
+                if (read) return 2;
+                if (m.text() != "kept") return 3;
+                return error.contains(reason) ? 0 : 4;
+            },
+            c.otherUser);
+        EXPECT_EQ(status, 0) << c.file << " (1: not read, 2: read, 3: text lost, 4: another reason, 101: an exception, <0: a signal)";
+    }
+}
+
+// The bound on rows: a file of nothing but line ends costs 4 bytes of index a row, and
+// no more rows than the bound are indexed.
+TEST(LogTextModel, RowsPastTheBoundAreRefused) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("most.log"), QByteArray(LogTextModel::kMaxRows, '\n'));
+    writeFile(dir.filePath("more.log"), QByteArray(LogTextModel::kMaxRows, '\n') + "x");
+    LogTextModel m;
+    QString error;
+    ASSERT_TRUE(m.loadFile(dir.filePath("most.log"), &error)) << error.toStdString();
+    EXPECT_EQ(m.rowCount(), LogTextModel::kMaxRows);
+    EXPECT_FALSE(m.loadFile(dir.filePath("more.log"), &error));
+    EXPECT_TRUE(error.contains(QString::number(LogTextModel::kMaxRows))) << error.toStdString();
+    EXPECT_EQ(m.rowCount(), LogTextModel::kMaxRows);
+}
+
+TEST(ReadLogFile, ReadsUpToTheBoundAndNotAByteMore) {
+    QTemporaryDir dir;
+    writeFile(dir.filePath("ten.log"), "0123456789");
+    writeFile(dir.filePath("empty.log"), "");
+    EXPECT_EQ(ReadLogFile(dir.filePath("ten.log"), 10), QByteArray("0123456789"));
+    QString error;
+    EXPECT_FALSE(ReadLogFile(dir.filePath("ten.log"), 9, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf8("بزرگتر"))) << error.toStdString();
+    EXPECT_EQ(ReadLogFile(dir.filePath("empty.log"), 0), QByteArray());
+    // A file larger than one piece of reading.
+    const QByteArray big(9 * 1024 * 1024 + 7, 'x');
+    writeFile(dir.filePath("big.log"), big);
+    EXPECT_EQ(ReadLogFile(dir.filePath("big.log"), big.size()), big);
+    EXPECT_FALSE(ReadLogFile(dir.filePath("big.log"), big.size() - 1));
 }
 
 TEST(MaskedTableModel, HidesPasswordsSessionsAndAddressCredentials) {

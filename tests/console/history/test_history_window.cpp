@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -206,12 +207,71 @@ TEST_F(HistoryWindow, AFileThatCannotBeReadIsReportedAndTheViewKeepsItsText) {
     EXPECT_FALSE(w.FileListBoxLogClick("log2.log"));
     EXPECT_EQ(w.memoText()->text(), "first");
     ASSERT_EQ(run.messages.shown.size(), 1);
-    EXPECT_TRUE(run.messages.shown[0].extra.contains("log2.log"));
+    // Which file, isolated left to right in the Persian line, and why.
+    EXPECT_TRUE(run.messages.shown[0].extra.contains(QString(QChar(0x2066)) + "log2.log" + QChar(0x2069)));
+    EXPECT_TRUE(run.messages.shown[0].extra.contains(QStringLiteral("پرونده دیگر وجود ندارد")))
+        << run.messages.shown[0].extra.toStdString();
     // Clicking the item in the list takes the same path.
     const QRect item = w.FileListBoxLog->visualItemRect(w.FileListBoxLog->item(1));
     QTest::mouseClick(w.FileListBoxLog->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(run.messages.shown.size(), 2);
     EXPECT_EQ(w.memoText()->text(), "first");
+}
+
+// A memo without word wrap: every line is read whole by scrolling sideways to its
+// end, whether it is among the longest of the file (measured when it opens) or wide
+// only for its letters (measured when it is painted).
+TEST_F(HistoryWindow, ALongLineIsReadWholeByScrollingSideways) {
+    const QByteArray camList = "{\"cmd\":\"camList\",\"list\":\"" + QByteArray(3500, 'c') + "\"}END";
+    QByteArray traffic = "---------------------------\r\n" + camList + "\r\n";
+    for (int i = 0; i < 300; ++i) traffic += "{\"cmd\":\"keepAlive\",\"seq\":" + QByteArray::number(i) + "}\r\n";
+    // 40 long rows of narrow letters, then a shorter one of wide letters far down.
+    QByteArray narrow;
+    for (int i = 0; i < 40; ++i) narrow += QByteArray(600, 'i') + "\r\n";
+    for (int i = 0; i < 300; ++i) narrow += "short\r\n";
+    narrow += QByteArray(500, 'W') + "END\r\nlast\r\n";
+    writeFile(run.folder.logDir() + "log1.log", traffic);
+    writeFile(run.folder.logDir() + "log2.log", narrow);
+
+    TForm_Hist w(run.folder.logDir(), {});
+    w.show();
+    LogMemo* memo = w.MemoLog;
+    QScrollBar* sideways = memo->horizontalScrollBar();
+    // Answers whether row's text is laid out whole and its end is in view with the
+    // scroll bar at its end.
+    const auto readWhole = [&](int row) {
+        // The view lays its rows out after a change, a row that widens them after its
+        // painting.
+        for (int pass = 0; pass < 4; ++pass) QCoreApplication::processEvents();
+        const QModelIndex index = w.memoText()->index(row);
+        const int textWidth = memo->fontMetrics().horizontalAdvance(index.data().toString());
+        sideways->setValue(sideways->maximum());
+        const QRect at = memo->visualRect(index);
+        EXPECT_GE(at.width(), textWidth) << "row " << row;
+        EXPECT_LE(at.right(), memo->viewport()->width()) << "row " << row;
+        EXPECT_GE(at.right(), memo->viewport()->width() - 4) << "row " << row;
+        return at.width() >= textWidth && at.right() <= memo->viewport()->width();
+    };
+
+    ASSERT_TRUE(w.FileListBoxLogClick("log1.log"));
+    ASSERT_EQ(w.memoText()->rowText(1).size(), camList.size());
+    EXPECT_TRUE(readWhole(1));
+    EXPECT_TRUE(sideways->isVisible());
+    // An arrow of the scroll bar moves by a few characters, not to the end.
+    EXPECT_LE(sideways->singleStep(), 4 * memo->fontMetrics().averageCharWidth());
+    EXPECT_GT(sideways->singleStep(), 0);
+    EXPECT_GT(sideways->maximum(), 0);
+
+    ASSERT_TRUE(w.FileListBoxLogClick("log2.log"));
+    const int wide = w.memoText()->rowCount() - 2;
+    ASSERT_EQ(w.memoText()->rowText(wide), QString(500, 'W') + "END");
+    EXPECT_TRUE(readWhole(0));
+    memo->scrollTo(w.memoText()->index(wide));
+    memo->viewport()->grab();  // painted as the operator scrolls there
+    EXPECT_TRUE(readWhole(wide));
+    // The next file starts at the top left again.
+    ASSERT_TRUE(w.FileListBoxLogClick("log1.log"));
+    EXPECT_EQ(sideways->value(), 0);
 }
 
 TEST_F(HistoryWindow, HiddenTestFields) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,6 +44,12 @@ TEST(HistoryWindowX11, Screenshot) {
                QByteArray::number(i) + "\"}\r\n";
     write("log1.log", log);
     write("log2.log", "x\r\n");
+    // A camera list of several thousand characters on one line, scrolled to its end.
+    QByteArray list = "{\"cmd\":\"camList\",\"type\":1,\"list\":[";
+    for (int i = 1; i <= 60; ++i)
+        list += "{\"shortName\":\"cam" + QByteArray::number(i) + "\",\"address\":\"10.0.1." + QByteArray::number(i) + "\"},";
+    list += "{\"shortName\":\"last-camera\"}]}";
+    write("log3.log", "---------------------------\r\n" + list + "\r\n" + log);
     write("__zmsg.log", "{}");
 
     ClientDataSet& servers = run.data->CDSServerInfo;
@@ -65,10 +72,21 @@ TEST(HistoryWindowX11, Screenshot) {
     QTest::qWait(150);
     EXPECT_TRUE(w.grab().save(test::artifactsDir() + "/history-window-states.png"));
     ASSERT_TRUE(w.FileListBoxLogClick("log1.log"));
-    w.FileListBoxLog->setCurrentRow(w.FileListBoxLog->count() - 2);
+    w.FileListBoxLog->setCurrentItem(w.FileListBoxLog->findItems("log1.log", Qt::MatchExactly).value(0));
     QTest::keyClicks(w.focusWidget() ? w.focusWidget() : &w, "@Vintore");
     ASSERT_TRUE(w.GridServers->isVisible());
     QTest::qWait(200);
     EXPECT_TRUE(w.grab().save(test::artifactsDir() + "/history-window.png"));
     EXPECT_EQ(w.memoText()->rowCount(), 80);
+
+    ASSERT_TRUE(w.FileListBoxLogClick("log3.log"));
+    w.FileListBoxLog->setCurrentItem(w.FileListBoxLog->findItems("log3.log", Qt::MatchExactly).value(0));
+    QTest::qWait(100);
+    QScrollBar* sideways = w.MemoLog->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    QTest::qWait(200);
+    EXPECT_TRUE(w.grab().save(test::artifactsDir() + "/history-window-long-line-end.png"));
+    const QRect row = w.MemoLog->visualRect(w.memoText()->index(1));
+    EXPECT_GE(row.width(), w.MemoLog->fontMetrics().horizontalAdvance(QString::fromLatin1(list)));
+    EXPECT_LE(row.right(), w.MemoLog->viewport()->width());
 }

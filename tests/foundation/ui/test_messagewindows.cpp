@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/core/savefile.h"
 #include "foundation/messages/messageforms.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
@@ -142,8 +143,13 @@ TEST_F(MessageWindows, ALanguageWithoutRowsShowsThePersianTextsAndQuestionsKeepB
         EXPECT_EQ(shown, c.text) << c.code;
         EXPECT_EQ(dialog.Btn_2->isVisibleTo(&dialog), c.twoButtons) << c.code;
         EXPECT_EQ(dialog.Image2->isVisibleTo(&dialog), c.twoButtons) << c.code;
-        // A Persian text reads right to left in a left-to-right interface too.
+        // A Persian text reads right to left in a left-to-right interface too, and its
+        // question puts the check on the right as every Persian question does.
         EXPECT_EQ(direction, c.code == 9999 ? Qt::LeftToRight : Qt::RightToLeft) << c.code;
+        if (c.twoButtons) {
+            EXPECT_EQ(dialog.Btn_1->x(), 245) << c.code;
+            EXPECT_EQ(dialog.Btn_2->x(), 175) << c.code;
+        }
     }
 
     messages().DispalyMessage(12110, "10.0.0.5", " 10.0.0.5", kToastInfo);
@@ -156,6 +162,13 @@ TEST_F(MessageWindows, ALanguageWithoutRowsShowsThePersianTextsAndQuestionsKeepB
     ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12122, 'eng', '')"));
     messages().DispalyMessage(12110, "10.0.0.5", QString(), kToastInfo);
     EXPECT_EQ(toast.titleText(), "Disconnected from the server\r\n");
+    // An English question reads left to right with the check on the left.
+    ASSERT_TRUE(data.exec("insert into uts_errs (err_code, err_lang, err_text) values (12101, 'eng', ?)",
+                          {QByteArray("Exit the program?").toBase64()}));
+    ask(12101, {}, [](TForm_Dlog* d) { pressKey(d, Qt::Key_Escape); });
+    EXPECT_EQ(dialog.LabelTitle->layoutDirection(), Qt::LeftToRight);
+    EXPECT_EQ(dialog.Btn_1->x(), 175);
+    EXPECT_EQ(dialog.Btn_2->x(), 245);
     EXPECT_EQ(toast.LabelTitle->layoutDirection(), Qt::LeftToRight);
     messages().DispalyMessage(12122, "10.0.0.5", QString(), kToastInfo);
     EXPECT_EQ(toast.titleText(), u(u"اتصال با سرور برقرار گردید") + "\r\n");
@@ -249,6 +262,41 @@ TEST_F(MessageWindows, ALongTextGrowsTheDialogAndEveryLineShowsAboveTheButtons) 
         pressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(shown, design);
+}
+
+// A command or a file name inside a Persian text (a left-to-right isolate) is never
+// broken across lines, at its hyphen or its spaces, when it fits on one; one longer
+// than a line still breaks. The text keeps clear of the window's sides.
+TEST_F(MessageWindows, IsolatedCommandsStayWholeAndTheTextKeepsItsMargins) {
+    const QString command = IsolatedPath("gnome-system-monitor");
+    const QString withSpaces = IsolatedPath("xterm -e top");
+    const QString longPath = IsolatedPath("/home/operator/vsc/log/" + QString(90, 'a') + "-" + QString(60, 'b') + ".log");
+    whenModal([&](QWidget* w) {
+        auto* d = static_cast<TForm_Dlog*>(w);
+        const QRect box(d->LabelTitle->mapTo(d, d->LabelTitle->contentsRect().topLeft()),
+                        d->LabelTitle->contentsRect().size());
+        EXPECT_GE(box.left(), 16);
+        EXPECT_LE(box.right(), d->width() - 1 - 16);
+        const QFontMetricsF metrics(d->LabelTitle->font());
+        // The commands at every place along the lines: one more word in front each time.
+        QString words;
+        for (int n = 0; n < 30; ++n, words += u(u"کلمه ")) {
+            const QString text = words + u(u"پیش فرض آن ") + command + u(u" و اگر نصب نباشد ") + withSpaces + u(u" است.");
+            d->prepare(text, 1, kDialogWarning, true);
+            const QStringList lines = d->LabelTitle->shownLines();
+            EXPECT_EQ(lines.join(QString()), text) << n;
+            EXPECT_EQ(lines.filter(command).size(), 1) << n << " " << lines.join(" | ").toStdString();
+            EXPECT_EQ(lines.filter(withSpaces).size(), 1) << n << " " << lines.join(" | ").toStdString();
+            for (const QString& line : lines) EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), box.width() + 1) << n;
+        }
+        // Longer than a line: broken, nothing lost.
+        const QString text = u(u"پرونده ") + longPath + u(u" خوانده نشد.");
+        d->prepare(text, 1, kDialogWarning, true);
+        EXPECT_GT(d->LabelTitle->shownLines().size(), 1);
+        EXPECT_EQ(d->LabelTitle->shownLines().join(QString()), text);
+        pressKey(w, Qt::Key_Return);
+    });
+    messages().PrsDlg(u(u"پیش فرض آن ") + command, 1, kDialogWarning);
 }
 
 TEST_F(MessageWindows, AQuestionAskedWhileTheDialogIsOpenGetsAWindowOfItsOwn) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "console/ui/idlepart.h"
+#include "foundation/core/savefile.h"
+#include "foundation/messages/messageforms.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/messagewindows.h"
 #include "foundation/ui/uifont.h"
@@ -62,4 +65,36 @@ TEST(MessageWindowsX11, DialogAndToastRenderPersianRightToLeft) {
     EXPECT_TRUE(toast.grab().save(shot("message-toast-end-of-connection.png")));
     EXPECT_EQ(toast.titleText().count("\r\n"), 4) << toast.titleText().toStdString();  // nothing cut off
     toast.closeToast();
+}
+
+// What the operator is told when no task manager starts, as the main menu shows it:
+// the commands whole on their lines, the text clear of the window's sides.
+TEST(MessageWindowsX11, TheTaskManagerMessageKeepsItsCommandsWholeWithinTheMargins) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(registerUiFontFromResources());
+    vsc::test::persianInterface();
+    mainState().ClrM = 0xF1F0E6;
+    uiGlobals().UiTheme = 6;
+    TForm_Dlog dialog;
+    QImage image;
+    QStringList lines;
+    QRect box;
+    vsc::test::whenModal([&](QWidget* w) {
+        QTest::qWait(200);
+        image = w->grab().toImage();
+        lines = dialog.LabelTitle->shownLines();
+        box = QRect(dialog.LabelTitle->mapTo(&dialog, dialog.LabelTitle->contentsRect().topLeft()),
+                    dialog.LabelTitle->contentsRect().size());
+        QTest::keyClick(w, Qt::Key_Return);
+    });
+    const QString text = vsc::console::IdlePart::TaskManagerFailedText();
+    dialog.PrsDlg(text, 1, kDialogWarning);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_TRUE(image.save(shot("message-dialog-task-manager.png")));
+    EXPECT_EQ(lines.join(QString()), text);
+    for (const char* command : {"gnome-system-monitor", "xterm -e top", "[platform]", "taskManagerCommand"})
+        EXPECT_EQ(lines.filter(IsolatedPath(QString::fromLatin1(command))).size(), 1)
+            << command << ": " << lines.join(" | ").toStdString();
+    EXPECT_GE(box.left(), 16);
+    EXPECT_LE(box.right(), dialog.width() - 1 - 16);
 }
