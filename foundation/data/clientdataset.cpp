@@ -963,7 +963,8 @@ void ClientDataSet::loadFromFile(const QString& path) {
         throw DataSetFileError(QStringLiteral("table %1: %2 is larger than a table file may be (%3 bytes)")
                                    .arg(d->name, path)
                                    .arg(detail::kMaxFileBytes));
-    if (!read.ok()) throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, read.reason()));
+    if (!read.ok())
+        throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, read.reason()));
     try {
         loadFromBytes(read.bytes);
     } catch (const DataSetFileError& e) {

@@ -270,13 +270,13 @@ TEST(RegularFileRead, OnlyARegularFileWithinItsBoundIsRead) {
     // A file its owner may not read (root would read it anyway).
     ASSERT_TRUE(QFile::setPermissions(regular, {}));
     test::GiveTree(tmp.path(), test::kOtherUser);
-    EXPECT_EQ(test::RunInChild(
-                  [&] {
-                      const FileRead read = ReadRegularFile(regular, 100);
-                      EXPECT_EQ(read.problem, ReadProblem::System);
-                      EXPECT_EQ(read.error, EACCES);
-                      EXPECT_EQ(read.reason(), ReadErrorText(EACCES));
-                  },
-                  {test::kOtherUser}),
-              0);
+    const int child = test::RunInChild(
+        [&] {
+            const FileRead read = ReadRegularFile(regular, 100);
+            EXPECT_EQ(read.problem, ReadProblem::System);
+            EXPECT_EQ(read.error, EACCES);
+            EXPECT_EQ(read.reason(), ReadErrorText(EACCES));
+        },
+        {test::kOtherUser});
+    EXPECT_EQ(child, 0);
 }

@@ -231,23 +231,23 @@ TEST_F(ProfileDamageTest, AProfileFileThatCannotBeReadIsToldAndLeftAsItIs) {
 
             const int child = test::RunInChild(
                 [&] {
-                    // A wrong password is still told by the server list.
-                    if (QLatin1String(ext) == QLatin1String(".ini")) EXPECT_FALSE(store->LoadUserConfig("Wrong-Pass1"));
-                    ASSERT_TRUE(store->LoadUserConfig(kPass));
-                    store->CheckTableFiles();
-                    const QStringList report = store->takeLoadReport();
-                    ASSERT_EQ(report.size(), 1) << report.join('\n').toStdString();
-                    EXPECT_TRUE(report[0].contains(IsolatedPath(path)));
-                    EXPECT_TRUE(report[0].contains(kind.reason)) << report[0].toStdString();
-                    EXPECT_EQ(mainState().MsgTime, QLatin1String(ext) == QLatin1String(".ini") ? 3 : 7);
-                    EXPECT_EQ(dm->CDSSvList.recordCount(), QLatin1String(ext) == QLatin1String(".usr") ? 0 : 3);
+          // A wrong password is still told by the server list.
+          if (QLatin1String(ext) == QLatin1String(".ini")) EXPECT_FALSE(store->LoadUserConfig("Wrong-Pass1"));
+          ASSERT_TRUE(store->LoadUserConfig(kPass));
+          store->CheckTableFiles();
+          const QStringList report = store->takeLoadReport();
+          ASSERT_EQ(report.size(), 1) << report.join('\n').toStdString();
+          EXPECT_TRUE(report[0].contains(IsolatedPath(path)));
+          EXPECT_TRUE(report[0].contains(kind.reason)) << report[0].toStdString();
+          EXPECT_EQ(mainState().MsgTime, QLatin1String(ext) == QLatin1String(".ini") ? 3 : 7);
+          EXPECT_EQ(dm->CDSSvList.recordCount(), QLatin1String(ext) == QLatin1String(".usr") ? 0 : 3);
 
-                    // The close writes the others and names this one as left untouched.
-                    EXPECT_FALSE(store->SaveUserConfig(kPass));
-                    const QStringList failures = store->saveFailures();
-                    ASSERT_EQ(failures.size(), 1) << failures.join('\n').toStdString();
-                    EXPECT_TRUE(failures[0].contains(IsolatedPath(path)));
-                    EXPECT_TRUE(ProfileNotSavedText(failures).contains(kind.reason));
+          // The close writes the others and names this one as left untouched.
+          EXPECT_FALSE(store->SaveUserConfig(kPass));
+          const QStringList failures = store->saveFailures();
+          ASSERT_EQ(failures.size(), 1) << failures.join('\n').toStdString();
+          EXPECT_TRUE(failures[0].contains(IsolatedPath(path)));
+          EXPECT_TRUE(ProfileNotSavedText(failures).contains(kind.reason));
                 },
                 {test::kOtherUser});
             EXPECT_EQ(child, 0);
@@ -266,36 +266,36 @@ TEST_F(ProfileDamageTest, AProfileFileLinkedToAnEndlessDeviceOrPastItsBoundIsNev
         ASSERT_TRUE(QFile::remove(file(ext)));
         ASSERT_TRUE(QFile::link("/dev/zero", file(ext)));
     }
-    EXPECT_EQ(test::RunInChild(
-                  [&] {
-                      ASSERT_TRUE(store->LoadUserConfig(kPass));
-                      store->CheckTableFiles();
-                      const QStringList report = store->takeLoadReport();
-                      ASSERT_EQ(report.size(), 2);
-                      EXPECT_TRUE(report[0].contains(IsolatedPath(file(".ini"))));
-                      EXPECT_TRUE(report[1].contains(IsolatedPath(file(".pgs"))));
-                      // The wall's own load of the pages tells it as a file that does not read.
-                      ClientDataSet pages(QStringLiteral("pages"));
-                      EXPECT_THROW(pages.loadFromFile(file(".pgs")), DataSetFileError);
-                  },
-                  bounded),
-              0);
+    const int child = test::RunInChild(
+        [&] {
+            ASSERT_TRUE(store->LoadUserConfig(kPass));
+            store->CheckTableFiles();
+            const QStringList report = store->takeLoadReport();
+            ASSERT_EQ(report.size(), 2);
+            EXPECT_TRUE(report[0].contains(IsolatedPath(file(".ini"))));
+            EXPECT_TRUE(report[1].contains(IsolatedPath(file(".pgs"))));
+            // The wall's own load of the pages tells it as a file that does not read.
+            ClientDataSet pages(QStringLiteral("pages"));
+            EXPECT_THROW(pages.loadFromFile(file(".pgs")), DataSetFileError);
+        },
+        bounded);
+    EXPECT_EQ(child, 0);
 
     // Past its bound a file is damaged (sparse here: it takes no disk).
     saveProfile();
     ASSERT_TRUE(QFile::resize(file(".usr"), kProfileFileMaxBytes + 1));
-    EXPECT_EQ(test::RunInChild(
-                  [&] {
-                      ASSERT_TRUE(store->LoadUserConfig(kPass));
-                      EXPECT_TRUE(dm->CDSSvList.isEmpty());
-                      const QStringList report = store->takeLoadReport();
-                      ASSERT_EQ(report.size(), 1);
-                      FileRead tooLarge;
-                      tooLarge.problem = ReadProblem::TooLarge;
-                      tooLarge.bound = kProfileFileMaxBytes;
-                      EXPECT_TRUE(report[0].contains(tooLarge.reason())) << report[0].toStdString();
-                  },
-                  bounded),
-              0);
+    const int child2 = test::RunInChild(
+        [&] {
+            ASSERT_TRUE(store->LoadUserConfig(kPass));
+            EXPECT_TRUE(dm->CDSSvList.isEmpty());
+            const QStringList report = store->takeLoadReport();
+            ASSERT_EQ(report.size(), 1);
+            FileRead tooLarge;
+            tooLarge.problem = ReadProblem::TooLarge;
+            tooLarge.bound = kProfileFileMaxBytes;
+            EXPECT_TRUE(report[0].contains(tooLarge.reason())) << report[0].toStdString();
+        },
+        bounded);
+    EXPECT_EQ(child2, 0);
     EXPECT_EQ(asideOf(file(".usr")).size(), 1);
 }

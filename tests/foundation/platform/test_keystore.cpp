@@ -167,19 +167,19 @@ TEST_F(KeyStoreTest, AFileThatIsNotARegularFileWithinItsBoundIsNotReadAndNeverOv
     const QString linked = dir.filePath("linked.ini");
     writeFile(dir.filePath("elsewhere.ini"), store);
     ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.ini"), linked));
-    EXPECT_EQ(test::RunInChild(
-                  [&] {
-                      for (const QString& path : {file(), endless}) {
-                          KeyStore unread(path);
-                          EXPECT_FALSE(unread.isUsable()) << path.toStdString();
-                          EXPECT_FALSE(registryops::SetShellValue(unread, kWinlogonKey, "explorer.exe"));
-                      }
-                      // A link to a regular file reads as the file.
-                      KeyStore throughLink(linked);
-                      EXPECT_EQ(registryops::GetShellValue(throughLink, kWinlogonKey), "/opt/vsc/vsc");
-                  },
-                  {.addressSpaceMore = 512 << 20}),
-              0);
+    const int child = test::RunInChild(
+        [&] {
+            for (const QString& path : {file(), endless}) {
+                KeyStore unread(path);
+                EXPECT_FALSE(unread.isUsable()) << path.toStdString();
+                EXPECT_FALSE(registryops::SetShellValue(unread, kWinlogonKey, "explorer.exe"));
+            }
+            // A link to a regular file reads as the file.
+            KeyStore throughLink(linked);
+            EXPECT_EQ(registryops::GetShellValue(throughLink, kWinlogonKey), "/opt/vsc/vsc");
+        },
+        {.addressSpaceMore = 512 << 20});
+    EXPECT_EQ(child, 0);
     EXPECT_EQ(QFileInfo(file()).size(), size);
     EXPECT_TRUE(QFileInfo(endless).isSymLink());
 }
