@@ -1,8 +1,6 @@
 #include "console/profile/profilecipher.h"
 #include "foundation/core/savefile.h"
 
-#include <QFile>
-
 #include <botan/block_cipher.h>
 #include <botan/hash.h>
 #include <botan/mem_ops.h>
@@ -86,11 +84,9 @@ QByteArray runCbc(Botan::BlockCipher& cipher, const QByteArray& iv, QByteArrayVi
 }  // namespace
 
 std::optional<QByteArray> ReadWholeFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return std::nullopt;
-    return bytes;
+    FileRead read = ReadRegularFile(path, kProfileFileMaxBytes, FollowLinks::Yes);
+    if (!read.ok()) return std::nullopt;
+    return std::move(read.bytes);
 }
 
 QByteArray ProfileFileKey(const QByteArray& salt, const QString& keyText) {

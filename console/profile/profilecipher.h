@@ -42,7 +42,12 @@ QByteArray EncryptProfileBytes(const QByteArray& plain, const QString& keyText, 
 // 24 bytes. A wrong key is not detected: it gives meaningless bytes of the right length.
 std::optional<QByteArray> DecryptProfileBytes(const QByteArray& file, const QString& keyText);
 
-// The bytes of a whole file; nothing when it cannot be opened or read.
+// The most a profile file may hold: far beyond any settings, server list or pages a
+// console keeps. A larger one is damaged and never read into memory.
+inline constexpr qint64 kProfileFileMaxBytes = 64LL * 1024 * 1024;
+
+// The bytes of a whole regular file (a link to one counts) of at most
+// kProfileFileMaxBytes; nothing when it is anything else or cannot be read.
 std::optional<QByteArray> ReadWholeFile(const QString& path);
 // Reads and decrypts a file; nothing when it cannot be read or is shorter than 24 bytes.
 std::optional<QByteArray> DecryptProfileFile(const QString& path, const QString& keyText);

@@ -1,10 +1,12 @@
 #include "console/profile/profilelogin.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <botan/hash.h>
 #include <botan/mem_ops.h>
 
+#include "console/profile/profilecipher.h"
 #include "console/profile/profilestore.h"
 #include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
@@ -48,6 +50,18 @@ bool SecretsEqual(const QString& a, const QString& b) {
     return Botan::constant_time_compare(da.data(), db.data(), da.size());
 }
 
+void GiveProfileUp(const QString& stem) {
+    const QString ini = stem + QStringLiteral(".ini");
+    const QString old = stem + QStringLiteral(".old");
+    // Only the profile's own settings file goes, and only once a copy of it is kept: a
+    // link, a folder, a file that cannot be read or copied stays as it is.
+    const FileRead settings = ReadRegularFile(ini, kProfileFileMaxBytes);
+    if (!settings.ok()) return;
+    const bool oldExists = QFileInfo::exists(old) || QFileInfo(old).isSymLink();
+    if (!oldExists && !SaveFileAtomically(old, settings.bytes)) return;
+    QFile::remove(ini);
+}
+
 ProfileLogin::ProfileLogin(ProfileStore& store, LoginHost& host, const QString& rootPassPhrase)
     : m_store(store), m_host(host), m_rootPassPhrase(rootPassPhrase) {
     UiGlobals& ui = uiGlobals();
@@ -75,7 +89,9 @@ ProfileLogin::Outcome ProfileLogin::BtnOkClick(const QString& user, const QStrin
         stem = s.folder.root();
     } else {
         stem = ProfileFileStem(s.folder, user);
-        if (!QFile::exists(stem + QStringLiteral(".ini"))) {
+        // Anything of that name (a link to nothing too) is a profile's settings file.
+        const QFileInfo ini(stem + QStringLiteral(".ini"));
+        if (!ini.exists() && !ini.isSymLink()) {
             if (!IsProfileText(user)) {
                 messages().PrsDlg(ProfileNameRefusedText(), 1, 1);
                 return Outcome::NameRefused;
@@ -98,12 +114,7 @@ ProfileLogin::Outcome ProfileLogin::EditPassKeyPress(QChar key) {
 
     // The fourth attempt of a run opens nothing: it offers to give the profile up.
     if (s.pTry > 3) {
-        if (messages().dbPrsDlg(kMsgGiveUpProfile) == kAnswerYes) {
-            const QString ini = s.logUSRi + QStringLiteral(".ini");
-            const QString old = s.logUSRi + QStringLiteral(".old");
-            if (!QFile::exists(old) && QFile::copy(ini, old)) RestrictFileToOwner(old);
-            QFile::remove(ini);
-        }
+        if (messages().dbPrsDlg(kMsgGiveUpProfile) == kAnswerYes) GiveProfileUp(s.logUSRi);
         return end();
     }
 

@@ -72,6 +72,11 @@ private:
     QString m_rootPassPhrase;
 };
 
+// Gives a profile up after too many wrong passwords: its settings file is copied to
+// ".old" (an existing ".old" stays as it is) and removed. A settings file that is not
+// the profile's own regular file, or cannot be read or copied, is left as it is.
+void GiveProfileUp(const QString& stem);
+
 // New profile names and profile passwords take only the characters 0 to 127 (Latin
 // letters, digits, signs and the space). The file names and the key of a profile hash
 // every other character as "?": two Persian names of one length would share one

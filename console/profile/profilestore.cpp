@@ -81,19 +81,33 @@ bool looksLikeServerList(const QByteArray& plain) {
 
 enum class KeyCheck { Right, Wrong, Unknown };
 
+// A profile file as the store reads it: only a regular file (a link is not followed:
+// it is not the profile's own file), within the bound of a profile file.
+FileRead readProfileFile(const QString& path) { return ReadRegularFile(path, kProfileFileMaxBytes); }
+
 KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
-    const std::optional<QByteArray> file = ReadWholeFile(usr);
-    if (!file || file->size() < kProfileHeaderSize + kCheckableText) return KeyCheck::Unknown;
-    return looksLikeServerList(*DecryptProfileBytes(*file, keyText)) ? KeyCheck::Right : KeyCheck::Wrong;
+    const FileRead file = readProfileFile(usr);
+    if (!file.ok() || file.bytes.size() < kProfileHeaderSize + kCheckableText) return KeyCheck::Unknown;
+    return looksLikeServerList(*DecryptProfileBytes(file.bytes, keyText)) ? KeyCheck::Right : KeyCheck::Wrong;
 }
 
-QString damagedFileLines(const QString& path, const std::optional<QString>& aside, const QString& asideError,
-                         const QString& consequence) {
-    QString text = QStringLiteral("پرونده %1 آسیب دیده است و خوانده نشد.").arg(IsolatedPath(path));
+QString damagedFileLines(const QString& path, const QString& reason, const std::optional<QString>& aside,
+                         const QString& asideError, const QString& consequence) {
+    QString text = reason.isEmpty()
+                       ? QStringLiteral("پرونده %1 آسیب دیده است و خوانده نشد.").arg(IsolatedPath(path))
+                       : QStringLiteral("پرونده %1 آسیب دیده است و خوانده نشد: %2.").arg(IsolatedPath(path), reason);
     if (aside)
         text += QStringLiteral("\r\nاین پرونده دست نخورده با نام %1 کنار گذاشته شد.").arg(IsolatedPath(*aside));
     else
-        text += QStringLiteral("\r\nکنار گذاشتن این پرونده ممکن نشد: %1").arg(asideError);
+        text += QStringLiteral("\r\nکنار گذاشتن این پرونده ممکن نشد: %1\r\nدر این اجرا چیزی روی آن نوشته نمی شود.")
+                    .arg(asideError);
+    if (!consequence.isEmpty()) text += QStringLiteral("\r\n") + consequence;
+    return text;
+}
+
+QString untouchedFileLines(const QString& path, const QString& reason, const QString& consequence) {
+    QString text = QStringLiteral("پرونده %1 خوانده نشد: %2.").arg(IsolatedPath(path), reason);
+    text += QStringLiteral("\r\nاین پرونده همان گونه که هست می ماند و در این اجرا چیزی روی آن نوشته نمی شود.");
     if (!consequence.isEmpty()) text += QStringLiteral("\r\n") + consequence;
     return text;
 }
@@ -108,9 +122,11 @@ QString ProfileFileStem(const ProgramFolder& folder, const QString& user) {
 QString LastLoginFile(const ProgramFolder& folder) { return folder.filePath(QStringLiteral("__user.log")); }
 
 QString RememberedUserName(const ProgramFolder& folder) {
-    QFile f(LastLoginFile(folder));
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QStringList lines = textLines(textFileText(f.readAll()));
+    // One line; a file larger than that bound holds no line of ours.
+    constexpr qint64 kLastLoginMaxBytes = 64 * 1024;
+    const FileRead file = ReadRegularFile(LastLoginFile(folder), kLastLoginMaxBytes);
+    if (!file.ok()) return {};
+    const QStringList lines = textLines(textFileText(file.bytes));
     if (lines.isEmpty()) return {};
     const qsizetype at = lines.first().indexOf(QLatin1String("by:"));
     if (at < 0) return {};
@@ -142,6 +158,11 @@ QString ProfileNotSavedText(const QStringList& failures) {
 }
 
 bool ProfileStore::saveFile(const QString& path, const QByteArray& bytes) {
+    if (const auto untouched = m_untouched.constFind(path); untouched != m_untouched.cend()) {
+        m_saveFailures.append(SaveFailureText(
+            path, QStringLiteral("در ورود خوانده نشد (%1)؛ برای اینکه از دست نرود، روی آن نوشته نشد").arg(*untouched)));
+        return false;
+    }
     QString error;
     if (SaveFileAtomically(path, bytes, &error)) return true;
     m_saveFailures.append(SaveFailureText(path, error));
@@ -153,10 +174,23 @@ void ProfileStore::saveLastLoginLine(QStringList& failures) {
     if (!writeLastLoginLine(&error)) failures.append(SaveFailureText(LastLoginFile(mainState().folder), error));
 }
 
-void ProfileStore::reportDamaged(const QString& path, const QString& consequence) {
+void ProfileStore::reportDamaged(const QString& path, const QString& consequence, const QString& reason) {
     QString error;
     const std::optional<QString> aside = KeepDamagedFileAside(path, &error);
-    m_loadReport.append(damagedFileLines(path, aside, error, consequence));
+    // Where it could not be kept aside, it is not written over either.
+    if (!aside) m_untouched.insert(path, reason.isEmpty() ? QStringLiteral("آسیب دیده است") : reason);
+    m_loadReport.append(damagedFileLines(path, reason, aside, error, consequence));
+}
+
+void ProfileStore::reportUnread(const QString& path, const FileRead& read, const QString& consequence) {
+    // Past its bound a file is damaged; anything else is left exactly as it is (a link
+    // and what it points at, a folder, a device, a file this user may not read).
+    if (read.problem == ReadProblem::TooLarge) {
+        reportDamaged(path, consequence, read.reason());
+        return;
+    }
+    m_untouched.insert(path, read.reason());
+    m_loadReport.append(untouchedFileLines(path, read.reason(), consequence));
 }
 
 QStringList ProfileStore::takeLoadReport() {
@@ -179,10 +213,15 @@ void ProfileStore::CheckTableFiles() {
     };
     for (const Table& t : tables) {
         const QString path = stem + QLatin1String(t.ext);
-        if (!QFile::exists(path)) continue;
+        const FileRead file = readProfileFile(path);
+        if (file.problem == ReadProblem::Missing) continue;
+        if (!file.ok()) {
+            reportUnread(path, file, t.consequence);
+            continue;
+        }
         ClientDataSet check(QStringLiteral("check"));
         try {
-            check.loadFromFile(path);
+            check.loadFromBytes(file.bytes);
         } catch (const DataSetError&) {
             reportDamaged(path, t.consequence);
         }
@@ -193,43 +232,56 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
     MainState& s = mainState();
     UiGlobals& ui = uiGlobals();
     m_loadReport.clear();
+    m_untouched.clear();
     const QString stem = s.logUSRi;
     const QString ini = stem + QStringLiteral(".ini");
     const QString usr = stem + QStringLiteral(".usr");
     const QString keyText = Md5HexLower(hPass);
 
     bool result = false;
-    const std::optional<QByteArray> file = QFile::exists(ini) ? ReadWholeFile(ini) : std::nullopt;
-    if (file) {
-        bool damaged = false;
-        if (file->size() < kProfileHeaderSize + kCheckableText) {
+    const FileRead file = readProfileFile(ini);
+    if (file.problem != ReadProblem::Missing) {
+        enum class Settings { Read, Damaged, Unread } settings = Settings::Read;
+        if (!file.ok()) {
+            // Nothing to tell the key by: the server list tells it when it can.
+            if (checkServerListKey(usr, keyText) == KeyCheck::Wrong) return false;
+            settings = Settings::Unread;
+        } else if (file.bytes.size() < kProfileHeaderSize + kCheckableText) {
             // Too short to tell the key: the server list tells it when it can.
             if (checkServerListKey(usr, keyText) == KeyCheck::Wrong) return false;
-            damaged = true;
+            settings = Settings::Damaged;
         } else {
-            const QByteArray plain = *DecryptProfileBytes(*file, keyText);
-            // Nothing of the settings under this key: a wrong password.
-            if (!namesSettingsMembers(plain)) return false;
-            const QStringList dbINI = textLines(textFileText(plain));
-            const QString head = dbINI.value(0);
-            UserConfig::ReadResult read;
-            if (head.size() >= 2 && head[0] == u'{') read = UserConfig::Read(JoinLines(dbINI), s, ui);
-            if (read.parsed) {
-                if (read.complete) {
-                    s.tmp_Path = Base64DecodeText(s.tmp_Path);
-                    m_window->showStreamKind(s.StreamTP != 0);
-                    if (s.PacketTm == 0) s.PacketTm = 10;
-                    if (s.clMxCPU == 0) s.clMxCPU = 80;
-                    m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
-                    m_window->clampFontAndSetRtl();
-                }
-                result = read.logUsr == s.lgnUSER;
+            const QByteArray plain = *DecryptProfileBytes(file.bytes, keyText);
+            if (!namesSettingsMembers(plain)) {
+                // Nothing of the settings under this key: a wrong password, unless the
+                // server list shows the key right (the settings file is then damaged:
+                // overwritten with zeros, say).
+                if (checkServerListKey(usr, keyText) != KeyCheck::Right) return false;
+                settings = Settings::Damaged;
             } else {
-                damaged = true;  // the right key, but not the settings object whole
+                const QStringList dbINI = textLines(textFileText(plain));
+                const QString head = dbINI.value(0);
+                UserConfig::ReadResult read;
+                if (head.size() >= 2 && head[0] == u'{') read = UserConfig::Read(JoinLines(dbINI), s, ui);
+                if (read.parsed) {
+                    if (read.complete) {
+                        s.tmp_Path = Base64DecodeText(s.tmp_Path);
+                        m_window->showStreamKind(s.StreamTP != 0);
+                        if (s.PacketTm == 0) s.PacketTm = 10;
+                        if (s.clMxCPU == 0) s.clMxCPU = 80;
+                        m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
+                        m_window->clampFontAndSetRtl();
+                    }
+                    result = read.logUsr == s.lgnUSER;
+                } else {
+                    settings = Settings::Damaged;  // the right key, but not the settings object whole
+                }
             }
         }
-        if (damaged) {
-            reportDamaged(ini, QStringLiteral("تنظیمات پیش فرض به کار رفت."));
+        const QString defaultsUsed = QStringLiteral("تنظیمات پیش فرض به کار رفت.");
+        if (settings == Settings::Damaged) reportDamaged(ini, defaultsUsed);
+        if (settings == Settings::Unread) reportUnread(ini, file, defaultsUsed);
+        if (settings != Settings::Read) {
             ApplyProfileDefaults();
             result = true;
         }
@@ -246,11 +298,17 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
 }
 
 void ProfileStore::loadServerList(const QString& usr, const QString& keyText) {
-    if (!QFile::exists(usr)) return;  // the list stays as it is
-    const std::optional<QByteArray> file = ReadWholeFile(usr);
-    if (!file) return;
-    const QByteArray plain =
-        file->size() >= kProfileHeaderSize + kCheckableText ? *DecryptProfileBytes(*file, keyText) : QByteArray();
+    const QString emptyList = QStringLiteral("فهرست سرورها خالی است.");
+    const FileRead file = readProfileFile(usr);
+    if (file.problem == ReadProblem::Missing) return;  // the list stays as it is
+    if (!file.ok()) {
+        reportUnread(usr, file, emptyList);
+        if (file.problem == ReadProblem::TooLarge) m_dm.InitSvListDataset();
+        return;
+    }
+    const QByteArray plain = file.bytes.size() >= kProfileHeaderSize + kCheckableText
+                                 ? *DecryptProfileBytes(file.bytes, keyText)
+                                 : QByteArray();
     if (withoutBom(plain).startsWith("Last login")) {
         m_dm.InitSvListDataset();  // the form of an empty list
         return;
@@ -259,7 +317,7 @@ void ProfileStore::loadServerList(const QString& usr, const QString& keyText) {
         if (!withoutBom(plain).startsWith(kTableMagic)) throw DataSetFileError(QStringLiteral("not a table"));
         m_dm.CDSSvList.loadFromBytes(plain);
     } catch (const DataSetError&) {
-        reportDamaged(usr, QStringLiteral("فهرست سرورها خالی است."));
+        reportDamaged(usr, emptyList);
         m_dm.InitSvListDataset();
     }
 }
@@ -272,26 +330,28 @@ bool ProfileStore::SaveUserConfig(const QString& hPass) {
     const QString json = UserConfig::Write(s, uiGlobals(), m_window->windowGeometry());
     ClearPanelUrls();
     const QString stem = s.logUSRi;
+    // Every file is tried, so that the operator hears of each one that stayed as it was.
+    bool ok = true;
     const std::pair<ClientDataSet*, const char*> tables[] = {
         {&m_dm.CDSPages, ".pgs"}, {&m_dm.CDSPanls, ".pnl"}, {&m_dm.CDSTours, ".tur"}};
-    for (const auto& [table, ext] : tables)
-        if (!saveFile(stem + QLatin1String(ext), table->saveToBytes())) return false;
+    for (const auto& [table, ext] : tables) ok = saveFile(stem + QLatin1String(ext), table->saveToBytes()) && ok;
 
     const QString keyText = Md5HexLower(hPass);
-    bool ok = saveFile(stem + QStringLiteral(".ini"), EncryptProfileBytes(textFileLine(json), keyText));
-    saveLastLoginLine(m_saveFailures);
+    ok = saveFile(stem + QStringLiteral(".ini"), EncryptProfileBytes(textFileLine(json), keyText)) && ok;
     ok = saveServerListFile(keyText) && ok;
+    saveLastLoginLine(m_saveFailures);
     return ok;
 }
 
 bool ProfileStore::SaveServerList(const QString& keyText) {
     m_saveFailures.clear();
-    return saveServerListFile(keyText);
+    if (m_savesHeld || mainState().logUSRi.isEmpty()) return true;
+    const bool ok = saveServerListFile(keyText);
+    saveLastLoginLine(m_saveFailures);
+    return ok;
 }
 
 bool ProfileStore::saveServerListFile(const QString& keyText) {
-    if (m_savesHeld) return true;
-    if (mainState().logUSRi.isEmpty()) return true;  // no profile named: nothing to save
     ClientDataSet& list = m_dm.CDSSvList;
     try {
         list.post();
@@ -306,9 +366,7 @@ bool ProfileStore::saveServerListFile(const QString& keyText) {
         plain = list.saveToBytes();
     else
         plain = textFileLine(lastLoginLine());
-    const bool ok = saveFile(mainState().logUSRi + QStringLiteral(".usr"), EncryptProfileBytes(plain, keyText));
-    saveLastLoginLine(m_saveFailures);
-    return ok;
+    return saveFile(mainState().logUSRi + QStringLiteral(".usr"), EncryptProfileBytes(plain, keyText));
 }
 
 void ProfileStore::ApplyProfileDefaults() {

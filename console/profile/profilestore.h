@@ -20,15 +20,24 @@
 // settings JSON, which names its members ("adCamq": ...); under a wrong key no block
 // does. A settings file too short to hold one block cannot tell the key at all: the
 // server list then tells it (a table file or the last-login line under the right key),
-// and when there is none either the profile opens. A damaged file is kept aside
-// (renamed ".damaged-" + date) before anything is written in its place, the operator
-// is told, and the profile's other files still open.
+// and when there is none either the profile opens. The server list also tells it when
+// the settings file cannot be read at all, or holds nothing of the settings under the
+// key (overwritten with zeros, say). A damaged file is kept aside (renamed
+// ".damaged-" + date) before anything is written in its place, the operator is told,
+// and the profile's other files still open.
+//
+// Profile files are read only as regular files of at most kProfileFileMaxBytes (a
+// larger one is damaged). One that cannot be read (a link, a folder, a device, no
+// permission, an I/O error) is told by name with the reason and left exactly as it
+// is: no save of that run writes it, and the save names it among the files it left.
 
+#include <QMap>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
 #include "foundation/core/programfolder.h"
+#include "foundation/core/savefile.h"
 
 namespace vsc {
 class Tdmvsc;
@@ -82,8 +91,8 @@ public:
     // load report.
     bool LoadUserConfig(const QString& hPass);
     // Saves the settings, pages, panels, tours and server list under the password.
-    // False when a file could not be written (the ones before it are written; the
-    // reasons are in saveFailures()).
+    // Every file is tried; false when one could not be written or was left untouched
+    // (each one and why is in saveFailures()).
     bool SaveUserConfig(const QString& hPass);
     // Saves the server list; keyText is already Md5HexLower of the password.
     bool SaveServerList(const QString& keyText);
@@ -114,13 +123,20 @@ public:
     bool savesHeld() const { return m_savesHeld; }
 
 private:
+    // Writes a profile file; false (with its line in saveFailures) when it could not,
+    // or when it is a file left untouched in this run.
     bool saveFile(const QString& path, const QByteArray& bytes);
     bool saveServerListFile(const QString& keyText);
     void saveLastLoginLine(QStringList& failures);
-    // Loads the server list of a profile whose key is known; a damaged one is reported.
+    // Loads the server list of a profile whose key is known; a damaged or unreadable
+    // one is reported.
     void loadServerList(const QString& usr, const QString& keyText);
-    // Keeps a damaged file aside and adds it to the load report with what follows.
-    void reportDamaged(const QString& path, const QString& consequence);
+    // Keeps a damaged file aside and adds it to the load report with what follows
+    // (reason: why it counts as damaged, when more than its content says so).
+    void reportDamaged(const QString& path, const QString& consequence, const QString& reason = {});
+    // Reports a file that could not be read: one past its bound is damaged; any other
+    // is left as it is and untouched in this run.
+    void reportUnread(const QString& path, const FileRead& read, const QString& consequence);
 
     Tdmvsc& m_dm;
     ProfileWindow m_noWindow;
@@ -128,6 +144,10 @@ private:
     bool m_savesHeld = false;
     QStringList m_saveFailures;
     QStringList m_loadReport;
+    // Files of the open profile that could not be read at the login (a link, a folder,
+    // a device, one this user may not read, one that could not be kept aside) and why:
+    // no save of this run writes them.
+    QMap<QString, QString> m_untouched;
 };
 
 // The operator's text for a profile save that failed: what happened to the files,

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include "foundation/platform/platform.h"
 #include "foundation/text/codepage.h"
@@ -85,17 +84,11 @@ bool saveMessageList(const QString& file, const QStringList& lines, QString* fai
 }
 
 int RemoveSaveLeftovers(const ProgramFolder& folder) {
-    // Earlier versions saved through a temporary file named after the file and six
-    // letters or digits.
-    const QString tail = QStringLiteral("\\.[A-Za-z0-9]{6}$");
-    const QList<QRegularExpression> profileFiles = {
-        QRegularExpression(QStringLiteral("^(__[0-9a-f]{32})?\\.(ini|usr|pgs|pnl|tur|old)") + tail),
-        QRegularExpression(QStringLiteral("^(__user\\.log|registry\\.ini|VantorFont\\.ttf)") + tail)};
-    const QList<QRegularExpression> logFiles = {
-        QRegularExpression(QStringLiteral("^(log[0-9]+|__zmsg|__allmsg)\\.log") + tail)};
-    const QList<QRegularExpression> reportFiles = {QRegularExpression(QStringLiteral("^report\\.csv") + tail)};
-    return vsc::RemoveSaveLeftovers(folder.root(), profileFiles) + vsc::RemoveSaveLeftovers(folder.logDir(), logFiles) +
-           vsc::RemoveSaveLeftovers(folder.reportDir(), reportFiles);
+    // Only the names the save helper makes: a name of the form an earlier version used
+    // ("<name>." and six letters or digits) is also a name an operator may choose
+    // ("report.csv.backup"), so those stay.
+    return vsc::RemoveSaveLeftovers(folder.root()) + vsc::RemoveSaveLeftovers(folder.logDir()) +
+           vsc::RemoveSaveLeftovers(folder.reportDir());
 }
 
 QStringList playerPrograms(const ProgramFolder& folder) {

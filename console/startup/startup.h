@@ -66,10 +66,8 @@ bool isDesktopShell(const QString& shellValue);
 bool saveMessageList(const QString& file, const QStringList& lines, QString* failure = nullptr);
 
 // Removes what saves killed before their end left in the program folder and its log
-// and report folders: the save helper's temporary files, and those of earlier versions
-// of the console beside its own files (a profile's ".ini", ".usr", ".pgs", ".pnl",
-// ".tur", ".old", "__user.log", the key store, the UI font, the logs, "report.csv").
-// Nothing else is touched.
+// and report folders: the save helper's temporary files ("<name>.vsctmp-XXXXXX") and
+// nothing else.
 int RemoveSaveLeftovers(const ProgramFolder& folder);
 
 // The player programs whose leftover copies are ended at start and at the end: the

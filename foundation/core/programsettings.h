@@ -7,6 +7,7 @@
 #include <QSettings>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -15,8 +16,14 @@
 
 namespace vsc {
 
+// "vsc.conf" is read only when it is a regular file (a link to one is read, but its
+// mode is left alone) of at most kMaxFileBytes. Anything else (a folder, a device, a
+// pipe, a larger file) is not read: the built-in values are used, nothing is written
+// to it, and standard error says so once per run.
 class ProgramSettings {
 public:
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
     explicit ProgramSettings(const ProgramFolder& folder);
     ~ProgramSettings();
 
@@ -52,7 +59,8 @@ private:
     // The whole number of key when it is positive; def otherwise.
     qint64 positive(const char* key, qint64 def) const;
 
-    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<QSettings> m_settings;  // none when the file is not read
+    QVariantMap m_unread;                    // values set while the file is not read
     bool m_written = false;  // a value was set: the file is written, owner-only
 };
 

@@ -80,11 +80,12 @@ bool AtomicFileWriter::commit() {
     // of leftovers never takes the file between the two steps.
     if (::rename(m_temporary.constData(), encoded(m_path).constData()) != 0) return fail(errno);
     m_temporary.clear();
+    // Synced and renamed: the file holds the new bytes, whatever closing the descriptor
+    // answers (its data is on the disk already).
     const int fd = m_fd;
     m_fd = -1;
-    const int closeError = ::close(fd) != 0 ? errno : 0;
+    ::close(fd);
     syncFolderOf(m_path);
-    if (closeError) return fail(closeError);
     return true;
 }
 
@@ -141,13 +142,11 @@ bool IsSaveLeftover(const QString& fileName) {
     return pattern.match(fileName).hasMatch();
 }
 
-int RemoveSaveLeftovers(const QString& folder, const QList<QRegularExpression>& alsoRemove) {
+int RemoveSaveLeftovers(const QString& folder) {
     const QDir dir(folder);
     int removed = 0;
     for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        bool match = IsSaveLeftover(name);
-        for (const QRegularExpression& re : alsoRemove) match = match || re.match(name).hasMatch();
-        if (!match) continue;
+        if (!IsSaveLeftover(name)) continue;
         const QByteArray path = encoded(dir.filePath(name));
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) continue;
@@ -161,6 +160,135 @@ int RemoveSaveLeftovers(const QString& folder, const QList<QRegularExpression>& 
     return removed;
 }
 
+QString ReadErrorText(int err) {
+    if (err == EACCES || err == EPERM) return QStringLiteral("اجازه خواندن این پرونده داده نشده است");
+    return SystemErrorText(err);
+}
+
+QString FileRead::reason() const {
+    switch (problem) {
+    case ReadProblem::None: return {};
+    case ReadProblem::Missing: return QStringLiteral("پرونده وجود ندارد");
+    case ReadProblem::Link: return QStringLiteral("به جای پرونده، یک پیوند نمادین به جای دیگری قرار دارد");
+    case ReadProblem::NotRegular:
+        if (error == EISDIR) return SystemErrorText(EISDIR);
+        return QStringLiteral("به جای پرونده، چیزی جز یک پرونده معمولی (مانند دستگاه یا لوله) قرار دارد");
+    case ReadProblem::TooLarge:
+        return QStringLiteral("اندازه پرونده از حد %1 مگابایت بیشتر است")
+            .arg(QString::number(double(bound) / (1024 * 1024), 'g', 3));
+    case ReadProblem::System: return ReadErrorText(error);
+    }
+    return {};
+}
+
+namespace {
+
+FileRead readProblem(ReadProblem problem, qint64 bound, int error = 0) {
+    FileRead r;
+    r.problem = problem;
+    r.bound = bound;
+    r.error = error;
+    return r;
+}
+
+// The problem of a file's type, or None for a regular file.
+ReadProblem typeProblem(mode_t mode, int* error) {
+    if (S_ISREG(mode)) return ReadProblem::None;
+    if (S_ISLNK(mode)) return ReadProblem::Link;
+    if (S_ISDIR(mode)) *error = EISDIR;
+    return ReadProblem::NotRegular;
+}
+
+}  // namespace
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, FollowLinks links) {
+    const QByteArray name = encoded(path);
+    const bool follow = links == FollowLinks::Yes;
+    // Its type first, so that nothing but a regular file is ever opened.
+    struct stat st {};
+    if ((follow ? ::stat(name.constData(), &st) : ::lstat(name.constData(), &st)) != 0)
+        return errno == ENOENT ? readProblem(ReadProblem::Missing, maxBytes)
+                               : readProblem(ReadProblem::System, maxBytes, errno);
+    int typeError = 0;
+    if (const ReadProblem p = typeProblem(st.st_mode, &typeError); p != ReadProblem::None)
+        return readProblem(p, maxBytes, typeError);
+    if (st.st_size > maxBytes) return readProblem(ReadProblem::TooLarge, maxBytes);
+
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW));
+    if (fd < 0) {
+        if (errno == ELOOP && !follow) return readProblem(ReadProblem::Link, maxBytes);
+        return readProblem(ReadProblem::System, maxBytes, errno);
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // What was opened is what is read: a file put in its place meanwhile is looked at again.
+    if (::fstat(fd, &st) != 0) return readProblem(ReadProblem::System, maxBytes, errno);
+    if (const ReadProblem p = typeProblem(st.st_mode, &typeError); p != ReadProblem::None)
+        return readProblem(p, maxBytes, typeError);
+    if (st.st_size > maxBytes) return readProblem(ReadProblem::TooLarge, maxBytes);
+
+    FileRead r;
+    r.bound = maxBytes;
+    // One byte past the bound tells a file that grew while it was read.
+    r.bytes.resize(qsizetype(st.st_size) + 1);
+    qint64 done = 0;
+    for (;;) {
+        if (done == r.bytes.size()) {
+            if (done > maxBytes) return readProblem(ReadProblem::TooLarge, maxBytes);
+            r.bytes.resize(qsizetype(qMin(maxBytes + 1, done + kWritePiece)));
+        }
+        const ssize_t n = ::read(fd, r.bytes.data() + done, size_t(r.bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return readProblem(ReadProblem::System, maxBytes, errno);
+        }
+        if (n == 0) break;
+        done += n;
+    }
+    if (done > maxBytes) return readProblem(ReadProblem::TooLarge, maxBytes);
+    r.bytes.truncate(qsizetype(done));
+    return r;
+}
+
+namespace {
+
+// Sets mode on path when it is this user's own file of the wanted type (a regular
+// file, or a folder), never through a link: the file is looked at and changed through
+// one descriptor that does not follow a link, and nothing else is ever opened.
+bool setOwnMode(const QString& given, mode_t mode, bool folder) {
+    // Without a trailing slash, which would follow a link to a folder.
+    const QString path = QDir::cleanPath(given);
+    const int fd = ::open(encoded(path).constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+    if (st.st_uid != ::geteuid()) return false;
+    if ((st.st_mode & 07777) == mode) return true;
+    // A descriptor opened only as a path takes no fchmod; its entry in /proc names the
+    // very file it holds (as fchmodat(AT_SYMLINK_NOFOLLOW) does it).
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::chmod(self.constData(), mode) == 0) return true;
+    if (errno != ENOENT) return false;
+    // No /proc: a descriptor for reading, checked to be the same file.
+    const int rfd = ::open(encoded(path).constData(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (folder ? O_DIRECTORY : 0));
+    if (rfd < 0) return false;
+    struct stat again {};
+    const bool same = ::fstat(rfd, &again) == 0 && again.st_dev == st.st_dev && again.st_ino == st.st_ino;
+    const bool changed = same && ::fchmod(rfd, mode) == 0;
+    ::close(rfd);
+    return changed;
+}
+
+}  // namespace
+
 std::optional<QString> KeepDamagedFileAside(const QString& path, QString* error) {
     const QString base = path + QStringLiteral(".damaged-") +
                          QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -172,20 +300,21 @@ std::optional<QString> KeepDamagedFileAside(const QString& path, QString* error)
         if (error) *error = SystemErrorText(errno);
         return std::nullopt;
     }
-    ::chmod(encoded(aside).constData(), S_IRUSR | S_IWUSR);
+    // Others lose their access; the owner's own stays as it was.
+    struct stat st {};
+    if (::lstat(encoded(aside).constData(), &st) == 0 && S_ISREG(st.st_mode))
+        setOwnMode(aside, st.st_mode & (S_IRUSR | S_IWUSR), false);
     syncFolderOf(aside);
     return aside;
 }
 
 bool MakeOwnerOnlyFolder(const QString& path) {
     if (!QDir().mkpath(path)) return false;
-    QFile::setPermissions(path, kOwnerOnlyFolder);
+    setOwnMode(path, S_IRWXU, true);
     return true;
 }
 
-bool RestrictFileToOwner(const QString& path) {
-    return QFile::exists(path) && QFile::setPermissions(path, kOwnerOnlyFile);
-}
+bool RestrictFileToOwner(const QString& path) { return setOwnMode(path, S_IRUSR | S_IWUSR, false); }
 
 void UseOwnerOnlyCreationMask() { ::umask(S_IRWXG | S_IRWXO); }
 

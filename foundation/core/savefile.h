@@ -77,26 +77,61 @@ QString IsolatedPath(const QString& path);
 QString SaveFailureText(const QString& path, const QString& reason);
 
 // True for the name of a temporary file the save helper left behind (a save killed
-// before its rename).
+// before its rename): "<name>.vsctmp-" and six letters or digits.
 bool IsSaveLeftover(const QString& fileName);
 // Removes from the folder (not its sub-folders) the temporary files of saves that
-// never finished: the helper's own ("*.vsctmp-XXXXXX") and names matching one of
-// `alsoRemove` (leftovers of earlier programs' saves). Only regular files of this
-// user are removed, and none that a running save still holds. Answers how many went.
-int RemoveSaveLeftovers(const QString& folder, const QList<QRegularExpression>& alsoRemove = {});
+// never finished: only names the helper makes ("*.vsctmp-XXXXXX"), never a name an
+// operator could have given a file. Only regular files of this user are removed, and
+// none that a running save still holds. Answers how many went.
+int RemoveSaveLeftovers(const QString& folder);
+
+// Reading a file the console keeps (a profile file, "vsc.conf", the key store): only
+// a regular file is read, and only up to a bound that fits it, so that a link to a
+// device, a folder or a huge file where the file should be is told instead of read
+// without end. Nothing is opened that is not a regular file (a device is never
+// opened, a pipe never waited on).
+enum class ReadProblem {
+    None,
+    Missing,     // nothing of that name (a link to nothing, when links are followed)
+    Link,        // a symbolic link, and links are refused
+    NotRegular,  // a folder, a device, a pipe or a socket
+    TooLarge,    // larger than the bound
+    System,      // the system refused (error: permission, I/O ...)
+};
+enum class FollowLinks { No, Yes };
+
+struct FileRead {
+    ReadProblem problem = ReadProblem::None;
+    int error = 0;         // the errno value of a System problem (EISDIR for a folder)
+    qint64 bound = 0;      // the bound it was read within
+    QByteArray bytes;      // the whole file when problem is None
+
+    bool ok() const { return problem == ReadProblem::None; }
+    // Why it was not read, as a Persian line; empty when it was.
+    QString reason() const;
+};
+
+FileRead ReadRegularFile(const QString& path, qint64 maxBytes, FollowLinks links = FollowLinks::No);
+
+// The reason a read failed (an errno value) as a Persian line: as SystemErrorText,
+// but a refused permission is one to read.
+QString ReadErrorText(int err);
 
 // Keeps a damaged file aside, untouched: renames it to its name followed by
 // ".damaged-" and the date and time ("yyyyMMdd-HHmmss", a counter added when that
-// name is taken) and makes it the owner's alone. Answers the new path; nothing when
-// the rename failed (*error says why, in Persian).
+// name is taken) and takes others' access away from it when it is this user's regular
+// file (a link is renamed as it is: nothing it points at changes). Answers the new
+// path; nothing when the rename failed (*error says why, in Persian).
 std::optional<QString> KeepDamagedFileAside(const QString& path, QString* error = nullptr);
 
 // Creates the folder (and missing parents) when it is missing and makes it the
-// owner's alone; true when it exists afterwards.
+// owner's alone when it is this user's own folder (never through a link); true when
+// it exists afterwards.
 bool MakeOwnerOnlyFolder(const QString& path);
 
-// Makes an existing file the owner's alone; false when it is missing or cannot be
-// changed (another user's file).
+// Makes an existing file the owner's alone. Only this user's regular files are
+// changed, never through a link: false when the path is missing, a link, not a
+// regular file, another user's or cannot be changed.
 bool RestrictFileToOwner(const QString& path);
 
 // Sets the process's file-creation mask so that whatever it creates from now on is

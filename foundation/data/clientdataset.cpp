@@ -956,19 +956,17 @@ void ClientDataSet::saveToFile(const QString& path) {
 }
 
 void ClientDataSet::loadFromFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, file.errorString()));
-    // Refused before reading: a huge file must not be read into memory at all.
-    if (file.size() > detail::kMaxFileBytes)
+    // Only a regular file, and refused before reading when it is larger than a table
+    // file may be: a link to a device or a huge file must not be read into memory.
+    const FileRead read = ReadRegularFile(path, detail::kMaxFileBytes, FollowLinks::Yes);
+    if (read.problem == ReadProblem::TooLarge)
         throw DataSetFileError(QStringLiteral("table %1: %2 is larger than a table file may be (%3 bytes)")
                                    .arg(d->name, path)
-                                   .arg(file.size()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, file.errorString()));
+                                   .arg(detail::kMaxFileBytes));
+    if (!read.ok())
+        throw DataSetFileError(QStringLiteral("table %1: cannot read %2: %3").arg(d->name, path, read.reason()));
     try {
-        loadFromBytes(bytes);
+        loadFromBytes(read.bytes);
     } catch (const DataSetFileError& e) {
         throw DataSetFileError(QStringLiteral("%1 (%2)").arg(e.message(), path));
     }

@@ -1,8 +1,6 @@
 #include "foundation/platform/keystore.h"
 #include "foundation/core/savefile.h"
 
-#include <QFile>
-
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
 
@@ -56,15 +54,16 @@ void KeyStore::reload() {
     m_loadError.clear();
     setDefaults();
     if (m_file.isEmpty()) return;
-    QFile f(m_file);
-    if (!f.exists()) return;
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Only a regular file (a link to one counts), and only as much as a store holds.
+    const FileRead read = ReadRegularFile(m_file, kMaxFileBytes, FollowLinks::Yes);
+    if (read.problem == ReadProblem::Missing) return;
+    if (!read.ok()) {
         m_usable = false;
-        m_loadError = QStringLiteral("cannot read %1: %2").arg(m_file, f.errorString());
+        m_loadError = QStringLiteral("cannot read %1: %2").arg(m_file, read.reason());
         return;
     }
     QString error;
-    if (!fromText(QString::fromUtf8(f.readAll()), &error)) {
+    if (!fromText(QString::fromUtf8(read.bytes), &error)) {
         m_usable = false;
         m_loadError = QStringLiteral("%1: %2").arg(m_file, error);
         m_keys.clear();

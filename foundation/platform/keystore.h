@@ -14,8 +14,9 @@
 // Key paths and value names compare without regard to letter case; a leading or
 // trailing backslash of a key path does not count. When the file is missing the
 // store holds its defaults (the keys the console uses, with the values a fresh
-// station has). A file that cannot be parsed is never overwritten: the store is then
-// unusable (no key can be opened, no write succeeds) until the file is mended.
+// station has). A file that cannot be read or parsed (not a regular file, larger than
+// kMaxFileBytes, malformed) is never overwritten: the store is then unusable (no key
+// can be opened, no write succeeds) until the file is mended.
 
 #include <QList>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     static constexpr const char* kLocalMachine = "HKEY_LOCAL_MACHINE";
     static constexpr const char* kCurrentUser = "HKEY_CURRENT_USER";
     static constexpr const char* kFileName = "registry.ini";
+    // The most the file may hold (a handful of values take a few hundred bytes); a
+    // larger one, or one that is not a regular file, is not read.
+    static constexpr qint64 kMaxFileBytes = 1024 * 1024;
 
     // A store kept only in memory (no file), holding the defaults.
     KeyStore();

@@ -226,15 +226,17 @@ TEST_F(CloseSequence, LogsThatCouldNotBeWrittenAreToldBeforeTheEnd) {
     EXPECT_EQ(messages.shown[1].kind, 11);  // a warning with one button
 }
 
-TEST(Startup, LeftoversOfTheConsolesOwnSavesAreRemovedAtStart) {
+TEST(Startup, OnlyLeftoversOfTheSaveHelperAreRemovedAtStart) {
     QTemporaryDir dir;
     const ProgramFolder folder(dir.path());
     const QString stem = "__0123456789abcdef0123456789abcdef";
-    const QStringList gone = {stem + ".pgs.Ab12Cd", stem + ".pnl.xYz789", stem + ".ini.vsctmp-Qq1234", ".usr.AAAAAA",
-                              "__user.log.a1b2c3", "log/log10003.log.k9K9k9", "log/__zmsg.log.vsctmp-000000",
-                              "rpts/report.csv.Zz00Zz"};
-    const QStringList kept = {stem + ".pgs", stem + ".ini.damaged-20250101-101010", "notes.Ab12Cd",
-                              "rpts/r_usrs.xls", "log/keep.txt.Ab12Cd", "tmp/book.xlsx.Ab12Cd"};
+    const QStringList gone = {stem + ".ini.vsctmp-Qq1234", "__user.log.vsctmp-a1b2c3", "log/__zmsg.log.vsctmp-000000",
+                              "rpts/report.csv.vsctmp-Zz00Zz"};
+    // An operator's own copies beside the console's files: a console file's name, a dot
+    // and six letters or digits, as saves of earlier versions named theirs too.
+    const QStringList kept = {"__user.log.backup", ".ini.backup", "rpts/report.csv.backup", stem + ".pgs.Ab12Cd",
+                              "log/log10003.log.k9K9k9", stem + ".pgs", stem + ".ini.damaged-20250101-101010",
+                              "notes.Ab12Cd", "rpts/r_usrs.xls", "tmp/book.xlsx.Ab12Cd"};
     for (const QString& name : gone + kept) touch(folder.filePath(name));
     EXPECT_EQ(RemoveSaveLeftovers(folder), gone.size());
     for (const QString& name : gone) EXPECT_FALSE(QFile::exists(folder.filePath(name))) << name.toStdString();

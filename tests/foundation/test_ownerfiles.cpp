@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
@@ -104,4 +105,55 @@ TEST_F(OwnerOnly, DatabaseAndItsJournalAreTheOwnersAlone) {
     LocalDatabase db;
     ASSERT_TRUE(db.open(file));
     EXPECT_EQ(modeOf(file), 0600);
+}
+
+TEST_F(OwnerOnly, ModesAreNeverSetThroughALinkNorOnWhatIsNotARegularFile) {
+    // Files and a folder outside the program folder, readable by others, and links to
+    // them where the console's own files belong.
+    QTemporaryDir outside;
+    const QString target = outside.filePath("system.conf");
+    writeReadable(target, "[secrets]\nrootPassPhrase=linked\n");
+    const QString targetFolder = outside.filePath("shared");
+    ASSERT_TRUE(QDir().mkdir(targetFolder));
+    ASSERT_EQ(modeOf(targetFolder), 0755);
+    // A character device node of our own (as /dev/zero), so that nothing of the system changes.
+    const QString device = outside.filePath("zero");
+    auto makeDevice = [](const QString& path) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::mknod(name.constData(), S_IFCHR | 0666, makedev(1, 5)) == 0 && ::chmod(name.constData(), 0666) == 0;
+    };
+    if (!makeDevice(device)) GTEST_SKIP() << "no device nodes here";
+
+    const ProgramFolder folder(tmp.filePath("app"));
+    ASSERT_TRUE(QDir().mkpath(folder.root()));
+    ASSERT_TRUE(QFile::link(target, folder.settingsFile()));
+    ASSERT_TRUE(QFile::link(device, folder.databaseFile()));
+    ASSERT_TRUE(QFile::link(targetFolder, tmp.filePath("app/log")));
+    const QString deviceInFolder = folder.filePath("uclient.db-journal");
+    ASSERT_TRUE(makeDevice(deviceInFolder));
+
+    EXPECT_FALSE(RestrictFileToOwner(folder.settingsFile()));
+    EXPECT_FALSE(RestrictFileToOwner(folder.databaseFile()));
+    EXPECT_FALSE(RestrictFileToOwner(deviceInFolder));
+    EXPECT_FALSE(RestrictFileToOwner(folder.filePath("missing")));
+    EXPECT_TRUE(MakeOwnerOnlyFolder(folder.logDir()));  // it is there, as the link made it
+    {
+        // A settings file linked by an administrator is read; its mode is left alone.
+        const ProgramSettings settings(folder);
+        EXPECT_EQ(settings.rootPassPhrase(), "linked");
+    }
+    // A damaged file that is a link is kept aside as the link it is.
+    const std::optional<QString> aside = KeepDamagedFileAside(folder.databaseFile());
+    ASSERT_TRUE(aside);
+    EXPECT_TRUE(QFileInfo(*aside).isSymLink());
+
+    EXPECT_EQ(modeOf(target), 0644);
+    EXPECT_EQ(modeOf(targetFolder), 0755);
+    EXPECT_EQ(modeOf(device), 0666);
+    EXPECT_EQ(modeOf(deviceInFolder), 0666);
+
+    // The console's own regular file is still made private.
+    writeReadable(folder.filePath("own.ini"), "x");
+    EXPECT_TRUE(RestrictFileToOwner(folder.filePath("own.ini")));
+    EXPECT_EQ(modeOf(folder.filePath("own.ini")), 0600);
 }

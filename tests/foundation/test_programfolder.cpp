@@ -1,6 +1,13 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -67,4 +74,54 @@ TEST(ProgramSettings, LimitsAreReadFromTheLimitsSectionWithTheirDefaults) {
     EXPECT_EQ(l.reportColumns, 12);
     EXPECT_EQ(l.logMessageBytes, 64 * 1024);
     EXPECT_EQ(l.logBufferBytes, 8 * 1024 * 1024);
+}
+
+TEST(ProgramSettings, ASettingsFileThatIsNotARegularFileWithinItsBoundIsNotReadNorWritten) {
+    QTemporaryDir tmp;
+    const ProgramFolder folder(tmp.path());
+    const QString file = folder.settingsFile();
+    // Standard error, while the settings are made.
+    auto told = [](const std::function<void()>& make) {
+        QTemporaryFile err;
+        EXPECT_TRUE(err.open());
+        std::fflush(stderr);
+        const int saved = ::dup(2);
+        ::dup2(err.handle(), 2);
+        make();
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+        err.seek(0);
+        return QString::fromUtf8(err.readAll());
+    };
+
+    // Larger than its bound (sparse), with a value at its start.
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[secrets]\nrootPassPhrase=from-a-huge-file\n");
+        ASSERT_TRUE(f.resize(ProgramSettings::kMaxFileBytes + 1));
+    }
+    const QString said = told([&] {
+        ProgramSettings s(folder);
+        EXPECT_EQ(s.rootPassPhrase(), "@QuillHarbinger");
+        s.setValue(ProgramSettings::kDefaultPassPhrase, "kept in memory");
+        EXPECT_EQ(s.defaultPassPhrase(), "kept in memory");
+        const ProgramSettings again(folder);  // told once a run
+    });
+    EXPECT_EQ(said.count(file), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("larger than")) << said.toStdString();
+    EXPECT_EQ(QFileInfo(file).size(), ProgramSettings::kMaxFileBytes + 1);  // nothing written
+
+    // A folder, a pipe (never waited on) and a link to an endless device.
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkdir(file));
+    EXPECT_EQ(ProgramSettings(folder).rootPassPhrase(), "@QuillHarbinger");
+    ASSERT_TRUE(QDir().rmdir(file));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    EXPECT_EQ(ProgramSettings(folder).rootPassPhrase(), "@QuillHarbinger");
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QFile::link("/dev/zero", file));
+    EXPECT_EQ(ProgramSettings(folder).rootPassPhrase(), "@QuillHarbinger");
+    EXPECT_TRUE(QFileInfo(file).isSymLink());
 }

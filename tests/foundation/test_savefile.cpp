@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <unistd.h>
 
 #include "foundation/core/savefile.h"
+#include "tests/support/childrun.h"
 
 using namespace vsc;
 
@@ -131,9 +133,12 @@ TEST_F(SaveFileTest, LeftoversOfUnfinishedSavesGoAndNothingElse) {
         f.write("x");
     };
     const QStringList leftovers = {"__0123456789abcdef0123456789abcdef.pgs.vsctmp-a1B2c3", "__user.log.vsctmp-Zz9900",
-                                   ".ini.vsctmp-abcdef", "__0123456789abcdef0123456789abcdef.pnl.Qw3rTy"};
+                                   ".ini.vsctmp-abcdef"};
+    // Names an operator may give a file (six letters after a console file's name, as
+    // saves of earlier versions left them too) stay.
     const QStringList kept = {"notes.vsctmp-abc",  // not six characters
-                              "photo.Qw3rTy",       // not a name the old pattern covers
+                              "photo.Qw3rTy", "__user.log.backup", ".ini.backup",
+                              "__0123456789abcdef0123456789abcdef.pnl.Qw3rTy",
                               "__0123456789abcdef0123456789abcdef.ini.damaged-20240101-120000"};
     for (const QString& name : leftovers + kept) touch(name);
 
@@ -142,8 +147,7 @@ TEST_F(SaveFileTest, LeftoversOfUnfinishedSavesGoAndNothingElse) {
     ASSERT_TRUE(running.open());
     ASSERT_TRUE(running.write("a;b\r\n"));
 
-    const QRegularExpression oldPanels(QStringLiteral("^__[0-9a-f]{32}\\.pnl\\.[A-Za-z0-9]{6}$"));
-    EXPECT_EQ(RemoveSaveLeftovers(tmp.path(), {oldPanels}), leftovers.size());
+    EXPECT_EQ(RemoveSaveLeftovers(tmp.path()), leftovers.size());
     QStringList expected = kept + QStringList{QFileInfo(file).fileName()};
     QStringList now = folder();
     now.removeIf([](const QString& n) { return n.startsWith("report.csv.vsctmp-"); });
@@ -152,6 +156,33 @@ TEST_F(SaveFileTest, LeftoversOfUnfinishedSavesGoAndNothingElse) {
     EXPECT_EQ(now, expected);
     ASSERT_TRUE(running.commit());
     EXPECT_TRUE(QFile::exists(tmp.filePath("report.csv")));
+}
+
+TEST_F(SaveFileTest, ASaveSyncedAndRenamedHasHappenedWhateverClosingAnswers) {
+    if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    // Which close() the helper makes after its rename: counted in a run traced as it is.
+    QTemporaryFile trace;
+    ASSERT_TRUE(trace.open());
+    QProcess p;
+    p.start(QStringLiteral("strace"), {"-o", trace.fileName(), "-e", "trace=close,rename,renameat,renameat2",
+                                       QStringLiteral(VSC_SAVEFILE_PROBE), file, "300"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0);
+    int closes = 0, afterRename = 0;
+    for (const QByteArray& line : trace.readAll().split('\n')) {
+        if (line.startsWith("rename")) afterRename = -1;
+        if (!line.startsWith("close(")) continue;
+        ++closes;
+        if (afterRename == -1) afterRename = closes;
+    }
+    ASSERT_GT(afterRename, 0);
+    ASSERT_TRUE(QFile::remove(file));
+
+    QByteArray reason;
+    EXPECT_EQ(probeUnderStrace(QStringLiteral("close:error=EIO:when=%1").arg(afterRename), 300, &reason), 0)
+        << reason.toStdString();
+    EXPECT_EQ(contents().size(), 300);
+    EXPECT_EQ(folder(), QStringList{QFileInfo(file).fileName()});
 }
 
 TEST_F(SaveFileTest, ADamagedFileIsKeptAsideUntouchedAndPrivate) {
@@ -177,4 +208,75 @@ TEST_F(SaveFileTest, ADamagedFileIsKeptAsideUntouchedAndPrivate) {
     QString error;
     EXPECT_FALSE(KeepDamagedFileAside(tmp.filePath("missing"), &error));
     EXPECT_EQ(error, SystemErrorText(ENOENT));
+}
+
+TEST(RegularFileRead, OnlyARegularFileWithinItsBoundIsRead) {
+    QTemporaryDir tmp;
+    const QString regular = tmp.filePath("settings.ini");
+    {
+        QFile f(regular);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("0123456789");
+    }
+    const QString link = tmp.filePath("link.ini");
+    ASSERT_TRUE(QFile::link(regular, link));
+    const QString dangling = tmp.filePath("dangling.ini");
+    ASSERT_TRUE(QFile::link(tmp.filePath("nothing"), dangling));
+    const QString endless = tmp.filePath("zero.ini");  // a device that never ends
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    const QString folderName = tmp.filePath("folder.ini");
+    ASSERT_TRUE(QDir().mkdir(folderName));
+    const QString pipeName = tmp.filePath("pipe.ini");  // opening it would wait for a writer
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipeName).constData(), 0600), 0);
+    const QString huge = tmp.filePath("huge.ini");  // sparse: no disk space taken
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(1) << 40));
+    }
+
+    struct Case {
+        QString path;
+        FollowLinks links;
+        qint64 bound;
+        ReadProblem problem;
+        int error;
+    };
+    const Case cases[] = {
+        {regular, FollowLinks::No, 10, ReadProblem::None, 0},
+        {regular, FollowLinks::No, 9, ReadProblem::TooLarge, 0},
+        {link, FollowLinks::No, 100, ReadProblem::Link, 0},
+        {link, FollowLinks::Yes, 100, ReadProblem::None, 0},
+        {dangling, FollowLinks::No, 100, ReadProblem::Link, 0},
+        {dangling, FollowLinks::Yes, 100, ReadProblem::Missing, 0},
+        {tmp.filePath("missing"), FollowLinks::No, 100, ReadProblem::Missing, 0},
+        {endless, FollowLinks::No, 100, ReadProblem::Link, 0},
+        {endless, FollowLinks::Yes, 100, ReadProblem::NotRegular, 0},
+        {folderName, FollowLinks::Yes, 100, ReadProblem::NotRegular, EISDIR},
+        {pipeName, FollowLinks::Yes, 100, ReadProblem::NotRegular, 0},
+        {huge, FollowLinks::No, 64 << 20, ReadProblem::TooLarge, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QFileInfo(c.path).fileName().toStdString() + (c.links == FollowLinks::Yes ? " followed" : ""));
+        const FileRead read = ReadRegularFile(c.path, c.bound, c.links);
+        EXPECT_EQ(read.problem, c.problem);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.bytes, read.ok() ? QByteArray("0123456789") : QByteArray());
+        EXPECT_EQ(read.reason().isEmpty(), read.ok());
+    }
+    EXPECT_EQ(ReadRegularFile(folderName, 100).reason(), SystemErrorText(EISDIR));
+    EXPECT_TRUE(ReadRegularFile(huge, 64 << 20).reason().contains(QStringLiteral("64 مگابایت")));
+
+    // A file its owner may not read (root would read it anyway).
+    ASSERT_TRUE(QFile::setPermissions(regular, {}));
+    test::GiveTree(tmp.path(), test::kOtherUser);
+    const int child = test::RunInChild(
+        [&] {
+            const FileRead read = ReadRegularFile(regular, 100);
+            EXPECT_EQ(read.problem, ReadProblem::System);
+            EXPECT_EQ(read.error, EACCES);
+            EXPECT_EQ(read.reason(), ReadErrorText(EACCES));
+        },
+        {test::kOtherUser});
+    EXPECT_EQ(child, 0);
 }

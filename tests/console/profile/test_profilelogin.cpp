@@ -1,5 +1,7 @@
 // The profile login: submit step and login step, driven without a display.
 
+#include <QFileInfo>
+
 #include "console/profile/passworddialoglogic.h"
 #include "console/profile/profilelogin.h"
 #include "foundation/core/programsettings.h"
@@ -184,6 +186,30 @@ TEST_F(LoginTest, GivingTheProfileUpKeepsTheSettingsOnlyAsOld) {
     EXPECT_EQ(login->BtnOkClick("ali", "x", true), Outcome::Ended);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), oldBytes);
+}
+
+TEST_F(LoginTest, ASettingsFileThatIsALinkNeitherCallsARightPasswordWrongNorIsGivenUp) {
+    createProfile("ali", "Right-Pass-1");
+    const QString stem = mainState().logUSRi;
+    QTemporaryDir outside;
+    const QString target = outside.filePath("settings");
+    ASSERT_TRUE(QFile::rename(stem + ".ini", target));
+    ASSERT_TRUE(QFile::link(target, stem + ".ini"));
+
+    // The server list shows the password right: the profile opens (its settings file is
+    // told at the login's report, not as a wrong password).
+    newRun();
+    EXPECT_EQ(login->BtnOkClick("ali", "Right-Pass-1", true), Outcome::Succeeded);
+    EXPECT_TRUE(msgs.codes().isEmpty());
+
+    // Giving the profile up copies and removes only its own regular settings file.
+    newRun();
+    mainState().pTry = 4;
+    msgs.answer(kAnswerYes);
+    EXPECT_EQ(login->BtnOkClick("ali", "x", true), Outcome::Ended);
+    EXPECT_TRUE(QFileInfo(stem + ".ini").isSymLink());
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(stem + ".old"));
 }
 
 TEST_F(LoginTest, TheCounterIsPerRunAndANewNameAsksFirst) {

@@ -258,6 +258,41 @@ TEST_F(ProfileInMainWindow, ADamagedSettingsFileIsToldAtTheLoginWhichStillOpens)
     EXPECT_TRUE(run->data->CDSSvList.findKey({"10.1.1.1"}));  // the server list still opens
 }
 
+TEST_F(ProfileInMainWindow, FilesThatCannotBeReadAreToldAtTheLoginAndNamedAtTheClose) {
+    createdProfileOpenedAgain();
+    run->messages.answer(kAnswerYes);  // 12101
+    run->main->BtnCloseClick();
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    // The settings file replaced by a folder; the pages file a link to a file elsewhere.
+    ASSERT_TRUE(QFile::remove(stem + ".ini"));
+    ASSERT_TRUE(QDir().mkdir(stem + ".ini"));
+    QTemporaryDir outside;
+    ASSERT_TRUE(QFile::rename(stem + ".pgs", outside.filePath("pages")));
+    ASSERT_TRUE(QFile::link(outside.filePath("pages"), stem + ".pgs"));
+
+    restart();
+    start();
+    login()->EditPass->setText("Quite-Long-Passw0rd");
+    EXPECT_EQ(login()->BtnOkClick(), ProfileLogin::Outcome::Succeeded);  // the server list shows it right
+    ASSERT_EQ(run->messages.shown.size(), 1);                             // no 12105: the report
+    const QString told = run->messages.shown[0].extra;
+    EXPECT_TRUE(told.contains(IsolatedPath(stem + ".ini"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(IsolatedPath(stem + ".pgs"))) << told.toStdString();
+    EXPECT_TRUE(run->data->CDSSvList.findKey({"10.1.1.1"}));
+
+    // The close names both among the files it leaves; closing anyway leaves them as they are.
+    run->messages.clear();
+    run->messages.answerAll(kAnswerYes);
+    run->main->BtnCloseClick();
+    ASSERT_EQ(run->messages.shown.size(), 2);
+    const QString question = run->messages.shown[1].extra;
+    EXPECT_TRUE(question.contains(IsolatedPath(stem + ".ini"))) << question.toStdString();
+    EXPECT_TRUE(question.contains(IsolatedPath(stem + ".pgs"))) << question.toStdString();
+    EXPECT_FALSE(run->main->isVisible());
+    EXPECT_TRUE(QFileInfo(stem + ".ini").isDir());
+    EXPECT_EQ(QFileInfo(stem + ".pgs").symLinkTarget(), outside.filePath("pages"));
+}
+
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {
     run->seedDatabase();
     TForm_Main& main = start();

@@ -4,9 +4,11 @@
 
 #include "console/profile/profilecipher.h"
 #include "console/profile/userconfig.h"
+#include "foundation/core/savefile.h"
 #include "foundation/text/codepage.h"
 #include "foundation/text/textcodec.h"
 #include "tests/console/profile/profiletestsupport.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -394,27 +396,25 @@ TEST_F(ProfileStoreTest, SavedPanelsLoseServerStreamAddressesOnly) {
     EXPECT_EQ(urls, QStringList({"", "rtsp://typed/address", "http://half"}));
 }
 
-TEST_F(ProfileStoreTest, AFailedWriteIsReportedAndKeepsThePreviousFiles) {
+TEST_F(ProfileStoreTest, AFailedWriteIsReportedAndTheOtherFilesAreStillWritten) {
     nameProfile("ali", "pw");
     store->ApplyProfileDefaults();
     ASSERT_TRUE(store->SaveUserConfig("pw"));
-    const auto before = folderContents();
     // A folder where the pages file belongs: that file cannot be replaced.
     const QString pgs = mainState().logUSRi + ".pgs";
     ASSERT_TRUE(QFile::remove(pgs));
     ASSERT_TRUE(QDir().mkdir(pgs));
     mainState().MsgTime = 8;
     EXPECT_FALSE(store->SaveUserConfig("pw"));
-    auto after = folderContents();
-    after.insert(QFileInfo(pgs).fileName(), before.value(QFileInfo(pgs).fileName()));
-    EXPECT_EQ(after, before);
+    EXPECT_EQ(store->saveFailures(), QStringList{SaveFailureText(pgs, SystemErrorText(EISDIR))});
+    EXPECT_TRUE(QFileInfo(pgs).isDir());
 
     // An encrypted file into a folder that does not exist: false, nothing written.
     EXPECT_FALSE(EncryptProfileFile("x", path("missing/file.ini"), Md5HexLower("pw")));
     startRun();
     nameProfile("ali", "pw");
     EXPECT_TRUE(store->LoadUserConfig("pw"));
-    EXPECT_EQ(mainState().MsgTime, 3);
+    EXPECT_EQ(mainState().MsgTime, 8);
 }
 
 TEST_F(ProfileStoreTest, LastLoginLineNamesTheUserOrTheStem) {
@@ -433,4 +433,23 @@ TEST_F(ProfileStoreTest, LastLoginLineNamesTheUserOrTheStem) {
     nameProfile(QStringLiteral("مهدی"), "pw", true);
     ASSERT_TRUE(store->writeLastLoginLine());
     EXPECT_EQ(RememberedUserName(mainState().folder), QStringLiteral("مهدی"));
+}
+
+TEST_F(ProfileStoreTest, ASaveTriesEveryFileAndNamesEachOneItCouldNotWrite) {
+    nameProfile("ali", "pw");
+    store->ApplyProfileDefaults();
+    addServer("10.0.0.1", 9096, "operator", "secret", false, "server");
+    ASSERT_TRUE(store->SaveUserConfig("pw"));
+    const auto before = folderContents();
+    {
+        test::FileSizeLimit full(1);  // the disk takes nothing more
+        EXPECT_FALSE(store->SaveUserConfig("pw"));
+    }
+    EXPECT_EQ(folderContents(), before);
+    const QStringList failures = store->saveFailures();
+    QStringList expected;
+    for (const char* ext : {".pgs", ".pnl", ".tur", ".ini", ".usr"})
+        expected << SaveFailureText(mainState().logUSRi + ext, SystemErrorText(EFBIG));
+    expected << SaveFailureText(LastLoginFile(mainState().folder), SystemErrorText(EFBIG));
+    EXPECT_EQ(failures, expected);
 }

@@ -2,12 +2,14 @@
 // sequence over it.
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "foundation/platform/keystore.h"
 #include "foundation/platform/platform.h"
+#include "tests/support/childrun.h"
 #include "tests/support/scriptedmessages.h"
 
 using namespace vsc;
@@ -151,6 +153,35 @@ TEST_F(KeyStoreTest, DamagedFileIsNeverOverwritten) {
     EXPECT_FALSE(registryops::SetWheelScroll(store, 0));
     EXPECT_EQ(msgs.codes(), (QList<int>{12186, 12186}));
     EXPECT_EQ(readFile(file()), damaged);
+}
+
+TEST_F(KeyStoreTest, AFileThatIsNotARegularFileWithinItsBoundIsNotReadAndNeverOverwritten) {
+    const QByteArray store = "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Winlogon]\n"
+                             "\"Shell\"=\"/opt/vsc/vsc\"\n";
+    // Larger than its bound: the values, then a long comment.
+    writeFile(file(), store + ';' + QByteArray(KeyStore::kMaxFileBytes, 'x') + '\n');
+    const qint64 size = QFileInfo(file()).size();
+    // Read in a child whose memory is bounded: an endless device must not be read whole.
+    const QString endless = dir.filePath("endless.ini");
+    ASSERT_TRUE(QFile::link("/dev/zero", endless));
+    const QString linked = dir.filePath("linked.ini");
+    writeFile(dir.filePath("elsewhere.ini"), store);
+    ASSERT_TRUE(QFile::link(dir.filePath("elsewhere.ini"), linked));
+    const int child = test::RunInChild(
+        [&] {
+            for (const QString& path : {file(), endless}) {
+                KeyStore unread(path);
+                EXPECT_FALSE(unread.isUsable()) << path.toStdString();
+                EXPECT_FALSE(registryops::SetShellValue(unread, kWinlogonKey, "explorer.exe"));
+            }
+            // A link to a regular file reads as the file.
+            KeyStore throughLink(linked);
+            EXPECT_EQ(registryops::GetShellValue(throughLink, kWinlogonKey), "/opt/vsc/vsc");
+        },
+        {.addressSpaceMore = 512 << 20});
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(QFileInfo(file()).size(), size);
+    EXPECT_TRUE(QFileInfo(endless).isSymLink());
 }
 
 TEST_F(KeyStoreTest, ParserRejectsMalformedLines) {
