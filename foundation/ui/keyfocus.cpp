@@ -27,6 +27,22 @@ bool isPassing(const QWidget* w) {
 
 bool onScreen(const QWidget* w) { return w && w->isVisible() && !w->isMinimized() && w->isWindow(); }
 
+// Whether the modal window in force keeps w from the keys. A window opened from the
+// modal one (the camera editor over its modal list) is not blocked by it; a window
+// modal to its parent blocks only the windows it was opened over.
+bool blockedByModal(const QWidget* w) {
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == w) return false;
+    if (modal->windowModality() == Qt::WindowModal) {
+        for (const QWidget* p = modal->parentWidget(); p; p = p->parentWidget())
+            if (p->window() == w) return true;
+        return false;
+    }
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == modal) return false;
+    return true;
+}
+
 }  // namespace
 
 KeyFocusKeeper::KeyFocusKeeper(QObject* parent) : QObject(parent), m_wmRunning(&vsc::WindowManagerRunning) {
@@ -63,7 +79,7 @@ void KeyFocusKeeper::windowShown(QWidget* w) {
     m_shown.removeAll(QPointer<QWidget>());
     m_shown.append(w);
     // A window that a modal one blocks does not take the keys from it.
-    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != w) return;
+    if (blockedByModal(w)) return;
     if (m_wmRunning && m_wmRunning()) return;
     // Not mapped yet: Qt gives the focus once the server has mapped it.
     w->activateWindow();
