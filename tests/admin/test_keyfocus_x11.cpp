@@ -112,6 +112,16 @@ TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyI
         EXPECT_EQ(editor->edtDisplayName->text(), before + "x2");
         EXPECT_TRUE(list->edtCamIP->text().isEmpty());
 
+        // A question asked from the editor (the message dialog belongs to the main
+        // window): once it is answered the keys are back on the editor, not on the list.
+        ui::TForm_Dlog question(main);
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitForWindowExposed(&question) && focusedOn(&question)) xdotool({"key", "Escape"});
+            if (question.isVisible()) question.reject();
+        });
+        EXPECT_EQ(question.PrsDlg(QStringLiteral("تغییرات ذخیره شود؟"), 2, 2), 2);
+        EXPECT_TRUE(focusedOn(editor));
+
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !editor; }, 3000));
         EXPECT_TRUE(list->isVisible());
