@@ -39,14 +39,16 @@ TForm_Cams::TForm_Cams(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
     LabelTitle->setAlignment(Qt::AlignCenter);
     setTitleLabel(LabelTitle);
 
+    // The strip over the grid, from the right: the server's address, the search box,
+    // then the print, edit, add and refresh buttons, none over another.
     LabelServer = new vsc::ui::Label(ip, p);
     LabelServer->setObjectName(QStringLiteral("LabelServer"));
-    LabelServer->setGeometry(kClient.width() - 230, 40, 220, 30);
+    LabelServer->setGeometry(kClient.width() - 172, 40, 162, 30);
     LabelServer->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     edtCamIP = new vsc::ui::AdvEdit(p);
     edtCamIP->setObjectName(QStringLiteral("edtCamIP"));
-    edtCamIP->setGeometry(kClient.width() - 480, 38, 240, 34);
+    edtCamIP->setGeometry(kClient.width() - 370, 38, 190, 34);
     edtCamIP->setPlaceholderText(QStringLiteral("نام انحصاری دوربین"));
     edtCamIP->setLayoutDirection(Qt::RightToLeft);
     edtCamIP->installEventFilter(this);
@@ -55,13 +57,13 @@ TForm_Cams::TForm_Cams(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
     const auto button = [p](const char* name, const QString& caption, int x) {
         auto* b = new vsc::ui::GlowButton(caption, p);
         b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(x, 38, 100, 34);
+        b->setGeometry(x, 38, 80, 34);
         return b;
     };
     BtnRefresh = button("BtnRefresh", QStringLiteral("بازخوانی"), 10);
-    BtnAdd = button("BtnAdd", QStringLiteral("جدید"), 115);
-    BtnEdit = button("BtnEdit", QStringLiteral("ویرایش"), 220);
-    BtnPrint = button("BtnPrint", QStringLiteral("چاپ"), 325);
+    BtnAdd = button("BtnAdd", QStringLiteral("جدید"), 94);
+    BtnEdit = button("BtnEdit", QStringLiteral("ویرایش"), 178);
+    BtnPrint = button("BtnPrint", QStringLiteral("چاپ"), 262);
     BtnRefresh->setToolTip(QStringLiteral("دریافت دوباره فهرست دوربینها از سرور"));
     connect(BtnRefresh, &QAbstractButton::clicked, this, [this] { BtnRefreshClick(); });
     connect(BtnAdd, &QAbstractButton::clicked, this, [this] { BtnAddClick(); });

@@ -14,6 +14,7 @@
 #include "console/wall/wallgrid.h"
 #include "console/wall/walltables.h"
 #include "foundation/data/clientdataset.h"
+#include "foundation/platform/windowmanager.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/labels.h"
@@ -66,7 +67,24 @@ WallWindow::WallWindow(int page, QWidget* owner)
     PanelTitle->installEventFilter(this);
 }
 
+bool WallWindow::fullScreen() const { return m_ownFullScreen || isFullScreen(); }
+
 void WallWindow::toggleFullScreen() {
+    if (!WindowManagerRunning()) {
+        // Nobody acts on a window state on a bare X server: full screen is the screen's
+        // geometry, which the window takes itself, and the previous one comes back.
+        if (m_ownFullScreen) {
+            m_ownFullScreen = false;
+            setGeometry(m_normalGeometry);
+        } else {
+            m_normalGeometry = geometry();
+            m_ownFullScreen = true;
+            if (const QScreen* s = screen()) setGeometry(s->geometry());
+            raise();
+        }
+        BtnMax->setChecked(m_ownFullScreen);
+        return;
+    }
     // Only the window state changes: the flags, and so the native window, stay.
     if (isFullScreen()) showNormal();
     else showFullScreen();
@@ -90,7 +108,7 @@ void WallWindow::resizeEvent(QResizeEvent* event) {
 void WallWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowTitleChange) LabelTitle->setText(windowTitle());
-    if (event->type() == QEvent::WindowStateChange) BtnMax->setChecked(isFullScreen());
+    if (event->type() == QEvent::WindowStateChange) BtnMax->setChecked(fullScreen());
 }
 
 bool WallWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -108,8 +126,8 @@ void WallWindow::keyPressEvent(QKeyEvent* event) {
         toggleFullScreen();
         return;
     }
-    if (event->key() == Qt::Key_Escape && isFullScreen()) {
-        showNormal();
+    if (event->key() == Qt::Key_Escape && fullScreen()) {
+        toggleFullScreen();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -28,11 +28,13 @@ namespace vsc::console {
 class WallPart;
 
 // The window an undocked page plays in: sizable, without a minimise button; Tag is
-// the page's serial. F11 (or a double click) switches full screen on and off; closing
-// it docks the page again. As the main window, it carries its own frame, so that it
-// can be closed, and moved, where no window manager draws one (a kiosk station): a
-// title strip with the caption, a full-screen switch and a close button; the strip
-// drags the window.
+// the page's serial. F11 (or a double click, or the strip's switch) switches full
+// screen on and off, Esc switches it off; closing it docks the page again. As the main
+// window, it carries its own frame, so that it can be closed, and moved, where no
+// window manager draws one (a kiosk station): a title strip with the caption, a
+// full-screen switch and a close button; the strip drags the window. There, with no
+// window manager to act on a window state, full screen is the screen's geometry set by
+// the window itself, and switching it off gives the previous geometry back.
 class WallWindow : public QWidget {
     Q_OBJECT
     Q_CLASSINFO("ComponentClass", "TForm")
@@ -42,6 +44,7 @@ public:
     WallWindow(int page, QWidget* owner);
     int page() const { return m_page; }
     void toggleFullScreen();
+    bool fullScreen() const;
     // Where the page frame goes: the window below its title strip.
     QRect pageArea() const;
 
@@ -66,6 +69,8 @@ private:
     void placeStripControls();
 
     int m_page;
+    bool m_ownFullScreen = false;  // full screen set by the window's own geometry
+    QRect m_normalGeometry;
 };
 
 class PageDocking : public QObject {

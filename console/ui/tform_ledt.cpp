@@ -1,5 +1,6 @@
 #include "console/ui/tform_ledt.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -68,9 +69,27 @@ TForm_Ledt::TForm_Ledt(ServerList& list, QWidget* parent) : SecondaryWindow(kCli
     BtnShowPass->setCheckable(true);
     BtnSave = button(QStringLiteral("BtnSave"), QStringLiteral("✓"), QStringLiteral("ثبت تغییرات"), 260);
 
+    // The keyboard's way on and out: Tab (and Enter, as the next control) goes from the
+    // boxes and the tick box to the save button and the close button, then round to the
+    // address; Return or Space on a button acts as its click. A click on a button does
+    // not take the focus (the address is not checked for a click on the way out).
+    closeButton()->setFocusPolicy(Qt::TabFocus);
+    BtnSave->setFocusPolicy(Qt::TabFocus);
+    setTabOrder(EditPass, ChkActv);
+    setTabOrder(ChkActv, BtnSave);
+    setTabOrder(BtnSave, closeButton());
+    const QList<QWidget*> order = {EditAdrs, EditPort, EditUser, EditPass, ChkActv, BtnSave, closeButton()};
+    for (int i = 0; i < order.size(); ++i) {
+        vsc::ui::setTabOrderValue(order[i], i);
+        if (order[i] != EditAdrs && order[i] != EditPort && order[i] != EditUser && order[i] != EditPass)
+            order[i]->installEventFilter(this);
+    }
+
     connect(BtnShowPass, &QAbstractButton::clicked, this, &TForm_Ledt::BtnShowPassClick);
     connect(BtnDelete, &QAbstractButton::clicked, this, &TForm_Ledt::BtnDeleteClick);
     connect(BtnSave, &QAbstractButton::clicked, this, &TForm_Ledt::BtnSaveClick);
+
+    EditAdrs->setFocus();  // the keys start in the address
 
     loadRow();
     connect(EditAdrs, &QLineEdit::textEdited, this, [this](const QString& t) { write(QStringLiteral("sv_adrs"), t); });
@@ -133,14 +152,22 @@ void TForm_Ledt::done(int result) {
 bool TForm_Ledt::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && watched == EditAdrs) {
         const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
-        // Leaving the field for another control, not for another window.
-        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && isVisible()) EditAdrsExit();
+        // Leaving the field for another control, not for another window, nor for the
+        // close button: the row can always be closed (and is cancelled while the
+        // address is empty).
+        if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason && isVisible() &&
+            QApplication::focusWidget() != closeButton())
+            EditAdrsExit();
     } else if (event->type() == QEvent::FocusIn && (watched == EditUser || watched == EditPass)) {
         platform().switchKeyboardLayout(kUsLayout);
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            vsc::ui::FocusNextControl(this);
+            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button != ChkActv) {
+                if (button->isEnabled()) button->click();
+            } else {
+                vsc::ui::FocusNextControl(this);
+            }
             return true;
         }
     }

@@ -3,6 +3,8 @@
 // CDSSvList, edited in place (each change writes the row, which is then in edit or
 // insert state). Modal, created per use; it does not close on Esc. Closing it in any
 // way posts the row when the address is not empty and cancels it otherwise.
+// By keys: Tab, or Enter as the next control, runs through the four boxes, the tick
+// box, the save button and the close button; Return or Space on a button clicks it.
 
 #include "foundation/ui/secondarywindow.h"
 

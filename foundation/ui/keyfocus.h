@@ -7,11 +7,12 @@
 // until a window is clicked. KeyFocusKeeper does what a window manager would:
 //   - a window that opens and takes keys gets the focus (not tool windows, pop-ups,
 //     tips, toasts and windows shown without activating, nor a window that a modal
-//     one blocks);
+//     one blocks; a window opened from the modal one is not blocked by it);
 //   - when a window closes while it had the focus (or nobody has it), the window that
-//     should take the keys gets it: the modal window still open, else the window the
-//     closing one was opened over, else the one opened last that is still on the
-//     screen, else the main window.
+//     should take the keys gets it: the one that had them when the closing one opened,
+//     else the one it was opened over (its parent), unless the modal window in force
+//     blocks them; else that modal window, else the one opened last that is still on
+//     the screen, else the main window.
 // Where a window manager runs (WindowManagerRunning), the keeper does nothing.
 
 #include <QList>
@@ -21,6 +22,7 @@
 #include <functional>
 
 class QWidget;
+class QWindow;
 
 namespace vsc::ui {
 
@@ -43,11 +45,25 @@ protected:
 private:
     void windowShown(QWidget* w);
     void windowHidden(QWidget* w);
-    void giveFocusAfter(const QPointer<QWidget>& closed, const QPointer<QWidget>& opener);
+    void giveFocusAfter(const QPointer<QWidget>& closed, const QPointer<QWidget>& over,
+                        const QPointer<QWidget>& parent);
+    // The window that takes the keys after closed (null: none of ours).
+    QWidget* heirOf(QWidget* closed, QWidget* over, QWidget* parent) const;
     QWidget* lastShownOnScreen() const;
+    void keepKeysFromTheModalWindow(QWidget* closed, QWidget* heir);
+    void restoreTransientParent(QWidget* w);
 
+    struct Shown {
+        QPointer<QWidget> window;
+        QPointer<QWidget> over;  // the window that had the keys as it opened
+    };
+    struct Borrowed {
+        QPointer<QWidget> window;
+        QPointer<QWindow> transientParent;  // its own, given back when it shows again
+    };
     std::function<bool()> m_wmRunning;
-    QList<QPointer<QWidget>> m_shown;  // windows that took the keys, in the order they opened
+    QList<Shown> m_shown;  // windows that took the keys, in the order they opened
+    QList<Borrowed> m_borrowed;
 };
 
 }  // namespace vsc::ui

@@ -4,6 +4,8 @@
 // under it takes them back, with no click anywhere.
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QGuiApplication>
@@ -13,11 +15,15 @@
 
 #include <cstdlib>
 
+#include "admin/ui/tform_cams.h"
+#include "admin/ui/tform_cedt.h"
 #include "admin/ui/tform_sinf.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/tform_pass.h"
 #include "foundation/platform/windowmanager.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/grids.h"
 #include "foundation/ui/calendar/tform_calendar.h"
 #include "foundation/ui/messagewindows.h"
 #include "tests/admin/windowsfixture.h"
@@ -74,6 +80,58 @@ TEST_F(KeyFocusX11, TheServerInformationTakesTheKeysAndEscClosesIt) {
     EXPECT_TRUE(focusedOn(info));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([] { return infoWindows().isEmpty(); }, 3000));
+    EXPECT_TRUE(focusedOn(main));
+}
+
+// Server menu › cameras › edit: the editor opens beside the modal list (it is not
+// modal itself) and takes the keys; Esc closes the editor alone and the list has the
+// keys again; a second Esc closes the list.
+TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyIt) {
+    startServers({simServer("127.0.0.1", "سرور مرکزی")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    bool reached = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<admin::ui::TForm_Cams> list = qobject_cast<admin::ui::TForm_Cams*>(QApplication::activeModalWidget());
+        ASSERT_NE(list, nullptr);
+        const auto closeList = qScopeGuard([&] {
+            if (list && list->isVisible()) list->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+        EXPECT_TRUE(focusedOn(list));
+        list->GridCams->selectRow(0);
+        ASSERT_TRUE(clickAt(list->BtnEdit));
+        ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));  // the pointer decides nothing
+        QPointer<admin::ui::TForm_Cedt> editor = list->findChild<admin::ui::TForm_Cedt*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+        EXPECT_TRUE(focusedOn(editor));
+        // What is typed lands in the editor's box, not in the list's search.
+        editor->edtDisplayName->setFocus();
+        const QString before = editor->edtDisplayName->text();
+        ASSERT_TRUE(xdotool({"type", "x2"}));
+        EXPECT_EQ(editor->edtDisplayName->text(), before + "x2");
+        EXPECT_TRUE(list->edtCamIP->text().isEmpty());
+
+        // A question asked from the editor (the message dialog belongs to the main
+        // window): once it is answered the keys are back on the editor, not on the list.
+        ui::TForm_Dlog question(main);
+        QTimer::singleShot(0, [&] {
+            if (QTest::qWaitForWindowExposed(&question) && focusedOn(&question)) xdotool({"key", "Escape"});
+            if (question.isVisible()) question.reject();
+        });
+        EXPECT_EQ(question.PrsDlg(QStringLiteral("تغییرات ذخیره شود؟"), 2, 2), 2);
+        EXPECT_TRUE(focusedOn(editor));
+
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !editor; }, 3000));
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(focusedOn(list));
+        reached = true;
+        ASSERT_TRUE(xdotool({"key", "Escape"}));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 3000));
+    });
+    part->BtnSrvCamsClick();  // the list runs modally until it closes
+    EXPECT_TRUE(reached);
     EXPECT_TRUE(focusedOn(main));
 }
 

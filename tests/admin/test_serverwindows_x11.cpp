@@ -2,6 +2,7 @@
 // server information with its gauges, the CSV viewer on a page with Persian dates.
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTableView>
 
 #include "admin/ui/tform_cams.h"
@@ -10,7 +11,9 @@
 #include "foundation/ui/groups.h"
 #include "admin/ui/tform_vcsv.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/grids.h"
+#include "foundation/ui/labels.h"
 #include "tests/admin/windowsfixture.h"
 #include "tools/sim-server/simreports.h"
 
@@ -85,6 +88,40 @@ TEST_F(ServerWindowsX11, CameraEditorAndServerInformation) {
     reports.edtMac->setText(QStringLiteral("00:1A:2B:3C:4D:5E"));
     QTest::qWait(100);
     EXPECT_TRUE(reports.grab().save(shot("reports-window.png")));
+}
+
+// The strip over the camera grid: the server's address, the search box and the four
+// buttons side by side, none over another and each text whole, at the smallest
+// interface font and at the largest the font cap allows.
+TEST_F(ServerWindowsX11, TheCameraListsSearchBoxStandsClearOfItsButtons) {
+    VSC_REQUIRE_X11();
+    const int fontSize = uiGlobals().UiFontSize;
+    const auto restore = qScopeGuard([&] { uiGlobals().UiFontSize = fontSize; });
+    for (const int size : {9, 14}) {
+        uiGlobals().UiFontSize = size;
+        TForm_Cams list("192.168.100.200", main);
+        list.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+        QTest::qWait(100);
+        const QList<QWidget*> strip = {list.LabelServer, list.edtCamIP, list.BtnRefresh,
+                                       list.BtnAdd,      list.BtnEdit,  list.BtnPrint};
+        for (int i = 0; i < strip.size(); ++i) {
+            const QRect a = strip[i]->geometry();
+            EXPECT_TRUE(strip[i]->parentWidget()->rect().contains(a)) << size << " " << qPrintable(strip[i]->objectName());
+            EXPECT_FALSE(a.intersects(list.GridCams->geometry())) << size << " " << qPrintable(strip[i]->objectName());
+            for (int j = i + 1; j < strip.size(); ++j)
+                EXPECT_FALSE(a.intersects(strip[j]->geometry()))
+                    << size << " " << qPrintable(strip[i]->objectName()) << " over " << qPrintable(strip[j]->objectName());
+        }
+        const QFontMetrics edit(list.edtCamIP->font());
+        EXPECT_LE(edit.horizontalAdvance(list.edtCamIP->placeholderText()), list.edtCamIP->width() - 12) << size;
+        for (QAbstractButton* b : {list.BtnRefresh, list.BtnAdd, list.BtnEdit, list.BtnPrint})
+            EXPECT_LE(QFontMetrics(b->font()).horizontalAdvance(b->text()), b->width() - 8)
+                << size << " " << qPrintable(b->objectName());
+        const QFontMetrics label(list.LabelServer->font());
+        EXPECT_LE(label.horizontalAdvance(list.LabelServer->text()), list.LabelServer->contentsRect().width()) << size;
+        EXPECT_TRUE(list.grab().save(shot(QStringLiteral("camera-list-strip-%1pt.png").arg(size))));
+    }
 }
 
 TEST_F(ServerWindowsX11, CsvViewerWithPersianDates) {
