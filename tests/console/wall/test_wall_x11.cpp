@@ -158,7 +158,8 @@ TEST_F(WallX11, CamerasAndAServerDroppedOnA3x3PagePlayInTheirCells) {
     m_host.server(0)->connections().first()->close();
     ASSERT_TRUE(waitFor([&] { return run.playing() == QList<int>({6, 7, 8}); }, 10000));
     for (const qint64 pid : serverOne) EXPECT_TRUE(waitFor([&] { return !m_os->isProcessRunning(pid); }, 5000));
-    EXPECT_EQ(runningPlayers(), 3);
+    // The other three of server 1 end within the same bounded close (later on a busy machine).
+    EXPECT_TRUE(waitFor([&] { return runningPlayers() == 3; }, 10000)) << runningPlayers();
     EXPECT_EQ(run.row(10101).window, WindowId(0));
     expectPlaying(10107);
     // Not one player window showed on its own, neither while starting nor at the drop.
