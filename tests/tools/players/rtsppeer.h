@@ -1,6 +1,7 @@
 #pragma once
 // An RTSP camera for the player tests, on loopback, in threads of its own: it answers
-// OPTIONS, DESCRIBE, SETUP (RTP over the RTSP connection, interleaved) and PLAY, and then
+// OPTIONS, DESCRIBE, SETUP (RTP over the RTSP connection, interleaved; any other
+// transport is refused with 461) and PLAY, and then
 //  - Stream: plays H.264 pictures of the simulated camera (RTP, FU-A for the long
 //    units), at a frame rate or as fast as the player reads;
 //  - EndlessFragments: sends the fragments of one picture that never ends (FU-A, never
@@ -54,7 +55,7 @@ public:
 
 private:
     struct Request {
-        QByteArray method, cseq, authorization;
+        QByteArray method, uri, cseq, authorization, transport;
     };
 
     // Two seconds of pictures, one RTP packet list per picture.
@@ -83,7 +84,7 @@ private:
         return units;
     }
 
-    static QByteArray rtp(const QByteArray& payload, bool marker, quint32 timestamp, quint16& seq) {
+    static QByteArray rtp(const QByteArray& payload, bool marker, quint32 timestamp, quint16& seq, int channel) {
         QByteArray p(12, '\0');
         p[0] = char(0x80);
         p[1] = char((marker ? 0x80 : 0) | 96);
@@ -95,21 +96,21 @@ private:
         p += payload;
         QByteArray frame(4, '\0');
         frame[0] = '$';
-        frame[1] = 0;
+        frame[1] = char(channel);
         frame[2] = char(p.size() >> 8);
         frame[3] = char(p.size());
         return frame + p;
     }
 
     // The interleaved frames of one picture: one packet per NAL unit, FU-A past 1400 bytes.
-    static QByteArray packets(const QByteArray& unit, quint32 timestamp, quint16& seq) {
+    static QByteArray packets(const QByteArray& unit, quint32 timestamp, quint16& seq, int channel) {
         QByteArray out;
         const QList<QByteArray> nals = nalUnits(unit);
         for (qsizetype n = 0; n < nals.size(); ++n) {
             const QByteArray& nal = nals[n];
             const bool last = n + 1 == nals.size();
             if (nal.size() <= 1400) {
-                out += rtp(nal, last, timestamp, seq);
+                out += rtp(nal, last, timestamp, seq, channel);
                 continue;
             }
             for (qsizetype at = 1; at < nal.size(); at += 1400) {
@@ -117,7 +118,7 @@ private:
                 QByteArray fu(2, '\0');
                 fu[0] = char((nal.at(0) & 0xe0) | 28);
                 fu[1] = char((first ? 0x80 : 0) | (end ? 0x40 : 0) | (nal.at(0) & 0x1f));
-                out += rtp(fu + nal.mid(at, 1400), last && end, timestamp, seq);
+                out += rtp(fu + nal.mid(at, 1400), last && end, timestamp, seq, channel);
             }
         }
         return out;
@@ -136,10 +137,12 @@ private:
                 const QList<QByteArray> lines = in->left(end).split('\n');
                 in->remove(0, end + 4);
                 q->method = lines.value(0).split(' ').value(0);
+                q->uri = lines.value(0).split(' ').value(1);
                 for (const QByteArray& l : lines) {
                     const QByteArray line = l.trimmed();
                     if (line.toLower().startsWith("cseq:")) q->cseq = line.mid(5).trimmed();
                     if (line.toLower().startsWith("authorization:")) q->authorization = line.mid(14).trimmed();
+                    if (line.toLower().startsWith("transport:")) q->transport = line.mid(10).trimmed();
                 }
                 return true;
             }
@@ -189,15 +192,16 @@ private:
         }
     }
 
-    void stream(int fd) {
+    // Streams the video on `channel` (the one the player set up for it).
+    void stream(int fd, int channel) {
         quint16 seq = 0;
         if (m_options.kind == EndlessFragments) {
             const QByteArray filler(16 * 1024, '\xff');
-            const QByteArray start = rtp(QByteArray("\x7c\x85", 2) + filler, false, 1000, seq);
+            const QByteArray start = rtp(QByteArray("\x7c\x85", 2) + filler, false, 1000, seq, channel);
             if (!sendAll(fd, start)) return;
             for (qint64 sent = 0; m_options.bytes == 0 || sent < m_options.bytes;) {
                 drain(fd);
-                const QByteArray middle = rtp(QByteArray("\x7c\x05", 2) + filler, false, 1000, seq);
+                const QByteArray middle = rtp(QByteArray("\x7c\x05", 2) + filler, false, 1000, seq, channel);
                 if (!sendAll(fd, middle)) return;
                 sent += middle.size();
             }
@@ -209,7 +213,7 @@ private:
         for (int round = 0; m_options.rounds == 0 || round < m_options.rounds; ++round) {
             for (const QByteArray& unit : m_units) {
                 drain(fd);
-                if (!sendAll(fd, packets(unit, timestamp, seq))) return;
+                if (!sendAll(fd, packets(unit, timestamp, seq, channel))) return;
                 timestamp += 90000 / (fps > 0 ? fps : 15);
                 if (fps <= 0) continue;
                 next += std::chrono::milliseconds(1000 / fps);
@@ -223,6 +227,7 @@ private:
     void serve(int fd) {
         QByteArray in;
         Request q;
+        int videoChannel = 0;
         while (readRequest(fd, &in, &q)) {
             {
                 QMutexLocker lock(&m_mutex);
@@ -253,12 +258,18 @@ private:
                     "a=control:trackID=1\r\n";
                 if (!answer(fd, q, "200 OK", "Content-Base: " + base + "\r\nContent-Type: application/sdp\r\n", sdp))
                     return;
+            } else if (q.method == "SETUP" && !q.transport.contains("interleaved")) {
+                if (!answer(fd, q, "461 Unsupported Transport")) return;  // pictures over this connection only
             } else if (q.method == "SETUP") {
-                if (!answer(fd, q, "200 OK", "Transport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 4711;timeout=60\r\n"))
+                // The channels the player asked for.
+                const QByteArray pair = q.transport.mid(q.transport.indexOf("interleaved=") + 12).split(';').value(0);
+                if (q.uri.endsWith("trackID=1")) videoChannel = pair.split('-').value(0).toInt();
+                if (!answer(fd, q, "200 OK",
+                            "Transport: RTP/AVP/TCP;unicast;interleaved=" + pair + "\r\nSession: 4711;timeout=60\r\n"))
                     return;
             } else if (q.method == "PLAY") {
                 if (!answer(fd, q, "200 OK", "Session: 4711\r\nRange: npt=0.000-\r\n")) return;
-                stream(fd);
+                stream(fd, videoChannel);
                 return;
             } else if (!answer(fd, q, "200 OK")) {
                 return;
