@@ -53,23 +53,7 @@ public:
         return m_methods;
     }
 
-private:
-    struct Request {
-        QByteArray method, uri, cseq, authorization, transport;
-    };
-
-    // Two seconds of pictures, one RTP packet list per picture.
-    void encode() {
-        vsc::sim::H264Encoder encoder;
-        const int fps = m_options.fps > 0 ? m_options.fps : 15;
-        if (!encoder.open(m_options.size, fps)) return;
-        for (int i = 0; i < 2 * fps; ++i) {
-            vsc::sim::SimPicture::draw(encoder.frame(), QStringLiteral("rtsp"), i * 1000 / fps, i, {});
-            const QByteArray unit = encoder.encode();
-            if (!unit.isEmpty()) m_units << unit;
-        }
-    }
-
+    // The NAL units of an Annex B stream.
     static QList<QByteArray> nalUnits(const QByteArray& annexB) {
         QList<QByteArray> units;
         qsizetype at = annexB.indexOf(QByteArray("\0\0\1", 3));
@@ -84,6 +68,7 @@ private:
         return units;
     }
 
+    // The interleaved frame on `channel` of one RTP packet (H.264, payload type 96).
     static QByteArray rtp(const QByteArray& payload, bool marker, quint32 timestamp, quint16& seq, int channel) {
         QByteArray p(12, '\0');
         p[0] = char(0x80);
@@ -122,6 +107,23 @@ private:
             }
         }
         return out;
+    }
+
+private:
+    struct Request {
+        QByteArray method, uri, cseq, authorization, transport;
+    };
+
+    // Two seconds of pictures (Annex B, one access unit each).
+    void encode() {
+        vsc::sim::H264Encoder encoder;
+        const int fps = m_options.fps > 0 ? m_options.fps : 15;
+        if (!encoder.open(m_options.size, fps)) return;
+        for (int i = 0; i < 2 * fps; ++i) {
+            vsc::sim::SimPicture::draw(encoder.frame(), QStringLiteral("rtsp"), i * 1000 / fps, i, {});
+            const QByteArray unit = encoder.encode();
+            if (!unit.isEmpty()) m_units << unit;
+        }
     }
 
     // One request (skipping the player's interleaved frames); false when the connection ended.

@@ -7,7 +7,8 @@
 //
 // A connection may not bring more than the input limit (inputlimit.h) without a
 // decoded picture, while it opens or while it plays: past it the connection is
-// dropped, the window says why and the address is opened again as after a drop.
+// dropped, the window says why and the address is opened again as after a drop. An
+// RTSP address is spoken to by RtspClient over one connection, counted the same way.
 
 #include <QString>
 
