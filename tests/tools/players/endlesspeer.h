@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -55,7 +56,7 @@ protected:
         m_stop = true;
         if (m_accepting.joinable()) m_accepting.join();
         std::lock_guard lock(m_mutex);
-        for (std::thread& t : m_connections) t.join();
+        for (Connection& c : m_connections) c.thread.join();
         m_connections.clear();
         if (m_listen >= 0) ::close(m_listen);
         m_listen = -1;
@@ -88,13 +89,28 @@ private:
             if (fd < 0) continue;
             ++m_count;
             std::lock_guard lock(m_mutex);
-            m_connections.emplace_back([this, fd] {
-                m_serve(fd);
-                ::shutdown(fd, SHUT_WR);
-                ::close(fd);
+            // Threads of ended connections are joined as new ones come (a fuzz run opens
+            // tens of thousands).
+            std::erase_if(m_connections, [](Connection& c) {
+                if (!*c.done) return false;
+                c.thread.join();
+                return true;
             });
+            auto done = std::make_shared<std::atomic<bool>>(false);
+            m_connections.push_back({std::thread([this, fd, done] {
+                                         m_serve(fd);
+                                         ::shutdown(fd, SHUT_WR);
+                                         ::close(fd);
+                                         *done = true;
+                                     }),
+                                     done});
         }
     }
+
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
 
     std::function<void(int)> m_serve;
     int m_listen = -1;
@@ -104,7 +120,7 @@ private:
     std::atomic<qint64> m_sent{0};
     std::thread m_accepting;
     std::mutex m_mutex;
-    std::vector<std::thread> m_connections;
+    std::vector<Connection> m_connections;
 };
 
 class EndlessPeer : public LoopbackPeer {

@@ -176,7 +176,9 @@ int RtspClient::open(const AVIOInterruptCB* interrupt, int64_t readTimeoutUs) {
                                  '-' + QByteArray::number(m_rtcpChannel) + "\r\n";
     if ((r = request("SETUP", rtsp::ResolveControl(base, control), transport, &reply, false)) < 0) return r;
     if (reply.status != 200) return errorOfStatus(reply.status);
-    if (!reply.transport.isEmpty() && !reply.transport.contains("TCP")) return AVERROR(EPROTONOSUPPORT);
+    // A camera that sets up anything but interleaving (UDP ports) would send past the count.
+    if (!reply.transport.isEmpty() && !reply.transport.contains("interleaved") && !reply.transport.contains("/TCP"))
+        return AVERROR(EPROTONOSUPPORT);
     interleavedChannels(reply.transport, &m_rtpChannel, &m_rtcpChannel);
     m_session = reply.session.split(';').value(0).trimmed();
     int timeout = 60;
