@@ -39,6 +39,8 @@ public:
         // (0: without end).
         qint64 bytes = 0;
         QByteArray user, password;
+        // False: a camera that sends over UDP only (every SETUP answered 461).
+        bool interleaves = true;
     };
 
     explicit RtspPeer(Options options) : m_options(std::move(options)) {
@@ -260,7 +262,7 @@ private:
                     "a=control:trackID=1\r\n";
                 if (!answer(fd, q, "200 OK", "Content-Base: " + base + "\r\nContent-Type: application/sdp\r\n", sdp))
                     return;
-            } else if (q.method == "SETUP" && !q.transport.contains("interleaved")) {
+            } else if (q.method == "SETUP" && (!q.transport.contains("interleaved") || !m_options.interleaves)) {
                 if (!answer(fd, q, "461 Unsupported Transport")) return;  // pictures over this connection only
             } else if (q.method == "SETUP") {
                 // The channels the player asked for.

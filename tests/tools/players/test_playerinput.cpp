@@ -19,6 +19,7 @@
 #include "tests/tools/players/rtsppeer.h"
 #include "tools/players/common/framesink.h"
 #include "tools/players/common/inputlimit.h"
+#include "tools/players/korvex/openfailure.h"
 #include "tools/players/korvex/rtspclient.h"
 #include "tools/players/korvex/streamreader.h"
 #include "tools/players/lumbra/jpegfetcher.h"
@@ -26,6 +27,7 @@
 #include "tools/simhttp/simpicture.h"
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
@@ -296,6 +298,17 @@ TEST(KorvexRtsp, PlaysAStreamLongerThanTheLimitWithDigestCredentials) {
             EXPECT_EQ(sink.notices(), QStringList{refusedText()});
         }
     }
+}
+
+TEST(KorvexRtsp, ACameraThatWillNotSendOverTheConnectionIsToldOnThePicture) {
+    RtspPeer::Options options;
+    options.interleaves = false;
+    RtspPeer peer(options);
+    RecordingSink sink;
+    StreamReader reader(QStringLiteral("rtsp://127.0.0.1:%1/live").arg(peer.port()), &sink, kDefaultInputLimit,
+                        StreamReader::Pace::AsTheyCome);
+    EXPECT_FALSE(reader.playOnce());
+    EXPECT_EQ(sink.notices(), QStringList{OpenFailureText(AVERROR(EPROTONOSUPPORT))});
 }
 
 TEST(KorvexRtsp, AStretchWithoutAPictureOrABodyAnnouncedPastTheLimitIsDropped) {

@@ -2,9 +2,11 @@
 // Korvex's RTSP side: the player speaks RTSP itself over one TCP connection (rtsp://,
 // or TLS for rtsps://) and asks for the pictures interleaved on that same connection
 // ("RTP/AVP/TCP;interleaved"), so every byte the camera sends comes through one reader
-// that counts it against the input budget (inputlimit.h), as the HTTP streams do:
-// headers, descriptions and pictures alike. An answer that announces a body longer
-// than what is left of the budget is refused before any of it is read.
+// that counts it against the input budget (inputlimit.h) as it is used, as the HTTP
+// streams do: headers, descriptions and pictures alike (at most 128 KiB is read ahead
+// of what is used). An answer that announces a body longer than what is left of the
+// budget is refused before any of it is read. A camera that will not interleave (it
+// answers SETUP with 461, or with UDP ports) is not played.
 //
 // The client asks for the description (DESCRIBE), sets up the first video stream
 // (SETUP), starts it (PLAY), keeps the session alive while it reads and ends it
