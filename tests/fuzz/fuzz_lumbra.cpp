@@ -1,7 +1,8 @@
 // Lumbra's reading side: one request of the JPEG fetcher answered with the input's
 // bytes (status line, headers and body). Whatever the answer, the request ends, a
 // picture comes out at most once, and an answer dropped at the input limit (small
-// here, so the fuzzer reaches it) says so on the picture.
+// here, so the fuzzer reaches it) or a picture declaring too many pixels says so on
+// the picture.
 
 #include <QEventLoop>
 #include <QMutex>
@@ -56,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QObject::disconnect(c);
     if (!ended) vsc::fuzz::failProperty("a request did not end");
     if (sink.frames > 1) vsc::fuzz::failProperty("one answer gave more than one picture");
+    // The line of a picture declaring too many pixels, before the size it declares.
+    static const QString tooLarge = pictureTooLargeText(QSize()).section(QChar(0x2066), 0, 0);
     for (const QString& n : sink.notices)
-        if (n != overLimitText() && n != refusedText()) vsc::fuzz::failProperty("an unknown notice");
+        if (n != overLimitText() && n != refusedText() && !n.startsWith(tooLarge))
+            vsc::fuzz::failProperty("an unknown notice");
     return 0;
 }

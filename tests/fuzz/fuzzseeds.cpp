@@ -31,6 +31,7 @@
 #include "foundation/text/textcodec.h"
 #include "langedit/layoutrecords.h"
 #include "session/transport/clientkey.h"
+#include "tests/tools/players/rtsppeer.h"
 #include "tools/simhttp/simencoders.h"
 #include "tools/simhttp/simpicture.h"
 
@@ -357,6 +358,10 @@ int main(int argc, char** argv) {
         put("lumbra", "refused", httpAnswer("401 Unauthorized", "text/html", "no"));
         put("lumbra", "announced-too-long", "HTTP/1.1 200 OK\r\nContent-Length: 99999999\r\n\r\n" + jpeg);
         put("lumbra", "no-length", httpAnswer("200 OK", "image/jpeg", jpeg, false));
+        QByteArray huge = jpeg;  // the picture's header declares 45000 x 45000
+        if (const qsizetype sof = huge.indexOf(QByteArray("\xff\xc0", 2)); sof >= 0)
+            huge.replace(sof + 5, 4, QByteArray("\xaf\xc8\xaf\xc8", 4));
+        put("lumbra", "huge-picture", httpAnswer("200 OK", "image/jpeg", huge));
         put("korvex", "mjpeg", withByte('\x01', jpeg + jpeg));
         sim::H264Encoder h264;
         QByteArray stream;
@@ -368,6 +373,28 @@ int main(int argc, char** argv) {
         put("korvex", "h264", withByte('\x00', stream));
         put("korvex", "h264-unnamed", withByte('\x02', stream));
         put("korvex", "ff-bytes", withByte('\x00', QByteArray(3000, '\xff')));
+        // An RTSP camera's answers as they come on the connection (see fuzz_korvex.cpp):
+        // refused once for Digest credentials, then described, set up and playing.
+        const QByteArray sdp = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=cam\r\nt=0 0\r\n"
+                               "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:trackID=1\r\n";
+        const QByteArray answers =
+            "RTSP/1.0 401 Unauthorized\r\nCSeq: 1\r\nWWW-Authenticate: Digest realm=\"cam\", nonce=\"n1\", qop=\"auth\"\r\n\r\n"
+            "RTSP/1.0 200 OK\r\nCSeq: 2\r\nPublic: OPTIONS, DESCRIBE, SETUP, PLAY, GET_PARAMETER\r\n\r\n"
+            "RTSP/1.0 200 OK\r\nCSeq: 3\r\nContent-Base: rtsp://127.0.0.1/live/\r\nContent-Length: " +
+            QByteArray::number(sdp.size()) + "\r\n\r\n" + sdp +
+            "RTSP/1.0 200 OK\r\nCSeq: 4\r\nTransport: RTP/AVP/TCP;unicast;interleaved=0-1\r\nSession: 7;timeout=60\r\n\r\n"
+            "RTSP/1.0 200 OK\r\nCSeq: 5\r\nSession: 7\r\n\r\n";
+        QByteArray rtsp;
+        quint16 seq = 0;
+        for (const QByteArray& unit : test::RtspPeer::nalUnits(stream)) rtsp += test::RtspPeer::packets(QByteArray("\0\0\0\1", 4) + unit, 0, seq, 0);
+        put("korvex", "rtsp-h264", withByte('R', answers + rtsp));
+        QByteArray fragments = test::RtspPeer::rtp(QByteArray("\x7c\x85", 2) + QByteArray(16000, '\xff'), false, 9, seq, 0);
+        while (fragments.size() < 80 * 1024)
+            fragments += test::RtspPeer::rtp(QByteArray("\x7c\x05", 2) + QByteArray(16000, '\xff'), false, 9, seq, 0);
+        put("korvex", "rtsp-fragments", withByte('R', answers + fragments));
+        put("korvex", "rtsp-huge-description",
+            withByte('R', "RTSP/1.0 200 OK\r\nCSeq: 1\r\n\r\nRTSP/1.0 200 OK\r\nCSeq: 2\r\nContent-Length: 2000000000\r\n\r\n" +
+                              QByteArray(4096, 'v')));
     }
 
     // "vsc.conf" with every key a module reads, and with odd values.

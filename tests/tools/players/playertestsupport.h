@@ -2,8 +2,10 @@
 // Shared pieces of the player tests: starting a player on the test display and
 // waiting while the in-process simulated server keeps serving.
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QThread>
 
@@ -29,6 +31,24 @@ inline bool waitUntil(const std::function<bool()>& done, int ms) {
 
 inline void pause(int ms) {
     waitUntil([] { return false; }, ms);
+}
+
+// A small JPEG picture (under a kilobyte of data) whose header declares `declared`:
+// a decoder that believes it allocates the whole declared picture.
+inline QByteArray jpegDeclaring(QSize declared) {
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(qRgb(0x30, 0x60, 0x90));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "JPG");
+    const qsizetype sof = bytes.indexOf(QByteArray("\xff\xc0", 2));  // baseline frame header
+    if (sof < 0) return {};
+    bytes[sof + 5] = char(declared.height() >> 8);
+    bytes[sof + 6] = char(declared.height());
+    bytes[sof + 7] = char(declared.width() >> 8);
+    bytes[sof + 8] = char(declared.width());
+    return bytes;
 }
 
 // Starts a player of the program folder on the test display (never offscreen), with

@@ -1,9 +1,12 @@
 // The players' reading sides without a window: the input limit from the environment,
 // Lumbra's fetcher against answers at, over and without end past the limit, and
 // Korvex's reader on a stream with no picture in it and on a real one longer than the
-// limit (the count starts again at every picture).
+// limit (the count starts again at every picture), the same over RTSP against a camera
+// of the test's own (a picture that never ends, a description announced far too long).
 
+#include <QBuffer>
 #include <QElapsedTimer>
+#include <QImageReader>
 #include <QMutex>
 #include <QTemporaryDir>
 
@@ -13,14 +16,18 @@
 
 #include "tests/tools/players/endlesspeer.h"
 #include "tests/tools/players/playertestsupport.h"
+#include "tests/tools/players/rtsppeer.h"
 #include "tools/players/common/framesink.h"
 #include "tools/players/common/inputlimit.h"
+#include "tools/players/korvex/openfailure.h"
+#include "tools/players/korvex/rtspclient.h"
 #include "tools/players/korvex/streamreader.h"
 #include "tools/players/lumbra/jpegfetcher.h"
 #include "tools/simhttp/simencoders.h"
 #include "tools/simhttp/simpicture.h"
 
 extern "C" {
+#include <libavutil/error.h>
 #include <libavutil/frame.h>
 #include <libavutil/pixfmt.h>
 }
@@ -162,6 +169,31 @@ TEST(LumbraInput, ABodyWithoutEndOrAnnouncedTooLongIsDroppedAtOnce) {
     }
 }
 
+TEST(LumbraInput, APictureDeclaringMoreThanTheBoundIsNotDecodedAndSaysWhy) {
+    const struct {
+        QSize declared;
+        bool shown;
+    } cases[] = {
+        {QSize(45000, 45000), false},
+        {QSize(8193, 8192), false},
+        {QSize(8192, 8192), true},
+        {QSize(64, 48), true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray jpeg = jpegDeclaring(c.declared);
+        SCOPED_TRACE(QStringLiteral("%1 x %2, %3 bytes").arg(c.declared.width()).arg(c.declared.height()).arg(jpeg.size()).toStdString());
+        ASSERT_FALSE(jpeg.isEmpty());
+        QByteArray copy = jpeg;
+        QBuffer header(&copy);
+        ASSERT_EQ(QImageReader(&header).size(), c.declared) << "the fixture does not declare its size";
+        EndlessPeer peer(okHead(jpeg.size()), jpeg, EndlessPeer::Once);
+        RecordingSink sink;
+        ASSERT_TRUE(fetchOnce(peer.port(), kDefaultInputLimit, &sink));
+        EXPECT_EQ(sink.frames(), c.shown ? 1 : 0);
+        EXPECT_EQ(sink.notices(), c.shown ? QStringList() : QStringList{pictureTooLargeText(c.declared)});
+    }
+}
+
 TEST(KorvexInput, AStreamWithoutPicturesIsDroppedAtTheLimitAPlayingOneIsNot) {
     QTemporaryDir dir;
     // Endless 0xFF as a raw H.264 stream: no start code, never a picture.
@@ -226,4 +258,82 @@ TEST(KorvexInput, PicturesLeaveTheScalerRoomPastEveryRow) {
     ASSERT_GT(sink.frames(), 0);
     EXPECT_EQ(sink.last().size(), QSize(62, 48));
     EXPECT_GE(sink.narrowestSlack(), 64);
+}
+
+TEST(KorvexRtsp, DigestResponseIsTheOneOfTheStandardsExample) {
+    // RFC 2617, section 3.5.
+    EXPECT_EQ(rtsp::DigestResponse("Mufasa", "Circle Of Life", "testrealm@host.com", "dcd98b7102dd2f0e8b11d0f600bfb0c093",
+                                   "GET", "/dir/index.html", "auth", "00000001", "0a4f113b", ""),
+              "6629fae49393a05397450978507c4ef1");
+}
+
+TEST(KorvexRtsp, PlaysAStreamLongerThanTheLimitWithDigestCredentials) {
+    constexpr int64_t kLimit = 16 * 1024;  // a key picture of the small stream takes some 8 KB
+    RtspPeer::Options options;
+    options.fps = 0;  // as fast as the player reads
+    options.rounds = 3;
+    options.user = "op";
+    options.password = "p:ss@w";
+    const struct {
+        const char* name;
+        const char* password;  // as it stands in the address
+        bool plays;
+    } cases[] = {{"right password", "p%3Ass%40w", true}, {"wrong password", "nope", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtspPeer peer(options);
+        ASSERT_NE(peer.port(), 0);
+        RecordingSink sink;
+        StreamReader reader(QStringLiteral("rtsp://op:%1@127.0.0.1:%2/live").arg(QLatin1String(c.password)).arg(peer.port()),
+                            &sink, kLimit, StreamReader::Pace::AsTheyCome);
+        EXPECT_EQ(reader.playOnce(), c.plays);
+        if (c.plays) {
+            EXPECT_GE(sink.frames(), 60);  // of the 90 sent
+            EXPECT_TRUE(sink.notices().isEmpty()) << sink.notices().join(' ').toStdString();
+            EXPECT_GT(peer.bytesSent(), 2 * kLimit) << "the stream never passed the limit";
+            // Asked without credentials, refused, asked again with them.
+            EXPECT_EQ(peer.methods().mid(0, 5), (QStringList{"OPTIONS", "OPTIONS", "DESCRIBE", "SETUP", "PLAY"}));
+        } else {
+            EXPECT_EQ(sink.frames(), 0);
+            EXPECT_EQ(sink.notices(), QStringList{refusedText()});
+        }
+    }
+}
+
+TEST(KorvexRtsp, ACameraThatWillNotSendOverTheConnectionIsToldOnThePicture) {
+    RtspPeer::Options options;
+    options.interleaves = false;
+    RtspPeer peer(options);
+    RecordingSink sink;
+    StreamReader reader(QStringLiteral("rtsp://127.0.0.1:%1/live").arg(peer.port()), &sink, kDefaultInputLimit,
+                        StreamReader::Pace::AsTheyCome);
+    EXPECT_FALSE(reader.playOnce());
+    EXPECT_EQ(sink.notices(), QStringList{OpenFailureText(AVERROR(EPROTONOSUPPORT))});
+}
+
+TEST(KorvexRtsp, AStretchWithoutAPictureOrABodyAnnouncedPastTheLimitIsDropped) {
+    const struct {
+        const char* name;
+        RtspPeer::Kind kind;
+        int64_t limit;
+        int64_t mostRead;  // the limit and one packet, or far less when refused at once
+    } cases[] = {
+        {"fragments of a picture that never ends", RtspPeer::EndlessFragments, 64 * 1024, 64 * 1024 + 65540},
+        {"a description announced 2,000,000,000 bytes long", RtspPeer::HugeDescription, 4 * 1024 * 1024, 4096},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RtspPeer::Options options;
+        options.kind = c.kind;
+        options.bytes = 8 * 1024 * 1024;  // then the connection closes
+        RtspPeer peer(options);
+        ASSERT_NE(peer.port(), 0);
+        RecordingSink sink;
+        StreamReader reader(QStringLiteral("rtsp://127.0.0.1:%1/live").arg(peer.port()), &sink, c.limit,
+                            StreamReader::Pace::AsTheyCome);
+        EXPECT_FALSE(reader.playOnce());
+        EXPECT_EQ(sink.notices(), QStringList{overLimitText()});
+        EXPECT_GT(reader.readSincePicture(), 0);
+        EXPECT_LE(reader.readSincePicture(), c.mostRead);
+    }
 }

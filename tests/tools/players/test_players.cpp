@@ -5,7 +5,9 @@
 // embedded, they play (two grabs differ), keep or stretch the picture, show a refusal,
 // reconnect, close on WM_DELETE_WINDOW and end with their parent. Against a peer that
 // sends without end they drop the connection at the input limit, say why on the
-// picture, connect again and stay within a bounded memory.
+// picture, connect again and stay within a bounded memory; the same for Korvex against
+// an RTSP camera of the test's own, and for Lumbra against a tiny picture declaring a
+// huge size.
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -24,6 +26,7 @@
 #include "tests/tools/players/endlesspeer.h"
 #include "tests/tools/players/playertestsupport.h"
 #include "tests/tools/players/rootmapwatch.h"
+#include "tests/tools/players/rtsppeer.h"
 #include "tests/tools/players/xwindows.h"
 #include "foundation/platform/x11display.h"
 #include "tools/simhttp/simhttpserver.h"
@@ -379,32 +382,85 @@ INSTANTIATE_TEST_SUITE_P(Forms, LumbraForms,
                          ::testing::Values(LumbraCase{"/image/cam2?time=", "-a", R"(/image/cam2\?time=\d{13})"},
                                            LumbraCase{"/image/cam1/w=320", "-s", R"(/image/cam1/w=320)"}));
 
-// A peer that sends without end: Lumbra gets a JPEG body that never ends, Korvex a raw
-// H.264 stream of nothing but 0xFF bytes (no start code, so never a picture).
+// Hostile peers. Over HTTP: Lumbra gets a JPEG body that never ends, or again and again
+// a JPEG of a kilobyte that declares 45000 x 45000 pixels; Korvex a raw H.264 stream of
+// nothing but 0xFF bytes (no start code, so never a picture). Over RTSP (Korvex, the
+// test's own camera): the fragments of a picture that never ends, or a description
+// announced 2,000,000,000 bytes long.
+enum class Hostile { EndlessBody, HugePicture, EndlessFragments, HugeDescription };
 struct HostileCase {
+    const char* name;
     PlayerLine line;
-    const char* head;
-    char fill;
+    Hostile peer;
     // The most the player's memory may grow over its normal figure, in MiB. 32 for every
     // player; Korvex holds what came since its last picture once (its parser's stretch),
     // never a second copy of it, so it stays well under that.
     qint64 growthMiB;
 };
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.line.player; }
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
 
 class HostilePeer : public Players, public ::testing::WithParamInterface<HostileCase> {
 protected:
-    // The player's normal figure: its private memory while it plays the simulated
-    // camera (the most of a few samples).
+    bool overRtsp() const {
+        return GetParam().peer == Hostile::EndlessFragments || GetParam().peer == Hostile::HugeDescription;
+    }
+    // The address of the player on `port`, masked as the console hands it over.
+    QString addressOn(quint16 port) const {
+        if (!overRtsp()) return masked(QString::fromLatin1(GetParam().line.path), port);
+        return QStringLiteral("rtsp://%1:***@127.0.0.1:%2/live").arg(kUser).arg(port);
+    }
+    std::unique_ptr<LoopbackPeer> hostilePeer() const {
+        switch (GetParam().peer) {
+        case Hostile::EndlessBody: {
+            const bool jpeg = QByteArray(GetParam().line.player) == "Lumbra";
+            const QByteArray head = jpeg ? "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8"
+                                         : "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n";
+            return std::make_unique<EndlessPeer>(head, QByteArray(1024 * 1024, jpeg ? 'x' : '\xff'));
+        }
+        case Hostile::HugePicture: {
+            const QByteArray jpeg = jpegDeclaring(QSize(45000, 45000));
+            std::printf("the picture: %lld bytes\n", static_cast<long long>(jpeg.size()));
+            return std::make_unique<EndlessPeer>("HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\nContent-Length: " +
+                                                     QByteArray::number(jpeg.size()) + "\r\nConnection: close\r\n\r\n",
+                                                 jpeg, EndlessPeer::Once);
+        }
+        case Hostile::EndlessFragments:
+        case Hostile::HugeDescription: {
+            RtspPeer::Options o;
+            o.kind = GetParam().peer == Hostile::EndlessFragments ? RtspPeer::EndlessFragments
+                                                                   : RtspPeer::HugeDescription;
+            return std::make_unique<RtspPeer>(o);
+        }
+        }
+        return nullptr;
+    }
+    // The player's normal figure: its private memory while it plays a camera (the most
+    // of a few samples): the simulated HTTP camera, or for RTSP the test's own, which
+    // asks for Digest credentials; its picture must change as it plays.
     qint64 normalFigure() {
         const PlayerLine& line = GetParam().line;
-        QProcess* p = start(QString::fromLatin1(line.player), commandLine(line, masked(QString::fromLatin1(line.path))));
-        const xcb_window_t w = findWindow(masked(QString::fromLatin1(line.path)), p);
+        std::unique_ptr<RtspPeer> camera;
+        quint16 port = m_server.port();
+        if (overRtsp()) {
+            RtspPeer::Options o;
+            o.size = QSize(640, 480);
+            o.user = kUser.toUtf8();
+            o.password = kPassword.toUtf8();
+            camera = std::make_unique<RtspPeer>(o);
+            port = camera->port();
+        }
+        const QString addr = addressOn(port);
+        QProcess* p = start(QString::fromLatin1(line.player), commandLine(line, addr));
+        const xcb_window_t w = findWindow(addr, p);
         if (w == XCB_WINDOW_NONE) return 0;
         embed(w, QSize(320, 240));
-        if (!waitUntil([&] { return count(SimHttpRequest::Kind::Image) >= 5 || m_server.streamCount() == 1; }, 10000))
+        if (!waitUntil([&] {
+                return count(SimHttpRequest::Kind::Image) >= 5 || m_server.streamCount() == 1 ||
+                       (camera && camera->methods().contains(QStringLiteral("PLAY")));
+            }, 10000))
             return 0;
         pause(1500);
+        expectPlaying(w, QStringLiteral("players-normal-%1").arg(QString::fromLatin1(GetParam().name)));
         qint64 most = 0;
         for (int i = 0; i < 10; ++i, pause(100)) most = std::max(most, privateBytes(p->processId()));
         endPlayer(p);
@@ -419,11 +475,11 @@ TEST_P(HostilePeer, DropsTheConnectionAtTheLimitSaysWhyReconnectsAndKeepsItsMemo
     ASSERT_TRUE(m_x->isOpen() && m_display->isOpen());
     const HostileCase& c = GetParam();
     const qint64 normal = normalFigure();
-    ASSERT_GT(normal, 0) << "the player did not play the simulated camera";
+    ASSERT_GT(normal, 0) << "the player did not play its camera";
 
-    EndlessPeer peer(c.head, QByteArray(1024 * 1024, c.fill));
-    ASSERT_NE(peer.port(), 0);
-    const QString addr = masked(QString::fromLatin1(c.line.path), peer.port());
+    const std::unique_ptr<LoopbackPeer> peer = hostilePeer();
+    ASSERT_NE(peer->port(), 0);
+    const QString addr = addressOn(peer->port());
     QProcess* p = start(QString::fromLatin1(c.line.player), commandLine(c.line, addr));
     const xcb_window_t w = findWindow(addr, p);
     ASSERT_NE(w, XCB_WINDOW_NONE);
@@ -433,25 +489,30 @@ TEST_P(HostilePeer, DropsTheConnectionAtTheLimitSaysWhyReconnectsAndKeepsItsMemo
     const bool reconnected = waitUntil([&] {
         peak = std::max(peak, privateBytes(p->processId()));
         // A player that keeps what it reads is failed early, before it takes the machine's memory.
-        return peer.connections() >= 3 || p->state() == QProcess::NotRunning || peak > normal + 512 * kLimit;
+        return peer->connections() >= 3 || p->state() == QProcess::NotRunning || peak > normal + 16 * kLimit;
     }, 30000);
-    EXPECT_TRUE(reconnected) << "connections: " << peer.connections();
-    EXPECT_GT(peer.bytesSent(), 2 * kLimit) << "the limit was never reached";
+    EXPECT_TRUE(reconnected) << "connections: " << peer->connections();
+    if (c.peer == Hostile::EndlessBody || c.peer == Hostile::EndlessFragments) {
+        EXPECT_GT(peer->bytesSent(), 2 * kLimit) << "the limit was never reached";
+    }
     ASSERT_EQ(p->state(), QProcess::Running) << "the player ended";
-    std::printf("%s: normal %lld KB, peak %lld KB, %d connections\n", c.line.player, normal / 1024, peak / 1024,
-                peer.connections());
+    std::printf("%s: normal %lld KB, peak %lld KB, %d connections, %lld bytes sent\n", c.name,
+                static_cast<long long>(normal / 1024), static_cast<long long>(peak / 1024), peer->connections(),
+                static_cast<long long>(peer->bytesSent()));
     EXPECT_LE(peak, normal + c.growthMiB * 1024 * 1024) << "normal " << normal / 1024 << " KB, peak " << peak / 1024 << " KB";
     EXPECT_TRUE(waitUntil([&] { return shareOfColour(m_x->grab(m_host), qRgb(0x50, 0x10, 0x10)) > 0.6; }, 5000))
         << "the picture does not say why nothing is shown";
-    grab(w).save(artifactsDir() + QStringLiteral("/players-over-limit-%1.png").arg(QString::fromLatin1(c.line.player)));
+    grab(w).save(artifactsDir() + QStringLiteral("/players-over-limit-%1.png").arg(QString::fromLatin1(c.name)));
     closeAndExpectExit(w, p);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Both, HostilePeer,
-    ::testing::Values(HostileCase{{"Korvex", "/h264/cam1/temp.h264", ""},
-                                  "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n", '\xff', 20},
-                      HostileCase{{"Lumbra", "/image/cam1?time=", "-a -n 14"},
-                                  "HTTP/1.1 200 OK\r\nContent-Type: image/jpeg\r\n\r\n\xff\xd8", 'x', 32}));
+    Peers, HostilePeer,
+    ::testing::Values(HostileCase{"Korvex", {"Korvex", "/h264/cam1/temp.h264", ""}, Hostile::EndlessBody, 20},
+                      HostileCase{"Lumbra", {"Lumbra", "/image/cam1?time=", "-a -n 14"}, Hostile::EndlessBody, 32},
+                      HostileCase{"Lumbra-huge-picture", {"Lumbra", "/image/cam1?time=", "-a -n 14"},
+                                  Hostile::HugePicture, 32},
+                      HostileCase{"Korvex-rtsp-fragments", {"Korvex", "", ""}, Hostile::EndlessFragments, 20},
+                      HostileCase{"Korvex-rtsp-description", {"Korvex", "", ""}, Hostile::HugeDescription, 20}));
 
 }  // namespace

@@ -29,21 +29,28 @@ QString overLimitText();
 
 // Counts what a connection has read since its last picture. take() answers false once
 // more than the limit has come without a picture; picture() starts the count again.
+// refuse(): what was announced would pass the limit (a body's announced length); the
+// budget counts as spent without the bytes having been read.
 class InputBudget {
 public:
     explicit InputBudget(int64_t limit) : m_limit(limit) {}
     bool take(int64_t bytes) {
         m_since += bytes;
-        return m_since <= m_limit;
+        return !exceeded();
     }
-    void picture() { m_since = 0; }
-    bool exceeded() const { return m_since > m_limit; }
+    void picture() {
+        m_since = 0;
+        m_refused = false;
+    }
+    void refuse() { m_refused = true; }
+    bool exceeded() const { return m_refused || m_since > m_limit; }
     int64_t sincePicture() const { return m_since; }
     int64_t limit() const { return m_limit; }
 
 private:
     int64_t m_limit;
     int64_t m_since = 0;
+    bool m_refused = false;
 };
 
 }  // namespace vsc::players

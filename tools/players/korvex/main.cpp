@@ -2,8 +2,9 @@
 //
 //   Korvex -i ADDRESS
 //
-// Plays ADDRESS (an HTTP address with basic credentials in its user part, a raw H.264
-// stream, or anything else libavformat opens) in a top-level window whose title is
+// Plays ADDRESS (an HTTP address with basic credentials in its user part, an RTSP
+// address, whose pictures come interleaved on its one connection (rtspclient.h), a raw
+// H.264 stream, or anything else libavformat opens) in a top-level window whose title is
 // ADDRESS with its password masked, scaled to the window with its aspect ratio kept.
 // The console gives ADDRESS with "***" for the password and the password itself in
 // the environment variable VSC_STREAM_PASSWORD. The window is created unmapped (the

@@ -36,6 +36,8 @@ QString OpenFailureText(int averror) {
         return QStringLiteral("تصویری با این مسیر در این نشانی نیست");
     case AVERROR_PROTOCOL_NOT_FOUND:
         return QStringLiteral("این گونه نشانی پشتیبانی نمی شود");
+    case AVERROR(EPROTONOSUPPORT):  // an RTSP camera that will not interleave the pictures
+        return QStringLiteral("دستگاه این نشانی ارسال تصویر روی همان اتصال \u2066RTSP\u2069 را نمی پذیرد");
     case AVERROR_INVALIDDATA:
         return QStringLiteral("آنچه از این نشانی رسید تصویر نیست");
     case AVERROR_HTTP_BAD_REQUEST:

@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #include "tools/players/common/framesink.h"
 #include "tools/players/korvex/openfailure.h"
+#include "tools/players/korvex/rtspclient.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,7 +25,7 @@ namespace vsc::players {
 namespace {
 
 constexpr int64_t kOpenTimeoutUs = 10 * 1000 * 1000;
-constexpr const char* kReadTimeoutUs = "5000000";  // no data for 5 s ends the connection
+constexpr int64_t kReadTimeoutUs = 5000000;  // no data for 5 s ends the connection
 
 // A local file is shown at its own pace; a network stream as fast as it arrives.
 bool isLocalFile(const QByteArray& address) {
@@ -30,26 +33,14 @@ bool isLocalFile(const QByteArray& address) {
 }
 
 constexpr int kCountedBufferBytes = 32 * 1024;
+// What libavformat writes back on an RTSP connection: receiver reports of a few dozen bytes.
+constexpr int kControlBufferBytes = 4096;
 
-struct Session {
-    AVFormatContext* format = nullptr;
-    AVIOContext* input = nullptr;    // the connection, when it is ours (see playOnce)
-    AVIOContext* counted = nullptr;  // what libavformat reads from it, counted
-    AVCodecContext* codec = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* frame = nullptr;
-    SwsContext* scaler = nullptr;
-    ~Session() {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-        if (counted) av_freep(&counted->buffer);
-        avio_context_free(&counted);
-        avio_closep(&input);
-    }
-};
+// An AVIOContext of ours (its buffer allocated by us) freed with its buffer.
+void freeContext(AVIOContext** io) {
+    if (*io) av_freep(&(*io)->buffer);
+    avio_context_free(io);
+}
 
 // A picture for libswscale to draw into: its unscaled converters write whole blocks of
 // pixels and so pass the end of a row whose width is not a multiple of their block (by
@@ -69,6 +60,30 @@ QImage pictureBuffer(QSize size) {
 }
 
 }  // namespace
+
+// What one connection holds, freed in this order whatever way it ends.
+struct StreamSession {
+    AVFormatContext* format = nullptr;
+    AVIOContext* input = nullptr;    // the connection, when it is ours (see playOnce)
+    AVIOContext* counted = nullptr;  // what libavformat reads from it, counted
+    std::unique_ptr<RtspClient> rtsp;     // an RTSP address's connection
+    AVIOContext* description = nullptr;  // its description, read once by the SDP reader
+    AVCodecContext* codec = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    SwsContext* scaler = nullptr;
+    ~StreamSession() {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        freeContext(&counted);
+        freeContext(&description);
+        rtsp.reset();
+        avio_closep(&input);
+    }
+};
 
 StreamReader::StreamReader(const QString& address, FrameSink* sink, int64_t limit, Pace pace)
     : m_address(address.toUtf8()),
@@ -130,6 +145,55 @@ int StreamReader::readCounted(void* self, uint8_t* buffer, int size) {
     return r->m_budget.take(n) ? n : cut;
 }
 
+int StreamReader::readRtsp(void* self, uint8_t* buffer, int size) {
+    auto* r = static_cast<StreamReader*>(self);
+    // As readCounted: the client counts every byte of the connection.
+    const int cut = r->m_readingPictures ? AVERROR(EAGAIN) : AVERROR_EXIT;
+    if (r->m_budget.exceeded() || !r->m_rtsp) return cut;
+    const int n = r->m_rtsp->readPacket(buffer, size);
+    if (r->m_budget.exceeded()) return cut;
+    return n == 0 ? AVERROR_EOF : n;
+}
+
+int StreamReader::writeRtsp(void* self, uint8_t* buffer, int size) {
+    auto* r = static_cast<StreamReader*>(self);
+    return r->m_rtsp ? r->m_rtsp->sendControl(buffer, size) : AVERROR(ENOTCONN);
+}
+
+int StreamReader::openRtsp(StreamSession& s, AVDictionary** options) {
+    s.rtsp = std::make_unique<RtspClient>(m_address, &m_budget);
+    m_rtsp = s.rtsp.get();
+    int r = s.rtsp->open(&s.format->interrupt_callback, kReadTimeoutUs);
+    if (r < 0) return r;
+    // libavformat's SDP reader unpacks the RTP packets: it reads the description from
+    // memory, then (custom I/O) one packet per read from the client.
+    const QByteArray text = s.rtsp->description();
+    auto* data = static_cast<unsigned char*>(av_malloc(size_t(text.size())));
+    if (data) {
+        std::memcpy(data, text.constData(), size_t(text.size()));
+        s.description = avio_alloc_context(data, int(text.size()), 0, nullptr, nullptr, nullptr, nullptr);
+        if (!s.description) av_free(data);
+    }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kControlBufferBytes));
+    if (buffer) {
+        s.counted = avio_alloc_context(buffer, kControlBufferBytes, 1, this, &StreamReader::readRtsp,
+                                       &StreamReader::writeRtsp, nullptr);
+        if (!s.counted) av_free(buffer);
+    }
+    if (!s.description || !s.counted) return AVERROR(ENOMEM);
+    s.format->pb = s.description;
+    s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    av_dict_set(options, "sdp_flags", "custom_io", 0);
+    av_dict_set(options, "reorder_queue_size", "0", 0);  // one connection brings them in order
+    r = avformat_open_input(&s.format, "", av_find_input_format("sdp"), options);
+    if (r < 0) {
+        s.format = nullptr;  // avformat_open_input freed the context
+        return r;
+    }
+    s.format->pb = s.counted;
+    return 0;
+}
+
 int64_t StreamReader::seekCounted(void* self, int64_t offset, int whence) {
     auto* r = static_cast<StreamReader*>(self);
     if (!r->m_input) return AVERROR(EIO);
@@ -163,16 +227,19 @@ void StreamReader::run() {
 }
 
 bool StreamReader::playOnce() {
-    Session s;
+    StreamSession s;
     s.format = avformat_alloc_context();
     if (!s.format) return false;
     m_budget = InputBudget(m_budget.limit());
     m_readingPictures = false;
-    // Whatever way this connection ends, readCounted no longer looks at it.
+    // Whatever way this connection ends, readCounted and readRtsp no longer look at it.
     struct Forget {
-        AVIOContext*& input;
-        ~Forget() { input = nullptr; }
-    } forget{m_input};
+        StreamReader* reader;
+        ~Forget() {
+            reader->m_input = nullptr;
+            reader->m_rtsp = nullptr;
+        }
+    } forget{this};
     // A connection cut at the input limit says so (instead of any other reason).
     const auto overLimit = [&] {
         if (!m_budget.exceeded()) return false;
@@ -183,7 +250,7 @@ bool StreamReader::playOnce() {
     s.format->interrupt_callback.opaque = this;
 
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "rw_timeout", kReadTimeoutUs, 0);
+    av_dict_set_int(&options, "rw_timeout", kReadTimeoutUs, 0);
     av_dict_set(&options, "probesize", "1000000", 0);
     av_dict_set(&options, "fflags", "nobuffer", 0);
     m_openStarted = av_gettime_relative();
@@ -191,10 +258,13 @@ bool StreamReader::playOnce() {
     // The connection is opened here rather than by libavformat, and libavformat reads it
     // through readCounted, which counts every byte against the budget from the start and
     // stops handing bytes on past the limit. The connection stays ours until the session
-    // ends, so a failed opening cannot free it under the count. Addresses libavformat
-    // reads without a connection of its own (RTSP) are left to it.
-    int r = avio_open2(&s.input, m_address.constData(), AVIO_FLAG_READ, &s.format->interrupt_callback, &options);
-    if (r >= 0) {
+    // ends, so a failed opening cannot free it under the count. An RTSP address is
+    // spoken to by our own client over one connection (openRtsp), counted the same way.
+    // Addresses libavformat reads without a connection of its own are left to it.
+    const bool rtsp = IsRtspAddress(m_address);
+    int r = rtsp ? openRtsp(s, &options)
+                 : avio_open2(&s.input, m_address.constData(), AVIO_FLAG_READ, &s.format->interrupt_callback, &options);
+    if (r >= 0 && !rtsp) {
         auto* buffer = static_cast<unsigned char*>(av_malloc(kCountedBufferBytes));
         if (buffer)
             s.counted = avio_alloc_context(buffer, kCountedBufferBytes, 0, this, &StreamReader::readCounted, nullptr,
@@ -209,7 +279,7 @@ bool StreamReader::playOnce() {
         s.format->flags |= AVFMT_FLAG_CUSTOM_IO;
         m_input = s.input;
     }
-    if (r >= 0 || r == AVERROR_PROTOCOL_NOT_FOUND) {
+    if (!rtsp && (r >= 0 || r == AVERROR_PROTOCOL_NOT_FOUND)) {
         r = avformat_open_input(&s.format, m_address.constData(), nullptr, &options);
         if (r < 0) s.format = nullptr;  // avformat_open_input freed the context
     }

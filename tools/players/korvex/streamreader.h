@@ -7,7 +7,8 @@
 //
 // A connection may not bring more than the input limit (inputlimit.h) without a
 // decoded picture, while it opens or while it plays: past it the connection is
-// dropped, the window says why and the address is opened again as after a drop.
+// dropped, the window says why and the address is opened again as after a drop. An
+// RTSP address is spoken to by RtspClient over one connection, counted the same way.
 
 #include <QString>
 
@@ -17,11 +18,14 @@
 
 #include "tools/players/common/inputlimit.h"
 
+struct AVDictionary;
 struct AVIOContext;
 
 namespace vsc::players {
 
 class FrameSink;
+class RtspClient;
+struct StreamSession;
 
 class StreamReader {
 public:
@@ -58,15 +62,20 @@ private:
     // The connection as libavformat reads it: counted against the budget.
     static int readCounted(void* self, uint8_t* buffer, int size);
     static int64_t seekCounted(void* self, int64_t offset, int whence);
+    // An RTSP address: our client's connection, its packets read through readRtsp.
+    int openRtsp(StreamSession& s, AVDictionary** options);
+    static int readRtsp(void* self, uint8_t* buffer, int size);
+    static int writeRtsp(void* self, uint8_t* buffer, int size);
 
     QByteArray m_address;
     FrameSink* m_sink;
     bool m_paced;
     // The connection being read (reader thread only) and the budget of what it handed
     // to libavformat since its last picture. m_readingPictures: the address is open and
-    // pictures are being read (see readCounted). An RTSP stream has no such connection
-    // (libavformat reads RTP itself) and is bounded only by libavformat's own limits.
+    // pictures are being read (see readCounted). m_rtsp: the RTSP client whose
+    // connection is read instead (readRtsp).
     AVIOContext* m_input = nullptr;
+    RtspClient* m_rtsp = nullptr;
     InputBudget m_budget;
     bool m_readingPictures = false;
     std::thread m_thread;

@@ -40,11 +40,24 @@ QUrl JpegFetcher::requestUrl(const QString& address, qint64 msecsSinceEpoch) {
     return url;
 }
 
-QImage JpegFetcher::decodePicture(const QByteArray& data, QSize area, FitMode mode) {
+QString pictureTooLargeText(QSize declared) {
+    // The size reads left to right inside the Persian line.
+    return QStringLiteral("اندازه تصویر دریافتی از حد مجاز بزرگ‌تر است") + QStringLiteral(" \u2066%1 × %2\u2069")
+                                                                          .arg(declared.width())
+                                                                          .arg(declared.height());
+}
+
+QImage JpegFetcher::decodePicture(const QByteArray& data, QSize area, FitMode mode, QSize* refused) {
     QByteArray bytes = data;  // shared, not copied
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The size the header declares, read before anything is decoded.
+    const QSize declared = reader.size();
+    if (declared.isValid() && qint64(declared.width()) * declared.height() > kMaxPicturePixels) {
+        if (refused) *refused = declared;
+        return {};
+    }
     // Decoding straight to the size shown saves memory and time.
     const QRect target = fitRect(reader.size(), area, mode);
     if (!target.isEmpty() && target.size() != reader.size()) reader.setScaledSize(target.size());
@@ -159,7 +172,9 @@ void JpegFetcher::handleAnswer(QNetworkReply* reply) {
         return;
     }
     m_body += rest;
-    const QImage image = decodePicture(m_body, m_sink->targetSize(), m_sink->fitMode());
+    QSize refused;
+    const QImage image = decodePicture(m_body, m_sink->targetSize(), m_sink->fitMode(), &refused);
+    if (refused.isValid()) m_sink->postProblem(pictureTooLargeText(refused));
     m_failed = image.isNull();
     if (m_failed) {
         m_sinceError.start();

@@ -9,6 +9,10 @@
 // An answer is read as it arrives, never more than the input limit (inputlimit.h): an
 // answer that announces a longer body, or whose body passes the limit, is dropped at
 // once, the window says why and the next request waits as after a network error.
+//
+// A picture whose header declares more than kMaxPicturePixels is not decoded (a JPEG of
+// a kilobyte may declare 45000 x 45000, which decoding would take some 120 MB for): the
+// window says why, with the declared size, and the next request waits the same way.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -27,6 +31,11 @@ class QTimer;
 
 namespace vsc::players {
 
+// The most pixels a picture may declare (8192 x 8192).
+inline constexpr qint64 kMaxPicturePixels = qint64(8192) * 8192;
+// "The picture is larger than allowed" in Persian, with its declared size.
+QString pictureTooLargeText(QSize declared);
+
 class JpegFetcher : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +46,9 @@ public:
     // How long a request may pass without data before it fails (5 s by default).
     void setTransferTimeout(int ms) { m_timeoutMs = ms; }
     // A picture's bytes decoded at the size it is shown in `area` (its own size when
-    // area is empty), in RGB32; null when the bytes are not a picture.
-    static QImage decodePicture(const QByteArray& data, QSize area, FitMode mode);
+    // area is empty), in RGB32; null when the bytes are not a picture, and when they
+    // declare more than kMaxPicturePixels (*refused then holds the declared size).
+    static QImage decodePicture(const QByteArray& data, QSize area, FitMode mode, QSize* refused = nullptr);
 
 public slots:
     void start();  // in the fetching thread: requests FPS times a second from now on

@@ -8,7 +8,8 @@
 // ADDRESS with "***" for the password and the password itself in the environment
 // variable VSC_STREAM_PASSWORD. The window is created unmapped (the console maps it
 // inside its cell); a refusal (HTTP 401) is shown on the picture, and so is an answer
-// dropped for passing the input limit (VSC_PLAYER_INPUT_BYTES, 16 MiB by default). Ends
+// dropped for passing the input limit (VSC_PLAYER_INPUT_BYTES, 16 MiB by default) and a
+// picture declaring more than 8192 x 8192 pixels, which is not decoded. Ends
 // when its window is closed (WM_DELETE_WINDOW) and when the process that started it ends.
 
 #include <QThread>
