@@ -133,11 +133,12 @@ bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
         placeControls();
         return false;
     }
-    if (watched->isWidgetType()) {
-        if (type == QEvent::Show && m_ownDialogs > 0) noteShown(static_cast<QWidget*>(watched));
-        if (type == QEvent::Hide) m_ownWindows.removeAll(QPointer<QWidget>(static_cast<QWidget*>(watched)));
+    if (m_lock->locked()) {
+        if (type == QEvent::Show && m_ownDialogs > 0 && watched->isWidgetType()) noteShown(static_cast<QWidget*>(watched));
+        if (type == QEvent::Hide && !m_ownWindows.isEmpty())
+            m_ownWindows.removeIf([watched](const QPointer<QWidget>& w) { return w.data() == watched; });
+        return lockedEvent(watched, event);
     }
-    if (m_lock->locked()) return lockedEvent(watched, event);
     // Key preview: a key press that the window system hands to the main window,
     // before any of its controls sees it.
     if (type == QEvent::KeyPress && watched->isWindowType() && watched == m_main->windowHandle()) {
@@ -242,8 +243,8 @@ bool IdlePart::lockedEvent(QObject* watched, QEvent* event) {
 }
 
 void IdlePart::lockedChanged(bool locked) {
+    m_ownWindows.clear();
     if (!locked) {
-        m_ownWindows.clear();
         // The keys go back to the window that had them when the lock came on (a click
         // while locked may have moved them: the window system activates what is clicked).
         if (m_hadKeys && m_hadKeys->isVisible()) m_hadKeys->activateWindow();

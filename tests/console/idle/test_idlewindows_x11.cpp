@@ -23,6 +23,8 @@
 #include "console/ui/tform_pass.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
+#include "foundation/ui/labels.h"
+#include "foundation/ui/messagewindows.h"
 #include "foundation/ui/secondarywindow.h"
 #include "tests/admin/windowsfixture.h"
 #include "tests/console/wall/realplayersfixture.h"
@@ -244,6 +246,65 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     EXPECT_EQ(watch.unlockDialogs, 4);
 }
 
+TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick) {
+    // The program's own message dialog and toast instead of the scripted answers.
+    ui::TForm_Dlog dialog;
+    ui::TForm_Msgs toast;
+    int logViewers = 0;
+    toast.setLogViewerOpener([&] { ++logViewers; });
+    ui::WindowMessages windows(&dialog, &toast);
+    setMessages(&windows);
+    DialogWatch watch;
+    // The close question is answered with Esc from the keyboard, once it has the keys.
+    int questions = 0;
+    QTimer answerQuestion;
+    answerQuestion.setInterval(20);
+    QObject::connect(&answerQuestion, &QTimer::timeout, [&] {
+        if (!dialog.isVisible() || QApplication::activeModalWidget() != &dialog) return;
+        answerQuestion.stop();
+        ++questions;
+        EXPECT_TRUE(focusedOn(&dialog));
+        EXPECT_TRUE(xdotool({"key", "Escape"}));
+        if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000)) {
+            ADD_FAILURE() << "the close question took no key";
+            dialog.done(kAnswerCancel);
+        }
+    });
+    answerQuestion.start();
+
+    ASSERT_TRUE(lockByTimer(*main, *idle));
+    messages().DispalyMessage(12195, QString(), QStringLiteral("پیام آزمایشی"), 1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toast));
+    ASSERT_TRUE(clickAt(toast.LabelTitle));
+    EXPECT_EQ(logViewers, 0);
+
+    // Ctrl+Q in the (modal) server list is the main window's: it asks the close
+    // question, which takes the keys (Esc: the window stays); then the unlock dialog
+    // opens for the same key.
+    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+    console::TForm_List* list = part->Form_List;
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    ASSERT_TRUE(focusedOn(list));
+    ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
+    EXPECT_EQ(questions, 1);
+    EXPECT_EQ(dialog.result(), kAnswerCancel);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(watch.unlockDialogs, 1);
+    EXPECT_TRUE(idle->lock().locked());
+
+    watch.answers = {kProfilePassword};
+    ASSERT_TRUE(xdotool({"key", "a"}));
+    ASSERT_FALSE(idle->lock().locked());
+    EXPECT_TRUE(focusedOn(list));
+    list->done(2);
+    if (!toast.isVisible()) messages().DispalyMessage(12195, QString(), QStringLiteral("پیام آزمایشی"), 1);
+    ASSERT_TRUE(clickAt(toast.LabelTitle));
+    EXPECT_EQ(logViewers, 1);
+    setMessages(&run.messages);
+}
+
 // An undocked page with real players: the pointer and the keys reach neither its cells
 // nor its frame while locked, and its players play on.
 class IdleUndockedX11 : public RealPlayersTest {};
@@ -287,9 +348,11 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
     ASSERT_TRUE(focusedOn(window));
+    ASSERT_TRUE(main.BtnMax->isChecked());
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_EQ(watch.unlockDialogs, 1);
     EXPECT_FALSE(window->isFullScreen());
+    EXPECT_FALSE(main.BtnMax->isChecked());  // the main window's F11
     ASSERT_TRUE(clickAt(window->BtnClose));
     EXPECT_EQ(run.tools->docking().wallWindow(101), window);
     EXPECT_EQ(frame->window(), window);
