@@ -150,8 +150,9 @@ bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// Input an operator gives a window: keys, the pointer, drops. (Not a close: a window's
-// own close() comes from the window system as a window manager's would.)
+// Input an operator gives a window: keys, the pointer, drops. A close is not held: the
+// program's own close() of a window arrives from the window system just as a window
+// manager's close button would, and the program must still close its windows.
 bool isInput(const QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress:

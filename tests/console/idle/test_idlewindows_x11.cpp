@@ -132,6 +132,7 @@ TEST_F(IdleWindowsX11, TheServerListTakesNoKeyNorClickWhileLockedAndIsAsItWasAft
     list->show();  // modal, as the main menu opens it
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     ASSERT_TRUE(focusedOn(list));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->focusWidget() != nullptr; }, 3000));
     QWidget* focus = list->focusWidget();
 
     ASSERT_TRUE(lockByTimer(*main, *idle));
