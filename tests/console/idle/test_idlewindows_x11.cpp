@@ -179,7 +179,7 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     ASSERT_TRUE(connectServer(0, "root", "pw"));
     part->BtnSrvInfoClick();
     ASSERT_TRUE(QTest::qWaitFor([] { return infoWindows().size() == 1; }, 10000));
-    admin::ui::TForm_SInf* info = infoWindows().first();
+    QPointer<admin::ui::TForm_SInf> info = infoWindows().first();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
     // A window with shortcuts of its own (as the language editor has) and a box.
     ui::SecondaryWindow shortcuts(QSize(300, 160), main);
@@ -225,8 +225,9 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     ASSERT_TRUE(focusedOn(info));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_EQ(watch.unlockDialogs, 3);
+    ASSERT_TRUE(info && info->isVisible());
     ASSERT_TRUE(clickAt(info->closeButton()));
-    EXPECT_EQ(infoWindows().size(), 1);
+    ASSERT_TRUE(info && info->isVisible());
     // Nor does the main menu's button open the menu.
     ASSERT_TRUE(clickAt(part->BtnMainMenu));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
@@ -332,7 +333,7 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     for (const int t : tags) pids[t] = run.wall->players().player(t).pid;
     QWidget* frame = run.find<QWidget>("vp_101");
 
-    console::WallWindow* window = run.tools->docking().BtnPageOutClick();
+    QPointer<console::WallWindow> window = run.tools->docking().BtnPageOutClick();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(focusedOn(window));
@@ -355,7 +356,7 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     EXPECT_FALSE(window->isFullScreen());
     EXPECT_FALSE(main.BtnMax->isChecked());  // the main window's F11
     ASSERT_TRUE(clickAt(window->BtnClose));
-    EXPECT_EQ(run.tools->docking().wallWindow(101), window);
+    ASSERT_EQ(run.tools->docking().wallWindow(101), window);
     EXPECT_EQ(frame->window(), window);
     for (const int t : tags) {
         expectEmbedded(t);
