@@ -8,7 +8,9 @@
 // full screen, its caption asks for a key and a light red strip shows at the top.
 // The next key opens the password dialog in its unlock mode, pre-filled with the
 // default pass phrase (defPass); only the profile password (lgnPASS) unlocks.
-// Mouse input is not activity; neither are keys typed into other windows.
+// Mouse input is not activity; neither are keys typed into other windows. While
+// locked, the window side holds every window of the console but the lock's own and
+// hands a key pressed in any of them to FormKeyDown, as one of the main window.
 //
 // The key handler also carries the window's shortcut keys: Ctrl+Q and Ctrl+F2
 // close the main window (its close question), F4 is swallowed, F11 toggles full

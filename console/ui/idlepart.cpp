@@ -42,7 +42,9 @@ protected:
 };
 }  // namespace
 
-IdlePart::IdlePart() : m_lock(std::make_unique<IdleLock>(*this)) {}
+IdlePart::IdlePart() : m_lock(std::make_unique<IdleLock>(*this)) {
+    connect(m_lock.get(), &IdleLock::lockedChanged, this, &IdlePart::lockedChanged);
+}
 
 IdlePart::~IdlePart() {
     if (qApp) qApp->removeEventFilter(this);
@@ -126,49 +128,151 @@ void IdlePart::formDestroy(TForm_Main&) {
 
 bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
     if (!m_main) return false;
-    if (watched == m_main && event->type() == QEvent::Resize) {
+    const QEvent::Type type = event->type();
+    if (watched == m_main && type == QEvent::Resize) {
         placeControls();
         return false;
     }
+    if (m_lock->locked()) {
+        if (type == QEvent::Show && m_ownDialogs > 0 && watched->isWidgetType()) noteShown(static_cast<QWidget*>(watched));
+        if (type == QEvent::Hide && !m_ownWindows.isEmpty())
+            m_ownWindows.removeIf([watched](const QPointer<QWidget>& w) { return w.data() == watched; });
+        return lockedEvent(watched, event);
+    }
     // Key preview: a key press that the window system hands to the main window,
     // before any of its controls sees it.
-    if (event->type() == QEvent::KeyPress && watched->isWindowType() && watched == m_main->windowHandle()) {
+    if (type == QEvent::KeyPress && watched->isWindowType() && watched == m_main->windowHandle()) {
         auto* key = static_cast<QKeyEvent*>(event);
         return m_lock->FormKeyDown(key->key(), key->modifiers());
     }
-    // While locked nothing in the main window takes the mouse: not the disabled client
-    // area, and not the window's own handlers (the wall's wheel zoom) either.
-    if (m_lock->locked() && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == m_main) {
-        switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::ContextMenu:
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop:
-            return true;
-        default:
-            break;
-        }
-    }
     return false;
+}
+
+namespace {
+
+// Input an operator gives a window: keys, the pointer, drops. A close is not held: the
+// program's own close() of a window arrives from the window system just as a window
+// manager's close button would, and the program must still close its windows.
+bool isInput(const QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The widget an event is for: the widget itself, the widget of a window (a top-level
+// window or a native child), or the nearest widget above an action or a shortcut.
+QWidget* widgetOf(QObject* o) {
+    if (o->isWidgetType()) return static_cast<QWidget*>(o);
+    if (o->isWindowType()) {
+        auto* window = static_cast<QWindow*>(o);
+        return window->handle() ? QWidget::find(window->winId()) : nullptr;
+    }
+    for (QObject* p = o->parent(); p; p = p->parent())
+        if (p->isWidgetType()) return static_cast<QWidget*>(p);
+    return nullptr;
+}
+
+}  // namespace
+
+bool IdlePart::isOwnWindowInput(QObject* watched) const {
+    const QWidget* w = widgetOf(watched);
+    if (!w) return false;
+    const QWidget* top = w->window();
+    for (const QPointer<QWidget>& own : m_ownWindows)
+        if (own == top) return true;
+    return false;
+}
+
+void IdlePart::noteShown(QWidget* w) {
+    if (!w->isWindow() || !(w->isModal() || w->windowType() == Qt::Popup)) return;
+    m_ownWindows.removeAll(QPointer<QWidget>());
+    if (!m_ownWindows.contains(QPointer<QWidget>(w))) m_ownWindows.append(w);
+}
+
+bool IdlePart::lockedEvent(QObject* watched, QEvent* event) {
+    if (!isInput(event) || isOwnWindowInput(watched)) return false;
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Whichever window of the console had the keys, the key is the locked main
+        // window's: its shortcuts, then the unlock dialog. Nothing else happens with it.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QWidget* w = widgetOf(watched);
+        m_keyWindow = w ? w->window() : nullptr;
+        m_lock->FormKeyDown(key->key(), key->modifiers());
+        m_keyWindow = nullptr;
+        return true;
+    }
+    case QEvent::ShortcutOverride:
+        // Taken, so that no shortcut acts: the key then comes as a key press (above).
+        event->accept();
+        return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        event->ignore();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void IdlePart::lockedChanged(bool locked) {
+    m_ownWindows.clear();
+    if (!locked) {
+        // The keys go back to the window that had them when the lock came on (a click
+        // while locked may have moved them: the window system activates what is clicked).
+        if (m_hadKeys && m_hadKeys->isVisible()) m_hadKeys->activateWindow();
+        m_hadKeys = nullptr;
+        return;
+    }
+    m_hadKeys = QApplication::activeWindow();
+    // First in line from now on, before the filters of windows opened since the start
+    // (a viewer that reads typed keys).
+    qApp->installEventFilter(this);
+    // A pop-up open now (a menu, a list's drop-down) closes; a bounded number of tries,
+    // in case one will not close.
+    for (int i = 0; i < 32; ++i) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup) break;
+        popup->close();
+    }
 }
 
 // --- The lock's window side ---------------------------------------------------------------------
 
 void IdlePart::setClientPanelEnabled(bool on) {
     if (!m_main) return;
+    // The other windows are held by the event filter while locked, not disabled: they
+    // keep their enabled state and focus for the unlock.
     m_main->AdvToolPanel->setEnabled(on);
-    if (on) {
-        m_main->AdvToolPanel->setFocus();
-        return;
-    }
-    // A window of the console that is open (a modal dialog, a tool window) stays usable:
-    // only the main window behind it locks.
-    for (QWidget* w : m_main->AdvToolPanel->findChildren<QWidget*>())
-        if (w->isWindow() && w->isVisible()) w->setEnabled(true);
+    if (on) m_main->AdvToolPanel->setFocus();
 }
 
 void IdlePart::setFullScreen(bool on) {
@@ -198,15 +302,30 @@ void IdlePart::showIdleStrip(bool on) {
 }
 
 std::optional<QString> IdlePart::askUnlockPassword(const QString& prefilled) {
+    const QPointer<QWidget> hadKeys = m_keyWindow ? m_keyWindow.data() : QApplication::activeWindow();
     TForm_Pass dialog(m_main);
     dialog.setTitle(QStringLiteral("ورود رمز پروفایل"));
     dialog.onuser = QString::fromLatin1(kPassModeIdle);
     dialog.EditCPass->setText(prefilled);
-    if (dialog.exec() != kAnswerYes) return std::nullopt;
+    ++m_ownDialogs;
+    const int answer = dialog.exec();
+    --m_ownDialogs;
+    // The keys go back to the window they came from (a dialog of the console, an
+    // undocked page): where no window manager runs, nobody else would give them back
+    // to a window that is not modal.
+    if (hadKeys && hadKeys->isVisible()) hadKeys->activateWindow();
+    if (answer != kAnswerYes) return std::nullopt;
     return dialog.EditCPass->text();
 }
 
-bool IdlePart::closeMainWindow() { return m_main && m_main->close(); }
+bool IdlePart::closeMainWindow() {
+    if (!m_main) return false;
+    // The close question (and what the close sequence asks) is the lock's own.
+    ++m_ownDialogs;
+    const bool closed = m_main->close();
+    --m_ownDialogs;
+    return closed;
+}
 
 // --- Main menu ---------------------------------------------------------------------------------
 

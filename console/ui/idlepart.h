@@ -5,7 +5,21 @@
 // do), and the main menu's tools, profile and system entries: the task manager and
 // the screen saver (commands of "vsc.conf"), the profile password and backup, and
 // log off, restart and power off through the platform layer after their question.
+//
+// While locked, no window of the console takes input but the lock's own: the unlock
+// dialog, the close question of Ctrl+Q and the modal windows and pop-ups they open.
+// An application event filter (first in line from the moment the lock comes on)
+// holds every key, click, wheel turn, pointer move, drop and shortcut meant for any
+// other window: the main window, dialogs (modal ones too), the server list, the
+// administration windows, undocked pages, toasts. A key pressed in any of them is the
+// main window's key (FormKeyDown): Ctrl+Q / Ctrl+F2 ask the close question, F11
+// toggles full screen, and the unlock dialog opens; the key does nothing else. Pop-ups
+// open when the lock comes on are closed. Windows keep their enabled state and focus,
+// and the unlock gives the keys back to the window that had them when the lock came
+// on, so after the unlock each is as it was. The players' windows take no input themselves (the
+// pointer goes through them to their cell), so their cells are held like the rest.
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -79,9 +93,21 @@ protected:
 private:
     void buildMenus(TForm_Main& main);
     void placeControls();
+    void lockedChanged(bool locked);
+    // What the filter does with an event while the lock is on: true holds it.
+    bool lockedEvent(QObject* watched, QEvent* event);
+    // Whether watched belongs to one of the lock's own windows.
+    bool isOwnWindowInput(QObject* watched) const;
+    // A window shown while the lock's own dialog runs: a modal one or a pop-up is the
+    // lock's own until it hides.
+    void noteShown(QWidget* w);
 
     TForm_Main* m_main = nullptr;
     std::unique_ptr<IdleLock> m_lock;
+    QList<QPointer<QWidget>> m_ownWindows;
+    int m_ownDialogs = 0;  // the unlock dialog or the close question is running
+    QPointer<QWidget> m_keyWindow;  // the window whose key is being handled while locked
+    QPointer<QWidget> m_hadKeys;    // the window that had the keys when the lock came on
 };
 
 }  // namespace vsc::console
