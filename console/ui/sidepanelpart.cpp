@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <utility>
+
 #include "console/sidepanel/sidepanellogic.h"
 #include "console/ui/busystate.h"
 #include "console/ui/consolewindows.h"
@@ -151,6 +153,9 @@ void SidePanelPart::formCreate(TForm_Main& main) {
     TimerMemCpu->setInterval(kMemCpuIntervalMs);
     connect(TimerMemCpu, &QTimer::timeout, this, &SidePanelPart::TimerMemCpuTimer);
     Form_List = new TForm_List(*m_list, &main);
+    m_cameraFill = new QTimer(this);
+    m_cameraFill->setSingleShot(true);
+    connect(m_cameraFill, &QTimer::timeout, this, &SidePanelPart::fillPendingCameras);
 }
 
 void SidePanelPart::buildSidePanel(TForm_Main& main) {
@@ -432,13 +437,28 @@ void SidePanelPart::AddServerToSidePanel(const QString& ip, const QString& /*us*
 
 void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     if (!ListBoxCameras) return;
+    QElapsedTimer took;
+    took.start();
     QList<SideCamera> cameras;
     if (!ServerCameras(dmvsc(), ip, &cameras)) return;
+    dropPendingCameras();  // this fill is newer than the list waiting
     mainState().selectedServerIP = ip;
     QList<SideListBox::PictureItem> items;
     items.reserve(cameras.size());
     for (const SideCamera& c : cameras) items.append({c.shortName, c.info, c.picture});
     ListBoxCameras->setPictureItems(items, itemFont());
+    m_lastFillMs = took.elapsed();
+    m_lastFillEnd.start();
+}
+
+void SidePanelPart::fillPendingCameras() {
+    const QString ip = std::exchange(m_pendingCameras, QString());
+    if (!ip.isEmpty()) AddCameraToSidePanel(ip);
+}
+
+void SidePanelPart::dropPendingCameras() {
+    m_pendingCameras.clear();
+    if (m_cameraFill) m_cameraFill->stop();
 }
 
 void SidePanelPart::UpdateServerSidePanel(const QString& ip, const QString& name) {
@@ -463,6 +483,7 @@ void SidePanelPart::DispalySignout(const QString& ip) {
     if (index < 0) return;
     ListBoxServers->removeItemAt(index);
     ListBoxCameras->clear();
+    dropPendingCameras();  // a list that came before the end is not shown after it
     syncServerAddresses();
 }
 
@@ -472,7 +493,18 @@ void SidePanelPart::AddServerToSidePanel(TForm_Main&, const QString& ip, const Q
     AddServerToSidePanel(ip, us, cont);
 }
 
-void SidePanelPart::AddCameraToSidePanel(TForm_Main&, const QString& ip) { AddCameraToSidePanel(ip); }
+void SidePanelPart::AddCameraToSidePanel(TForm_Main&, const QString& ip) {
+    // A camera list the session has just stored. After each fill the camera list rests
+    // kCameraFillRest times as long as that fill took. A list that comes after the rest
+    // is shown at once; one that comes during it waits for its end, and a later one
+    // takes its place unseen. A server sending lists back to back thus gets one fill
+    // per rest, and the camera list never takes more than a tenth of the time.
+    m_pendingCameras = ip;
+    if (!m_cameraFill || m_cameraFill->isActive()) return;
+    const qint64 rest = m_lastFillEnd.isValid() ? kCameraFillRest * m_lastFillMs - m_lastFillEnd.elapsed() : 0;
+    if (rest > 0) m_cameraFill->start(int(qMin<qint64>(rest, 60000)));
+    else fillPendingCameras();
+}
 
 void SidePanelPart::UpdateServerSidePanel(TForm_Main&, const QString& ip, const QString& name) {
     UpdateServerSidePanel(ip, name);
@@ -773,6 +805,7 @@ void SidePanelPart::formDestroy(TForm_Main&) {
     m_watchers.clear();
     if (TimerMemCpu) TimerMemCpu->stop();
     if (m_clock) m_clock->stop();
+    dropPendingCameras();
     if (m_list) m_list->TimerConnect().stop();
 }
 

@@ -14,6 +14,7 @@
 // The program block adds it to MainWindowOptions::parts; other parts reach it with
 // TForm_Main::part<SidePanelPart>().
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
@@ -136,6 +137,9 @@ public:
 
     // --- The session's calls ------------------------------------------------------------
     void AddServerToSidePanel(const QString& ip, const QString& us, const QByteArray& cont);
+    // Fills the camera list with ip's cameras at once (a server selected, a camera
+    // renamed). The session's camera lists come through the MainWindowPart hook below,
+    // which coalesces lists that come back to back.
     void AddCameraToSidePanel(const QString& ip);
     void UpdateServerSidePanel(const QString& ip, const QString& name);
     void ShowServerInfo(session::ServerInfoWindow* window);
@@ -214,6 +218,8 @@ private:
     void updateClockPanels();
     void syncServerAddresses();
     void setMenuStates(bool root, bool admin);
+    void fillPendingCameras();
+    void dropPendingCameras();
     bool serverSelected() const;
     QString selectedServerCaption() const;
     session::TForm_Oics* session() const;
@@ -225,6 +231,15 @@ private:
     QList<QObject*> m_watchers;  // resize watchers on the main window and the side page
     int m_passTag = 0;  // BtnSrvPass's tag: 1 opens the password dialog in its PIN mode
     bool m_menuOpen = false;
+
+    // Camera lists that come back to back: after a fill the camera list rests
+    // kCameraFillRest times as long as that fill took; the latest list that arrived
+    // meanwhile is filled at the end of the rest.
+    static constexpr int kCameraFillRest = 9;
+    QTimer* m_cameraFill = nullptr;
+    QString m_pendingCameras;
+    QElapsedTimer m_lastFillEnd;
+    qint64 m_lastFillMs = 0;
     bool m_meterWasRunning = false;  // TimerMemCpu ran when the close stopped it
 };
 
