@@ -320,8 +320,11 @@ void SidePanelPart::buildMenus(TForm_Main& main) {
     BtnCamFind = item(MenuCameras, "BtnCamFind", QStringLiteral("جستجوی دوربین در سرورها"), [this] { BtnCamFindClick(); });
     BtnCamName = item(MenuCameras, "BtnCamName", QStringLiteral("تعیین عنوان دوربین"), [this] { BtnCamNameClick(); });
 
-    connect(ListBoxServers, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { MenuServers->popup(ListBoxServers->viewport()->mapToGlobal(pos)); });
+    connect(ListBoxServers, &QWidget::customContextMenuRequested, this, &SidePanelPart::ServerMenuRequested);
+    // After the entry chosen has run: a menu triggers its entry once it is hidden.
+    connect(MenuServers, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, &SidePanelPart::serverMenuClosed, Qt::QueuedConnection);
+    });
     connect(ListBoxCameras, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MenuCameras->popup(ListBoxCameras->viewport()->mapToGlobal(pos)); });
 
@@ -474,8 +477,8 @@ void SidePanelPart::ShowServerInfo(session::ServerInfoWindow* window) {
 }
 
 void SidePanelPart::AllowChangePassOnly() {
-    m_passTag = 1;
-    BtnSrvPassClick();
+    // The PIN mode, for the server that has just logged in: its item is the selected one.
+    serverPasswordDialog(selectedServerCaption(), true);
 }
 
 void SidePanelPart::DispalySignout(const QString& ip) {
@@ -576,9 +579,10 @@ void SidePanelPart::BtnLoginAllClick() {
 }
 
 void SidePanelPart::BtnDisconnectClick() {
-    if (!serverSelected()) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty()) return;
     if (messages().dbPrsDlg(12174) != kAnswerYes) return;
-    SendTerminateSessionMsg(mainState().selectedServerIP);
+    SendTerminateSessionMsg(ip);
 }
 
 // --- The lists ---------------------------------------------------------------------------------
@@ -603,14 +607,19 @@ void SidePanelPart::setMenuStates(bool root, bool admin) {
     BtnCamName->setEnabled(m.camName);
 }
 
+void SidePanelPart::applyMenuStates(const QString& ip) {
+    session::TForm_Oics* oics = session();
+    setMenuStates(oics && oics->CheckUserIsRoot(ip), oics && oics->CheckUserIsAdmin(ip));
+}
+
 void SidePanelPart::ListBoxServersItemClick(int index) {
     if (!ListBoxServers || index < 0 || index >= ListBoxServers->count()) return;
     MainState& s = mainState();
     s.selectedServerIP = ListBoxServers->caption(index);
-    session::TForm_Oics* oics = session();
-    const bool root = oics && oics->CheckUserIsRoot(s.selectedServerIP);
-    const bool admin = oics && oics->CheckUserIsAdmin(s.selectedServerIP);
-    setMenuStates(root, admin);
+    // An open server menu keeps the entries of the server it was opened for; they
+    // follow this selection once it has closed.
+    if (m_menuServer) m_menuStatesWait = true;
+    else applyMenuStates(s.selectedServerIP);
     AddCameraToSidePanel(s.selectedServerIP);
 }
 
@@ -644,24 +653,46 @@ bool openInAnyPart(TForm_Main* main, F&& open) {
 }
 }  // namespace
 
+void SidePanelPart::ServerMenuRequested(const QPoint& pos) {
+    if (!ListBoxServers || !MenuServers) return;
+    const int row = ListBoxServers->indexAt(pos).row();
+    if (row >= 0) {
+        ListBoxServers->setCurrentRow(row);
+        ListBoxServersItemClick(row);
+    }
+    m_menuServer = selectedServerCaption();
+    MenuServers->popup(ListBoxServers->viewport()->mapToGlobal(pos));
+}
+
+void SidePanelPart::serverMenuClosed() {
+    if (MenuServers && MenuServers->isVisible()) return;  // opened again meanwhile
+    m_menuServer.reset();
+    if (std::exchange(m_menuStatesWait, false) && serverSelected()) applyMenuStates(selectedServerCaption());
+}
+
+QString SidePanelPart::menuServer() const {
+    if (!m_menuServer) return selectedServerCaption();
+    return serverItem(*m_menuServer) >= 0 ? *m_menuServer : QString();
+}
+
 void SidePanelPart::BtnSrvInfoClick() {
-    if (!serverSelected()) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty()) return;
     session::TForm_Oics* oics = session();
     // The reply opens the information window; until it exists the entry opens nothing.
     const bool hasWindow =
         m_main && openInAnyPart(m_main, [](ConsoleWindows& w) { return w.HasServerInfoWindow(); });
     if (!oics || !hasWindow) return;
     oics->flgShowSrvInfo = true;
-    oics->SendServerInfoMsg(mainState().selectedServerIP, QStringLiteral("info"));
+    oics->SendServerInfoMsg(ip, QStringLiteral("info"));
 }
 
-void SidePanelPart::BtnSrvPassClick() {
-    const bool pin = m_passTag == 1;
-    m_passTag = 0;
-    if (!serverSelected() || !m_main) return;
-    // The selected server's row (selecting a server positions the table on it).
+void SidePanelPart::BtnSrvPassClick() { serverPasswordDialog(menuServer(), false); }
+
+void SidePanelPart::serverPasswordDialog(const QString& ip, bool pin) {
+    if (ip.isEmpty() || !m_main) return;
     ClientDataSet& servers = dmvsc().CDSServerInfo;
-    if (!servers.findKey({selectedServerCaption()})) return;
+    if (!servers.findKey({ip})) return;
     TForm_Pass dialog(m_main);
     dialog.pin = pin;
     dialog.sIP = servers.fieldByName(QStringLiteral("srvr_ip")).asString();
@@ -671,41 +702,41 @@ void SidePanelPart::BtnSrvPassClick() {
 }
 
 void SidePanelPart::BtnSrvUsersClick() {
-    if (!serverSelected() || !m_main) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     session::TForm_Oics* oics = session();
     if (m_main->parts<ConsoleWindows>().empty() || !oics) return;
-    const QString ip = mainState().selectedServerIP;
     oics->SendUsersInfoMsg(ip);
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowUsersWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvCamsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowCamerasWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvReportsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowReportsWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvPolicyClick(bool serverNameMode) {
-    if (!serverSelected() || !m_main) return;
-    MainState& s = mainState();
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     session::TForm_Oics* oics = session();
-    if (!oics || !oics->CheckUserIsRoot(s.selectedServerIP)) {
+    if (!oics || !oics->CheckUserIsRoot(ip)) {
         messages().dbPrsDlg(12159);
         return;
     }
-    s.PrivacyShow = true;
-    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowPolicyWindow(s.selectedServerIP, serverNameMode); });
+    mainState().PrivacyShow = true;
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowPolicyWindow(ip, serverNameMode); });
 }
 
 void SidePanelPart::BtnRecClipsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowClipsWindow(ip); });
 }
 

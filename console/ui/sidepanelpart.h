@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "console/serverlist/serverlist.h"
 #include "console/ui/mainwindowpart.h"
@@ -66,8 +67,9 @@ public:
     std::function<QMimeData*(int row)> dragData;
 
 protected:
-    // A right click opens the list's menu and leaves the selection as it is: the item
-    // painted as selected is always the one the menus and the pad act on.
+    // A right press does not move the selection by itself: the list's menu decides
+    // (the server list selects the item under the pointer before its menu opens, the
+    // camera list keeps the camera the pad acts on).
     void mousePressEvent(QMouseEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
@@ -171,6 +173,14 @@ public:
     void PtzButtonClick(int tag);
 
     // --- Menus --------------------------------------------------------------------------
+    // A right click on the server list (pos in its viewport): the server under the
+    // pointer is selected as a click selects it, then the server menu opens for it.
+    void ServerMenuRequested(const QPoint& pos);
+    // The server the server menu's entries act on: while the menu is open (and while
+    // the entry chosen from it runs), the server it was opened for, whatever logins and
+    // camera lists select meanwhile (empty once that server has signed out); otherwise
+    // the selected item's server.
+    QString menuServer() const;
     void BtnSrvInfoClick();
     void BtnSrvPassClick();
     void BtnSrvUsersClick();
@@ -218,6 +228,9 @@ private:
     void updateClockPanels();
     void syncServerAddresses();
     void setMenuStates(bool root, bool admin);
+    void applyMenuStates(const QString& ip);
+    void serverMenuClosed();
+    void serverPasswordDialog(const QString& ip, bool pin);
     void fillPendingCameras();
     void dropPendingCameras();
     bool serverSelected() const;
@@ -229,8 +242,9 @@ private:
     std::unique_ptr<ServerList> m_list;
     QTimer* m_clock = nullptr;
     QList<QObject*> m_watchers;  // resize watchers on the main window and the side page
-    int m_passTag = 0;  // BtnSrvPass's tag: 1 opens the password dialog in its PIN mode
     bool m_menuOpen = false;
+    std::optional<QString> m_menuServer;  // the server the open server menu acts on
+    bool m_menuStatesWait = false;  // a server was selected while the server menu was open
 
     // Camera lists that come back to back: after a fill the camera list rests
     // kCameraFillRest times as long as that fill took; the latest list that arrived

@@ -380,7 +380,7 @@ TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
 
 }  // namespace
 
-TEST_F(ConsoleTest, MenusAreMirroredAndARightClickLeavesTheSelection) {
+TEST_F(ConsoleTest, MenusAreMirroredAndARightClickOnTheCameraListLeavesTheSelection) {
     ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);  // the direction must not come from there
     for (const QMenu* m : {part->MenuServers, part->MenuCameras, part->MenuMainSys, part->MenuTools})
         EXPECT_EQ(m->layoutDirection(), Qt::RightToLeft) << m->objectName().toStdString();
@@ -395,7 +395,8 @@ TEST_F(ConsoleTest, MenusAreMirroredAndARightClickLeavesTheSelection) {
     part->MenuTools->close();
     part->MenuMainSys->close();
 
-    // A right click opens the menu of the list and leaves the selected item as it was.
+    // A right click on the camera list opens its menu and leaves the selected camera
+    // (the one the pad acts on) as it was.
     part->ListBoxCameras->addItem("cam1", "a");
     part->ListBoxCameras->addItem("cam2", "b");
     part->ListBoxCameras->setCurrentRow(0);
