@@ -655,6 +655,12 @@ bool openInAnyPart(TForm_Main* main, F&& open) {
 
 void SidePanelPart::ServerMenuRequested(const QPoint& pos) {
     if (!ListBoxServers || !MenuServers) return;
+    // A right click that closed the menu of another server opens this one before the
+    // other's closing has been handled: that menu is done with.
+    if (!MenuServers->isVisible()) {
+        m_menuServer.reset();
+        m_menuStatesWait = false;
+    }
     const int row = ListBoxServers->indexAt(pos).row();
     if (row >= 0) {
         ListBoxServers->setCurrentRow(row);

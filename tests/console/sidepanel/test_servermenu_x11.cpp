@@ -36,14 +36,17 @@ protected:
         ASSERT_FALSE(part->BtnSrvUsers->isEnabled());
     }
 
-    // A right click on the server's item, as the mouse gives it; true once the menu is open.
+    // A right click on the server's item, as the mouse gives it; true once the menu is
+    // open for that server.
     bool rightClickServer(const char* ip) {
         const int row = part->serverItem(QString::fromLatin1(ip));
         if (row < 0) return false;
         const QRect r = part->ListBoxServers->visualRect(part->ListBoxServers->model()->index(row, 0));
         const QPoint at = part->ListBoxServers->viewport()->mapToGlobal(r.center());
         return xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())}) &&
-               xdotool({"click", "3"}) && QTest::qWaitFor([this] { return part->MenuServers->isVisible(); }, 3000);
+               xdotool({"click", "3"}) && QTest::qWaitFor([&] {
+                   return part->MenuServers->isVisible() && part->menuServer() == QLatin1String(ip);
+               }, 3000);
     }
 
     // A left click on an entry of the open server menu.

@@ -278,6 +278,27 @@ TEST_F(ConsoleTest, CameraListsBackToBackAreShownAsOneAndKeepTheLoopTurning) {
                 static_cast<long long>(during.size()));
 }
 
+TEST_F(ConsoleTest, AServerMenuOpenedAsTheLastOneClosesHasTheRightsOfItsServer) {
+    startServers({vsc::test::simServer("127.0.0.1", "سرور مرکزی"), vsc::test::simServer("127.0.0.2", "انبار")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    ASSERT_TRUE(connectServer(1, "viewer", "v1-pass"));
+    const auto at = [&](const char* ip) {
+        return part->ListBoxServers->visualRect(part->ListBoxServers->model()->index(part->serverItem(ip), 0)).center();
+    };
+    part->ServerMenuRequested(at("127.0.0.1"));
+    ASSERT_TRUE(part->MenuServers->isVisible());
+    EXPECT_TRUE(part->BtnSrvUsers->isEnabled());
+    // A right click on the other server closes this menu and opens its own before the
+    // closing has been handled (as a press replayed under a popup is).
+    part->MenuServers->hide();
+    part->ServerMenuRequested(at("127.0.0.2"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(part->MenuServers->isVisible());
+    EXPECT_EQ(part->menuServer().toStdString(), "127.0.0.2");
+    EXPECT_FALSE(part->BtnSrvUsers->isEnabled());
+    part->MenuServers->hide();
+}
+
 TEST_F(ConsoleTest, ItemsAreFoundByTheirExactCaption) {
     // Callbacks for servers without a row do the visible part only.
     part->AddServerToSidePanel("10.0.0.12", "root", "{}");
