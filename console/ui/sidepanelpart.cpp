@@ -321,7 +321,8 @@ void SidePanelPart::buildMenus(TForm_Main& main) {
     BtnCamName = item(MenuCameras, "BtnCamName", QStringLiteral("تعیین عنوان دوربین"), [this] { BtnCamNameClick(); });
 
     connect(ListBoxServers, &QWidget::customContextMenuRequested, this, &SidePanelPart::ServerMenuRequested);
-    // After the entry chosen has run: a menu triggers its entry once it is hidden.
+    // Done with once the menu has closed and the entry chosen from it has run (a menu
+    // hides before it triggers its entry).
     connect(MenuServers, &QMenu::aboutToHide, this, [this] {
         QMetaObject::invokeMethod(this, &SidePanelPart::serverMenuClosed, Qt::QueuedConnection);
     });
