@@ -3,7 +3,8 @@
 // cameras' table into the side panel's camera list, with the main window and a grid
 // over the cameras' table shown. The figure is the longest pause of the event loop
 // while the list is stored and shown (a 2 ms heartbeat timer measures it; painting
-// the list is included). Goal: 10,000 cameras with no pause over 250 ms.
+// the list is included). Goal: 10,000 cameras with no pause over 250 ms. Then lists
+// back to back: how many times the side list was filled for them, and the longest pause.
 //
 //   bench_cameralist [cameras]      (default 10000)
 
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "bench/common/wallbench.h"
@@ -36,11 +38,11 @@ namespace {
 constexpr const char* kServer = "10.20.30.40";
 
 // A camera as a server describes it, every member the cameras' table keeps.
-QJsonObject camera(int n) {
+QJsonObject camera(int n, const QString& tag) {
     const QString name = QStringLiteral("cam%1").arg(n);
     return QJsonObject{
         {"shortName", name},
-        {"displayName", QString::fromUtf8("دوربین شماره %1").arg(n)},
+        {"displayName", QString::fromUtf8("دوربین شماره %1").arg(n) + (tag.isEmpty() ? QString() : u' ' + tag)},
         {"address", QStringLiteral("10.1.%1.%2").arg(n / 250).arg(n % 250 + 1)},
         {"username", "admin"},
         {"password", "cam-secret"},
@@ -63,9 +65,9 @@ QJsonObject camera(int n) {
     };
 }
 
-QByteArray cameraListReply(int cameras) {
+QByteArray cameraListReply(int cameras, const QString& tag = QString()) {
     QJsonArray list;
-    for (int n = 1; n <= cameras; ++n) list.append(camera(n));
+    for (int n = 1; n <= cameras; ++n) list.append(camera(n, tag));
     const QByteArray content = PackContent(QJsonDocument(list).toJson(QJsonDocument::Compact));
     return R"({"cmd":"cameras","type":1,"status":0,"content":")" + content + R"("})" + QByteArray(2, '\0');
 }
@@ -142,6 +144,53 @@ int main(int argc, char** argv) {
         std::printf("round %d: reply handled in %7.1f ms, longest pause of the event loop %7.1f ms (goal: 250 ms), "
                     "%d cameras listed\n",
                     round, handledNs / 1e6, longestNs / 1e6, listed);
+    }
+    // Lists back to back: each handed to the session as soon as the one before has been
+    // handled (one list per turn of the event loop), the last one told apart by its
+    // cameras' names. The side list shows them as one per rest instead of one per list.
+    {
+        constexpr int kLists = 20;
+        const QByteArray last = cameraListReply(cameras, QStringLiteral("آخرین"));
+        int fills = 0;
+        const QMetaObject::Connection counted = QObject::connect(
+            side->ListBoxCameras->model(), &QAbstractItemModel::modelReset, [&] { ++fills; });
+        QElapsedTimer beat;
+        qint64 longestNs = 0;
+        QTimer heartbeat;
+        heartbeat.setInterval(2);
+        QObject::connect(&heartbeat, &QTimer::timeout,
+                         [&] { longestNs = std::max(longestNs, beat.nsecsElapsed()), beat.restart(); });
+        QEventLoop loop;
+        int handed = 0;
+        QElapsedTimer all;
+        std::function<void()> next = [&] {
+            oics.receiveBytes(1, ++handed < kLists ? reply : last);
+            if (handed < kLists) QTimer::singleShot(0, next);
+        };
+        const auto shown = [&] {
+            const int i = side->ListBoxCameras->findCaption(QStringLiteral("cam7"));
+            return i >= 0 && side->ListBoxCameras->info(i).contains(QStringLiteral("آخرین"));
+        };
+        QTimer poll;
+        poll.setInterval(5);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (handed == kLists && shown()) loop.quit();
+        });
+        QTimer::singleShot(50, [&] {
+            all.start();
+            beat.restart();
+            next();
+        });
+        beat.start();
+        heartbeat.start();
+        poll.start();
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+        heartbeat.stop();
+        QObject::disconnect(counted);
+        std::printf("back to back: %d lists handled and the last shown in %7.1f ms, %d fills of the side list, "
+                    "longest pause of the event loop %7.1f ms\n",
+                    kLists, all.nsecsElapsed() / 1e6, fills, longestNs / 1e6);
     }
     // Where the time goes: each step alone, on the same list.
     const QByteArray json = reply.left(reply.size() - 2);

@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QTimer>
 
+#include <utility>
+
 #include "console/sidepanel/sidepanellogic.h"
 #include "console/ui/busystate.h"
 #include "console/ui/consolewindows.h"
@@ -151,6 +153,9 @@ void SidePanelPart::formCreate(TForm_Main& main) {
     TimerMemCpu->setInterval(kMemCpuIntervalMs);
     connect(TimerMemCpu, &QTimer::timeout, this, &SidePanelPart::TimerMemCpuTimer);
     Form_List = new TForm_List(*m_list, &main);
+    m_cameraFill = new QTimer(this);
+    m_cameraFill->setSingleShot(true);
+    connect(m_cameraFill, &QTimer::timeout, this, &SidePanelPart::fillPendingCameras);
 }
 
 void SidePanelPart::buildSidePanel(TForm_Main& main) {
@@ -315,8 +320,12 @@ void SidePanelPart::buildMenus(TForm_Main& main) {
     BtnCamFind = item(MenuCameras, "BtnCamFind", QStringLiteral("جستجوی دوربین در سرورها"), [this] { BtnCamFindClick(); });
     BtnCamName = item(MenuCameras, "BtnCamName", QStringLiteral("تعیین عنوان دوربین"), [this] { BtnCamNameClick(); });
 
-    connect(ListBoxServers, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { MenuServers->popup(ListBoxServers->viewport()->mapToGlobal(pos)); });
+    connect(ListBoxServers, &QWidget::customContextMenuRequested, this, &SidePanelPart::ServerMenuRequested);
+    // Done with once the menu has closed and the entry chosen from it has run (a menu
+    // hides before it triggers its entry).
+    connect(MenuServers, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(this, &SidePanelPart::serverMenuClosed, Qt::QueuedConnection);
+    });
     connect(ListBoxCameras, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { MenuCameras->popup(ListBoxCameras->viewport()->mapToGlobal(pos)); });
 
@@ -432,13 +441,28 @@ void SidePanelPart::AddServerToSidePanel(const QString& ip, const QString& /*us*
 
 void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     if (!ListBoxCameras) return;
+    QElapsedTimer took;
+    took.start();
     QList<SideCamera> cameras;
     if (!ServerCameras(dmvsc(), ip, &cameras)) return;
+    dropPendingCameras();  // this fill is newer than the list waiting
     mainState().selectedServerIP = ip;
     QList<SideListBox::PictureItem> items;
     items.reserve(cameras.size());
     for (const SideCamera& c : cameras) items.append({c.shortName, c.info, c.picture});
     ListBoxCameras->setPictureItems(items, itemFont());
+    m_lastFillMs = took.elapsed();
+    m_lastFillEnd.start();
+}
+
+void SidePanelPart::fillPendingCameras() {
+    const QString ip = std::exchange(m_pendingCameras, QString());
+    if (!ip.isEmpty()) AddCameraToSidePanel(ip);
+}
+
+void SidePanelPart::dropPendingCameras() {
+    m_pendingCameras.clear();
+    if (m_cameraFill) m_cameraFill->stop();
 }
 
 void SidePanelPart::UpdateServerSidePanel(const QString& ip, const QString& name) {
@@ -454,8 +478,8 @@ void SidePanelPart::ShowServerInfo(session::ServerInfoWindow* window) {
 }
 
 void SidePanelPart::AllowChangePassOnly() {
-    m_passTag = 1;
-    BtnSrvPassClick();
+    // The PIN mode, for the server that has just logged in: its item is the selected one.
+    serverPasswordDialog(selectedServerCaption(), true);
 }
 
 void SidePanelPart::DispalySignout(const QString& ip) {
@@ -463,6 +487,7 @@ void SidePanelPart::DispalySignout(const QString& ip) {
     if (index < 0) return;
     ListBoxServers->removeItemAt(index);
     ListBoxCameras->clear();
+    dropPendingCameras();  // a list that came before the end is not shown after it
     syncServerAddresses();
 }
 
@@ -472,7 +497,18 @@ void SidePanelPart::AddServerToSidePanel(TForm_Main&, const QString& ip, const Q
     AddServerToSidePanel(ip, us, cont);
 }
 
-void SidePanelPart::AddCameraToSidePanel(TForm_Main&, const QString& ip) { AddCameraToSidePanel(ip); }
+void SidePanelPart::AddCameraToSidePanel(TForm_Main&, const QString& ip) {
+    // A camera list the session has just stored. After each fill the camera list rests
+    // kCameraFillRest times as long as that fill took. A list that comes after the rest
+    // is shown at once; one that comes during it waits for its end, and a later one
+    // takes its place unseen. A server sending lists back to back thus gets one fill
+    // per rest, and the camera list never takes more than a tenth of the time.
+    m_pendingCameras = ip;
+    if (!m_cameraFill || m_cameraFill->isActive()) return;
+    const qint64 rest = m_lastFillEnd.isValid() ? kCameraFillRest * m_lastFillMs - m_lastFillEnd.elapsed() : 0;
+    if (rest > 0) m_cameraFill->start(int(qMin<qint64>(rest, 60000)));
+    else fillPendingCameras();
+}
 
 void SidePanelPart::UpdateServerSidePanel(TForm_Main&, const QString& ip, const QString& name) {
     UpdateServerSidePanel(ip, name);
@@ -544,9 +580,10 @@ void SidePanelPart::BtnLoginAllClick() {
 }
 
 void SidePanelPart::BtnDisconnectClick() {
-    if (!serverSelected()) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty()) return;
     if (messages().dbPrsDlg(12174) != kAnswerYes) return;
-    SendTerminateSessionMsg(mainState().selectedServerIP);
+    SendTerminateSessionMsg(ip);
 }
 
 // --- The lists ---------------------------------------------------------------------------------
@@ -571,14 +608,19 @@ void SidePanelPart::setMenuStates(bool root, bool admin) {
     BtnCamName->setEnabled(m.camName);
 }
 
+void SidePanelPart::applyMenuStates(const QString& ip) {
+    session::TForm_Oics* oics = session();
+    setMenuStates(oics && oics->CheckUserIsRoot(ip), oics && oics->CheckUserIsAdmin(ip));
+}
+
 void SidePanelPart::ListBoxServersItemClick(int index) {
     if (!ListBoxServers || index < 0 || index >= ListBoxServers->count()) return;
     MainState& s = mainState();
     s.selectedServerIP = ListBoxServers->caption(index);
-    session::TForm_Oics* oics = session();
-    const bool root = oics && oics->CheckUserIsRoot(s.selectedServerIP);
-    const bool admin = oics && oics->CheckUserIsAdmin(s.selectedServerIP);
-    setMenuStates(root, admin);
+    // An open server menu keeps the entries of the server it was opened for; they
+    // follow this selection once it has closed.
+    if (m_menuServer) m_menuStatesWait = true;
+    else applyMenuStates(s.selectedServerIP);
     AddCameraToSidePanel(s.selectedServerIP);
 }
 
@@ -612,24 +654,52 @@ bool openInAnyPart(TForm_Main* main, F&& open) {
 }
 }  // namespace
 
+void SidePanelPart::ServerMenuRequested(const QPoint& pos) {
+    if (!ListBoxServers || !MenuServers) return;
+    // A right click that closed the menu of another server opens this one before the
+    // other's closing has been handled: that menu is done with.
+    if (!MenuServers->isVisible()) {
+        m_menuServer.reset();
+        m_menuStatesWait = false;
+    }
+    const int row = ListBoxServers->indexAt(pos).row();
+    if (row >= 0) {
+        ListBoxServers->setCurrentRow(row);
+        ListBoxServersItemClick(row);
+    }
+    m_menuServer = selectedServerCaption();
+    MenuServers->popup(ListBoxServers->viewport()->mapToGlobal(pos));
+}
+
+void SidePanelPart::serverMenuClosed() {
+    if (MenuServers && MenuServers->isVisible()) return;  // opened again meanwhile
+    m_menuServer.reset();
+    if (std::exchange(m_menuStatesWait, false) && serverSelected()) applyMenuStates(selectedServerCaption());
+}
+
+QString SidePanelPart::menuServer() const {
+    if (!m_menuServer) return selectedServerCaption();
+    return serverItem(*m_menuServer) >= 0 ? *m_menuServer : QString();
+}
+
 void SidePanelPart::BtnSrvInfoClick() {
-    if (!serverSelected()) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty()) return;
     session::TForm_Oics* oics = session();
     // The reply opens the information window; until it exists the entry opens nothing.
     const bool hasWindow =
         m_main && openInAnyPart(m_main, [](ConsoleWindows& w) { return w.HasServerInfoWindow(); });
     if (!oics || !hasWindow) return;
     oics->flgShowSrvInfo = true;
-    oics->SendServerInfoMsg(mainState().selectedServerIP, QStringLiteral("info"));
+    oics->SendServerInfoMsg(ip, QStringLiteral("info"));
 }
 
-void SidePanelPart::BtnSrvPassClick() {
-    const bool pin = m_passTag == 1;
-    m_passTag = 0;
-    if (!serverSelected() || !m_main) return;
-    // The selected server's row (selecting a server positions the table on it).
+void SidePanelPart::BtnSrvPassClick() { serverPasswordDialog(menuServer(), false); }
+
+void SidePanelPart::serverPasswordDialog(const QString& ip, bool pin) {
+    if (ip.isEmpty() || !m_main) return;
     ClientDataSet& servers = dmvsc().CDSServerInfo;
-    if (!servers.findKey({selectedServerCaption()})) return;
+    if (!servers.findKey({ip})) return;
     TForm_Pass dialog(m_main);
     dialog.pin = pin;
     dialog.sIP = servers.fieldByName(QStringLiteral("srvr_ip")).asString();
@@ -639,41 +709,41 @@ void SidePanelPart::BtnSrvPassClick() {
 }
 
 void SidePanelPart::BtnSrvUsersClick() {
-    if (!serverSelected() || !m_main) return;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     session::TForm_Oics* oics = session();
     if (m_main->parts<ConsoleWindows>().empty() || !oics) return;
-    const QString ip = mainState().selectedServerIP;
     oics->SendUsersInfoMsg(ip);
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowUsersWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvCamsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowCamerasWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvReportsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowReportsWindow(ip); });
 }
 
 void SidePanelPart::BtnSrvPolicyClick(bool serverNameMode) {
-    if (!serverSelected() || !m_main) return;
-    MainState& s = mainState();
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     session::TForm_Oics* oics = session();
-    if (!oics || !oics->CheckUserIsRoot(s.selectedServerIP)) {
+    if (!oics || !oics->CheckUserIsRoot(ip)) {
         messages().dbPrsDlg(12159);
         return;
     }
-    s.PrivacyShow = true;
-    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowPolicyWindow(s.selectedServerIP, serverNameMode); });
+    mainState().PrivacyShow = true;
+    openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowPolicyWindow(ip, serverNameMode); });
 }
 
 void SidePanelPart::BtnRecClipsClick() {
-    if (!serverSelected() || !m_main) return;
-    const QString ip = mainState().selectedServerIP;
+    const QString ip = menuServer();
+    if (ip.isEmpty() || !m_main) return;
     openInAnyPart(m_main, [&](ConsoleWindows& w) { return w.ShowClipsWindow(ip); });
 }
 
@@ -773,6 +843,7 @@ void SidePanelPart::formDestroy(TForm_Main&) {
     m_watchers.clear();
     if (TimerMemCpu) TimerMemCpu->stop();
     if (m_clock) m_clock->stop();
+    dropPendingCameras();
     if (m_list) m_list->TimerConnect().stop();
 }
 

@@ -14,6 +14,7 @@
 // The program block adds it to MainWindowOptions::parts; other parts reach it with
 // TForm_Main::part<SidePanelPart>().
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QPixmap>
@@ -21,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "console/serverlist/serverlist.h"
 #include "console/ui/mainwindowpart.h"
@@ -65,8 +67,9 @@ public:
     std::function<QMimeData*(int row)> dragData;
 
 protected:
-    // A right click opens the list's menu and leaves the selection as it is: the item
-    // painted as selected is always the one the menus and the pad act on.
+    // A right press does not move the selection by itself: the list's menu decides
+    // (the server list selects the item under the pointer before its menu opens, the
+    // camera list keeps the camera the pad acts on).
     void mousePressEvent(QMouseEvent* event) override;
     QStringList mimeTypes() const override;
     QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
@@ -136,6 +139,9 @@ public:
 
     // --- The session's calls ------------------------------------------------------------
     void AddServerToSidePanel(const QString& ip, const QString& us, const QByteArray& cont);
+    // Fills the camera list with ip's cameras at once (a server selected, a camera
+    // renamed). The session's camera lists come through the MainWindowPart hook below,
+    // which coalesces lists that come back to back.
     void AddCameraToSidePanel(const QString& ip);
     void UpdateServerSidePanel(const QString& ip, const QString& name);
     void ShowServerInfo(session::ServerInfoWindow* window);
@@ -167,6 +173,14 @@ public:
     void PtzButtonClick(int tag);
 
     // --- Menus --------------------------------------------------------------------------
+    // A right click on the server list (pos in its viewport): the server under the
+    // pointer is selected as a click selects it, then the server menu opens for it.
+    void ServerMenuRequested(const QPoint& pos);
+    // The server the server menu's entries act on: while the menu is open (and while
+    // the entry chosen from it runs), the server it was opened for, whatever logins and
+    // camera lists select meanwhile (empty once that server has signed out); otherwise
+    // the selected item's server.
+    QString menuServer() const;
     void BtnSrvInfoClick();
     void BtnSrvPassClick();
     void BtnSrvUsersClick();
@@ -214,6 +228,11 @@ private:
     void updateClockPanels();
     void syncServerAddresses();
     void setMenuStates(bool root, bool admin);
+    void applyMenuStates(const QString& ip);
+    void serverMenuClosed();
+    void serverPasswordDialog(const QString& ip, bool pin);
+    void fillPendingCameras();
+    void dropPendingCameras();
     bool serverSelected() const;
     QString selectedServerCaption() const;
     session::TForm_Oics* session() const;
@@ -223,8 +242,18 @@ private:
     std::unique_ptr<ServerList> m_list;
     QTimer* m_clock = nullptr;
     QList<QObject*> m_watchers;  // resize watchers on the main window and the side page
-    int m_passTag = 0;  // BtnSrvPass's tag: 1 opens the password dialog in its PIN mode
     bool m_menuOpen = false;
+    std::optional<QString> m_menuServer;  // the server the open server menu acts on
+    bool m_menuStatesWait = false;  // a server was selected while the server menu was open
+
+    // Camera lists that come back to back: after a fill the camera list rests
+    // kCameraFillRest times as long as that fill took; the latest list that arrived
+    // meanwhile is filled at the end of the rest.
+    static constexpr int kCameraFillRest = 9;
+    QTimer* m_cameraFill = nullptr;
+    QString m_pendingCameras;
+    QElapsedTimer m_lastFillEnd;
+    qint64 m_lastFillMs = 0;
     bool m_meterWasRunning = false;  // TimerMemCpu ran when the close stopped it
 };
 

@@ -1,13 +1,17 @@
 // The side panel and the server list in the main window, against simulated servers in
 // this process: the connect-all run on its clock, the items, pictures and menus by the
 // operator's role, the end of a connection, exact captions, the pad, the editor, the
-// toolbar and the status figures.
+// toolbar and the status figures, and camera lists that come back to back.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QTimer>
+
+#include <time.h>
 
 #include "console/sidepanel/sidepanellogic.h"
 #include "console/ui/busystate.h"
@@ -15,6 +19,8 @@
 #include "console/ui/tform_camf.h"
 #include "console/ui/tform_ledt.h"
 #include "console/ui/tform_list.h"
+#include "foundation/data/datasetmodel.h"
+#include "foundation/text/textcodec.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
 #include "foundation/ui/grids.h"
@@ -22,6 +28,7 @@
 #include "foundation/ui/pager.h"
 #include "foundation/ui/misc.h"
 #include "foundation/ui/panels.h"
+#include "session/transport/tform_oics.h"
 #include "tests/console/offscreenscreen.h"
 #include "tests/console/sidepanel/consolefixture.h"
 
@@ -35,6 +42,30 @@ const vsc::test::OffscreenScreen g_screen(1600, 1000);
 using ConsoleTest = vsc::test::ConsoleFixture;
 
 bool onTop(const QWidget* w) { return w->windowFlags() & Qt::WindowStaysOnTopHint; }
+
+// A camera-list reply of `cameras` cameras (the display names tell the list apart),
+// with its NUL.
+QByteArray cameraListFrame(int cameras, int list) {
+    QByteArray json = "[";
+    for (int n = 1; n <= cameras; ++n) {
+        if (n > 1) json += ',';
+        json += R"({"shortName":"cam)" + QByteArray::number(n) + R"(","displayName":")" +
+                QStringLiteral("دوربین %1 فهرست %2").arg(n).arg(list).toUtf8() +
+                R"(","address":"10.1.)" + QByteArray::number(n / 250) + '.' + QByteArray::number(n % 250 + 1) +
+                R"(","username":"admin","password":"cam-secret","enabled":true,"active":1,"cameraType":4,)"
+                R"("urlPath":"/Streaming/Channels/101","ptz":{"enabled":)" + (n % 7 ? "false" : "true") + "}}";
+    }
+    json += ']';
+    return R"({"cmd":"cameras","type":1,"status":0,"content":")" + PackContent(json) + R"("})" + QByteArray(1, '\0');
+}
+
+// The processor time this thread has used, in milliseconds: what the event loop was
+// kept from, whatever else the machine is doing.
+qint64 threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 TEST_F(ConsoleTest, ConnectAllConnectsTheAutomaticRowAtThreeSecondsAndEndsAtNine) {
     startServers({vsc::test::simServer("127.0.0.1", "سرور یک"), vsc::test::simServer("127.0.0.2", "سرور دو"),
@@ -171,6 +202,103 @@ TEST_F(ConsoleTest, ItemsPicturesAndMenusFollowTheRoleAndTheConnectionsEnd) {
     EXPECT_FALSE(part->CheckServerIsConnected("127.0.0.3"));
 }
 
+TEST_F(ConsoleTest, CameraListsBackToBackAreShownAsOneAndKeepTheLoopTurning) {
+    // A server sends camera lists of 10,000 cameras back to back (each as soon as the
+    // session has stored the one before) while a grid over the cameras' table is open
+    // and another server's keep-alives come every second.
+    mainState().PacketTm = 1;
+    startServers({vsc::test::simServer("127.0.0.1", "سیل"), vsc::test::simServer("127.0.0.2", "آرام")});
+    ASSERT_TRUE(connectServer(1, "admin1", "a1-pass"));
+    ASSERT_TRUE(connectServer(0, "admin1", "a1-pass"));
+    DataSetModel gridModel(&run.data->CDSCamsInfo, {});
+    QTableView grid;
+    grid.setModel(&gridModel);
+    grid.resize(600, 400);
+    grid.show();
+
+    constexpr int kLists = 30;
+    const QByteArray list = cameraListFrame(10000, 1);
+    const QByteArray last = cameraListFrame(10000, kLists);
+    session::TForm_Oics& oics = *main->Form_Oics;
+    const int flood = oics.slotOfAddress("127.0.0.1");
+    const int calm = oics.slotOfAddress("127.0.0.2");
+    int sent = 0;
+    const auto sendNext = [&] {
+        if (sent < kLists) host.server(0)->connections().first()->sendRaw(++sent < kLists ? list : last);
+    };
+    int fills = 0;
+    QObject::connect(part->ListBoxCameras->model(), &QAbstractItemModel::modelReset, [&] { ++fills; });
+    QList<qint64> keepAlives;  // when the other server's answers came
+    QElapsedTimer since;
+    since.start();
+    QObject::connect(&oics, &session::TForm_Oics::replyReceived, [&](int slot, const QString& key) {
+        if (slot == calm && key == "status#1") keepAlives << since.elapsed();
+        if (slot == flood && key == "cameras#1") sendNext();
+    });
+    qint64 longestPauseMs = 0;
+    qint64 lastMs = threadMs();
+    QTimer heartbeat;
+    heartbeat.setInterval(10);
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        const qint64 now = threadMs();
+        longestPauseMs = std::max(longestPauseMs, now - lastMs);
+        lastMs = now;
+    });
+    heartbeat.start();
+
+    sendNext();
+    const qint64 started = since.elapsed();
+    // The last list is the one the side list ends with.
+    const QString lastName = QString::fromUtf8("±دوربین 7 فهرست %1").arg(kLists);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return part->ListBoxCameras->count() == 10000 &&
+                   part->ListBoxCameras->info(part->ListBoxCameras->findCaption("cam7")) == lastName;
+        },
+        120000));
+    const qint64 ended = since.elapsed();
+    heartbeat.stop();
+    EXPECT_EQ(sent, kLists);
+    EXPECT_EQ(mainState().selectedServerIP, "127.0.0.1");
+
+    EXPECT_LT(longestPauseMs, 1000) << "the event loop stalled for " << longestPauseMs << " ms";
+    // Lists that came while the side list rested after a fill replaced one another there.
+    EXPECT_LE(fills, kLists / 2) << fills << " fills for " << kLists << " lists";
+    // The other server's keep-alives went on through the flood.
+    QList<qint64> during;
+    for (qint64 t : keepAlives)
+        if (t >= started && t <= ended) during << t;
+    EXPECT_GE(during.size(), 2) << "in " << ended - started << " ms";
+    qint64 longestGap = 0;
+    for (int i = 1; i < during.size(); ++i) longestGap = std::max(longestGap, during[i] - during[i - 1]);
+    EXPECT_LT(longestGap, 3000) << "keep-alive answers " << longestGap << " ms apart";
+    EXPECT_TRUE(oics.isConnected(calm));
+    std::printf("%d lists in %lld ms: %d fills, longest pause %lld ms, %lld keep-alives answered\n", kLists,
+                static_cast<long long>(ended - started), fills, static_cast<long long>(longestPauseMs),
+                static_cast<long long>(during.size()));
+}
+
+TEST_F(ConsoleTest, AServerMenuOpenedAsTheLastOneClosesHasTheRightsOfItsServer) {
+    startServers({vsc::test::simServer("127.0.0.1", "سرور مرکزی"), vsc::test::simServer("127.0.0.2", "انبار")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    ASSERT_TRUE(connectServer(1, "viewer", "v1-pass"));
+    const auto at = [&](const char* ip) {
+        return part->ListBoxServers->visualRect(part->ListBoxServers->model()->index(part->serverItem(ip), 0)).center();
+    };
+    part->ServerMenuRequested(at("127.0.0.1"));
+    ASSERT_TRUE(part->MenuServers->isVisible());
+    EXPECT_TRUE(part->BtnSrvUsers->isEnabled());
+    // A right click on the other server closes this menu and opens its own before the
+    // closing has been handled (as a press replayed under a popup is).
+    part->MenuServers->hide();
+    part->ServerMenuRequested(at("127.0.0.2"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(part->MenuServers->isVisible());
+    EXPECT_EQ(part->menuServer().toStdString(), "127.0.0.2");
+    EXPECT_FALSE(part->BtnSrvUsers->isEnabled());
+    part->MenuServers->hide();
+}
+
 TEST_F(ConsoleTest, ItemsAreFoundByTheirExactCaption) {
     // Callbacks for servers without a row do the visible part only.
     part->AddServerToSidePanel("10.0.0.12", "root", "{}");
@@ -273,7 +401,7 @@ TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
 
 }  // namespace
 
-TEST_F(ConsoleTest, MenusAreMirroredAndARightClickLeavesTheSelection) {
+TEST_F(ConsoleTest, MenusAreMirroredAndARightClickOnTheCameraListLeavesTheSelection) {
     ASSERT_EQ(QGuiApplication::layoutDirection(), Qt::LeftToRight);  // the direction must not come from there
     for (const QMenu* m : {part->MenuServers, part->MenuCameras, part->MenuMainSys, part->MenuTools})
         EXPECT_EQ(m->layoutDirection(), Qt::RightToLeft) << m->objectName().toStdString();
@@ -288,7 +416,8 @@ TEST_F(ConsoleTest, MenusAreMirroredAndARightClickLeavesTheSelection) {
     part->MenuTools->close();
     part->MenuMainSys->close();
 
-    // A right click opens the menu of the list and leaves the selected item as it was.
+    // A right click on the camera list opens its menu and leaves the selected camera
+    // (the one the pad acts on) as it was.
     part->ListBoxCameras->addItem("cam1", "a");
     part->ListBoxCameras->addItem("cam2", "b");
     part->ListBoxCameras->setCurrentRow(0);
