@@ -28,6 +28,7 @@
 #include "foundation/db/localdatabase.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
+#include "foundation/platform/windowmanager.h"
 #include "foundation/skin/skinrules.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/calendar/tform_calendar.h"
@@ -485,8 +486,23 @@ void TForm_Main::BtnMinClick() { showMinimized(); }
 
 void TForm_Main::BtnMaxClick() {
     const bool down = BtnMax->isChecked();
-    if (down) showMaximized();
-    else showNormal();
+    if (!WindowManagerRunning()) {
+        // On a bare X server (a kiosk session) nobody acts on a window state: the window
+        // takes the work area itself and gets its own geometry back.
+        if (down && !m_ownMaximised) {
+            m_normalGeometry = geometry();
+            m_ownMaximised = true;
+            // The stacking stays: the windows opened over this one stay over it.
+            if (const QScreen* s = screen()) setGeometry(s->availableGeometry());
+        } else if (!down && m_ownMaximised) {
+            m_ownMaximised = false;
+            setGeometry(m_normalGeometry);
+        }
+    } else if (down) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
     PagerSide->setVisible(!down);
     PanelMainHint->setVisible(!down);
     HintShow = true;

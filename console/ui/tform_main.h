@@ -207,6 +207,8 @@ private:
     bool m_loginShown = false;  // a profile login has mapped the window
     bool m_terminate = false;
     bool m_closing = false;
+    bool m_ownMaximised = false;  // maximised by its own geometry (no window manager)
+    QRect m_normalGeometry;       // the geometry that comes back then
 };
 
 }  // namespace vsc::console

@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "console/ui/splash.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/misc.h"
 #include "foundation/ui/pager.h"
+#include "foundation/platform/windowmanager.h"
 #include "foundation/ui/uifont.h"
 #include "tests/console/mainwindowfixture.h"
 #include "tests/support/testsupport.h"
@@ -63,4 +65,32 @@ TEST(MainWindowX11, TheSplashRunsItsStepsAndIsGoneAfterwards) {
     EXPECT_EQ(splash.size(), QSize(500, 366));
     ASSERT_FALSE(during.isNull());
     EXPECT_TRUE(during.save(shot("splash.png")));
+}
+
+// A kiosk session has no window manager: nobody acts on the maximised state, so the
+// window takes the work area itself, and the same button gives its geometry back.
+TEST(MainWindowX11, MaximiseWithoutAWindowManagerTakesTheWorkAreaAndGivesTheGeometryBack) {
+    VSC_REQUIRE_X11();
+    if (vsc::WindowManagerRunning()) GTEST_SKIP() << "a window manager runs on this display";
+    vsc::test::MainWindowRun run;
+    run.seedDatabase();
+    TForm_Main& main = run.startAsAfterLogin();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    main.setGeometry(60, 50, 1100, 700);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.geometry() == QRect(60, 50, 1100, 700); }, 3000));
+    const QRect normal = main.geometry();
+    const QRect area = main.screen()->availableGeometry();
+    ASSERT_NE(normal, area);
+
+    main.BtnMax->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.geometry() == area; }, 3000)) << main.geometry().width();
+    EXPECT_FALSE(main.PagerSide->isVisible());
+    QTest::qWait(200);  // a late configure from the server would move it back
+    EXPECT_EQ(main.geometry(), area);
+    EXPECT_TRUE(main.grab().save(shot("main-window-maximised-without-window-manager.png")));
+
+    QTest::mouseDClick(main.LabelTitle, Qt::LeftButton);  // the title toggles it back
+    EXPECT_FALSE(main.BtnMax->isChecked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return main.geometry() == normal; }, 3000));
+    EXPECT_TRUE(main.PagerSide->isVisible());
 }
