@@ -15,7 +15,4 @@ namespace vsc::console {
 // when it is not: *error (when given) then says why, in Persian.
 std::optional<QByteArray> ReadLogFile(const QString& path, qint64 maxBytes, QString* error = nullptr);
 
-// The reason of a failed read (an errno value) as a Persian line.
-QString ReadErrorText(int err);
-
 }  // namespace vsc::console

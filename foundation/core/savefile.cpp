@@ -174,8 +174,9 @@ QString FileRead::reason() const {
         if (error == EISDIR) return SystemErrorText(EISDIR);
         return QStringLiteral("به جای پرونده، چیزی جز یک پرونده معمولی (مانند دستگاه یا لوله) قرار دارد");
     case ReadProblem::TooLarge:
+        if (bound < 1024 * 1024) return QStringLiteral("اندازه پرونده از حد %1 بایت بیشتر است").arg(bound);
         return QStringLiteral("اندازه پرونده از حد %1 مگابایت بیشتر است")
-            .arg(QString::number(double(bound) / (1024 * 1024), 'g', 3));
+            .arg(QString::number(double(bound) / (1024 * 1024), 'g', 4));
     case ReadProblem::System: return ReadErrorText(error);
     }
     return {};

@@ -223,11 +223,11 @@ TEST(LogTextModel, OnlyRegularFilesWithinTheBoundAreRead) {
         bool otherUser;
     };
     const Case cases[] = {
-        {"zero.log", "عادی نیست", false},
-        {"fifo.log", "عادی نیست", false},
+        {"zero.log", "معمولی", false},
+        {"fifo.log", "معمولی", false},
         {"folder.log", "پوشه", false},
         {"linked.log", "پوشه", false},
-        {"big.log", "بزرگتر", false},
+        {"big.log", "بیشتر", false},
         {"private.log", "اجازه خواندن", true},
         {"link-to-good.log", nullptr, false},  // a link to a log is read as the log
     };
@@ -272,7 +272,7 @@ TEST(ReadLogFile, ReadsUpToTheBoundAndNotAByteMore) {
     EXPECT_EQ(ReadLogFile(dir.filePath("ten.log"), 10), QByteArray("0123456789"));
     QString error;
     EXPECT_FALSE(ReadLogFile(dir.filePath("ten.log"), 9, &error));
-    EXPECT_TRUE(error.contains(QString::fromUtf8("بزرگتر"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8("بیشتر"))) << error.toStdString();
     EXPECT_EQ(ReadLogFile(dir.filePath("empty.log"), 0), QByteArray());
     // A file larger than one piece of reading.
     const QByteArray big(9 * 1024 * 1024 + 7, 'x');

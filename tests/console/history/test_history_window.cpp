@@ -209,7 +209,7 @@ TEST_F(HistoryWindow, AFileThatCannotBeReadIsReportedAndTheViewKeepsItsText) {
     ASSERT_EQ(run.messages.shown.size(), 1);
     // Which file, isolated left to right in the Persian line, and why.
     EXPECT_TRUE(run.messages.shown[0].extra.contains(QString(QChar(0x2066)) + "log2.log" + QChar(0x2069)));
-    EXPECT_TRUE(run.messages.shown[0].extra.contains(QStringLiteral("پرونده دیگر وجود ندارد")))
+    EXPECT_TRUE(run.messages.shown[0].extra.contains(QStringLiteral("پرونده وجود ندارد")))
         << run.messages.shown[0].extra.toStdString();
     // Clicking the item in the list takes the same path.
     const QRect item = w.FileListBoxLog->visualItemRect(w.FileListBoxLog->item(1));
