@@ -270,6 +270,8 @@ bool setOwnMode(const QString& given, mode_t mode, bool folder) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return false;
     if (folder ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) return false;
+    // A file with a second name elsewhere (a hard link) would change there too.
+    if (!folder && st.st_nlink > 1) return false;
     if (st.st_uid != ::geteuid()) return false;
     if ((st.st_mode & 07777) == mode) return true;
     // A descriptor opened only as a path takes no fchmod; its entry in /proc names the

@@ -131,7 +131,8 @@ bool MakeOwnerOnlyFolder(const QString& path);
 
 // Makes an existing file the owner's alone. Only this user's regular files are
 // changed, never through a link: false when the path is missing, a link, not a
-// regular file, another user's or cannot be changed.
+// regular file, a file with another name elsewhere (a hard link), another user's or
+// cannot be changed.
 bool RestrictFileToOwner(const QString& path);
 
 // Sets the process's file-creation mask so that whatever it creates from now on is

@@ -278,17 +278,14 @@ bool LocalDatabase::isDamaged() {
 }
 
 bool LocalDatabase::keepNodeAside(const QString& file) {
-    // The name as a damaged file's; rename() moves the name alone, never what a link
-    // points to, and nothing about the node changes.
-    const QString base = file + QStringLiteral(".damaged-") +
-                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString aside = base;
-    for (int n = 2; nodeAt(QFile::encodeName(aside)).state != Node::Missing; ++n)
-        aside = base + QStringLiteral("-%1").arg(n);
-    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(aside).constData()) != 0)
-        return fail(QStringLiteral("cannot move %1 aside").arg(file), SystemErrorText(errno), 0,
+    // The name as a damaged file's; the rename moves the name alone, never what a link
+    // points to, and the node's mode stays as it is.
+    QString error;
+    const std::optional<QString> aside = KeepDamagedFileAside(file, &error);
+    if (!aside)
+        return fail(QStringLiteral("cannot move %1 aside").arg(file), error, 0,
                     notAFileReason(m_nodeKind) + QStringLiteral(" و کنار گذاشته نشد"));
-    m_aside = aside;
+    m_aside = *aside;
     return true;
 }
 

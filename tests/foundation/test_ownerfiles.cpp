@@ -131,6 +131,13 @@ TEST_F(OwnerOnly, ModesAreNeverSetThroughALinkNorOnWhatIsNotARegularFile) {
     ASSERT_TRUE(QFile::link(targetFolder, tmp.filePath("app/log")));
     const QString deviceInFolder = folder.filePath("uclient.db-journal");
     ASSERT_TRUE(makeDevice(deviceInFolder));
+    // A second name of a file outside: its mode is that file's.
+    const QString hardTarget = outside.filePath("passwd");
+    writeReadable(hardTarget, "shared\n");
+    const QString hardLink = folder.filePath("__user.log");
+    ASSERT_EQ(::link(QFile::encodeName(hardTarget).constData(), QFile::encodeName(hardLink).constData()), 0);
+    EXPECT_FALSE(RestrictFileToOwner(hardLink));
+    ASSERT_TRUE(KeepDamagedFileAside(hardLink));
 
     EXPECT_FALSE(RestrictFileToOwner(folder.settingsFile()));
     EXPECT_FALSE(RestrictFileToOwner(folder.databaseFile()));
@@ -148,6 +155,7 @@ TEST_F(OwnerOnly, ModesAreNeverSetThroughALinkNorOnWhatIsNotARegularFile) {
     EXPECT_TRUE(QFileInfo(*aside).isSymLink());
 
     EXPECT_EQ(modeOf(target), 0644);
+    EXPECT_EQ(modeOf(hardTarget), 0644);
     EXPECT_EQ(modeOf(targetFolder), 0755);
     EXPECT_EQ(modeOf(device), 0666);
     EXPECT_EQ(modeOf(deviceInFolder), 0666);
