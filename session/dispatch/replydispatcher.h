@@ -105,9 +105,9 @@ private:
     // it reports (a server behind address translation reports another one). A
     // reported address that differs is noted in the connection's state list.
     void NoteReportedAddress(int slot, const QString& key, const QString& reported);
-    // Saves a reply of an unknown kind to "__zmsg.log"; a file that cannot be written
-    // is told by a toast (12187 with the file and the reason), once until a write
-    // succeeds again.
+    // Keeps a reply of an unknown kind, its secrets masked, as the next content of
+    // "__zmsg.log" (the session's reply log writes it, latest content first, and tells
+    // a failure once).
     void WriteZmsg(const QString& text);
     void SignoutServer(const QString& ip);
 
@@ -116,7 +116,6 @@ private:
     UsersWindowCallbacks* m_users = nullptr;
     PolicyWindowCallbacks* m_policy = nullptr;
     ServerInfoWindowFactory* m_infoFactory = nullptr;
-    bool m_zmsgFailureShown = false;
 };
 
 // The content of a message, unpacked (once per message, see TForm_Oics::unpackContent):

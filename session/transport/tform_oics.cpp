@@ -27,6 +27,7 @@ namespace vsc::session {
 namespace {
 
 constexpr int kLogFlushMs = 90000;
+constexpr qint64 kSocketReadBufferBytes = 1024 * 1024;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
@@ -220,6 +221,7 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.sslJsonin = JsonIn();
     s.lineMode = false;
     s.receiving = false;
+    s.behind = false;
     s.wasConnected = false;
     s.heardFrom = false;
     s.shuttingDown = false;
@@ -233,6 +235,9 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     socket->setSslConfiguration(context->configuration);
     socket->setPeerVerifyName(addr);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // What the connection has received and not yet taken stays bounded: past this the
+    // socket reads no more until the messages are taken.
+    socket->setReadBufferSize(kSocketReadBufferBytes);
     s.sslSocket = socket;
     // Every event finds its slot by the socket's Tag (the slot number); it acts while the
     // socket is still that slot's.
@@ -336,6 +341,9 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
             s.wasConnected = true;
             setTimerEnabled(id, true);
         } else if (code == 8) {
+            // Messages that came before the end and still wait for their turn are
+            // handled first, as they would have been without the wait.
+            if (!s.receiving && s.behind) takeMessages(id, true);
             const bool wasConnected = s.wasConnected;
             if (s.wasConnected) SockMainSessionClosed(id);
             s.wasConnected = false;
@@ -407,25 +415,58 @@ void TForm_Oics::SockMainSessionClosed(int id) {
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
-    if (QSslSocket* socket = slot(id).sslSocket) receiveBytes(id, socket->readAll());
+    const SessionSlot& s = slot(id);
+    // A connection behind waits for its turn; meanwhile its bytes stay in the socket,
+    // whose read buffer holds back the rest on the server's side.
+    if (s.behind || s.receiving) return;
+    takeMessages(id, false);
 }
 
 void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     SessionSlot& s = slot(id);
+    s.input.append(bytes);
+    // Running further up the stack, or behind: that loop takes these bytes too.
+    if (s.receiving || s.behind) return;
+    takeMessages(id, false);
+}
+
+bool TForm_Oics::turnSpent() const { return m_turnMessages > 0 && m_turn.elapsed() >= kReceiveTurnMs; }
+
+void TForm_Oics::beginTurn() {
+    if (m_inTurn) return;
+    m_inTurn = true;
+    m_turnMessages = 0;
+    m_turn.start();
+    // The turn ends when the event loop comes round again.
+    QMetaObject::invokeMethod(this, [this] { m_inTurn = false; }, Qt::QueuedConnection);
+}
+
+void TForm_Oics::takeMessages(int id, bool toTheEnd) {
+    SessionSlot& s = slot(id);
     QPointer<QSslSocket> socket = s.sslSocket;
     const bool onSocket = socket;
-    s.input.append(bytes);
-    if (s.receiving) return;  // the loop below, further up the stack, takes these bytes too
     s.receiving = true;
+    s.behind = false;
+    if (onSocket) beginTurn();
     for (;;) {
+        if (onSocket && !toTheEnd && turnSpent()) {
+            // This turn's time for messages is spent: the rest waits for the next one.
+            if (s.input.pending() > 0 || socket->bytesAvailable() > 0) fallBehind(id);
+            break;
+        }
         QByteArray frame;
-        const FrameSplitter::Result r = s.input.next(&frame);
+        FrameSplitter::Result r = s.input.next(&frame);
+        if (r == FrameSplitter::Result::NeedMore && onSocket && socket->bytesAvailable() > 0) {
+            s.input.append(socket->readAll());
+            continue;
+        }
         if (r == FrameSplitter::Result::NeedMore) break;
         if (r == FrameSplitter::Result::TooLong) {
             abortSlot(id, QStringLiteral("message longer than %1 bytes; connection ended").arg(s.input.cap()),
                       EndReason::TooLong);
             break;
         }
+        ++m_turnMessages;
         if (frame.isEmpty()) continue;  // a NUL alone is no message
         // Whatever goes wrong with one message ends its connection only; nothing
         // reaches the socket's event.
@@ -438,11 +479,41 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
         // The handler may have ended or replaced this connection.
-        if (onSocket &&
-            (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState))
+        if (onSocket && (!socket || slot(id).sslSocket != socket ||
+                         (!toTheEnd && socket->state() == QAbstractSocket::UnconnectedState)))
             break;
     }
     if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
+}
+
+void TForm_Oics::fallBehind(int id) {
+    SessionSlot& s = slot(id);
+    if (s.behind) return;
+    s.behind = true;
+    m_behind.push_back(id);
+    if (m_resumePosted) return;
+    m_resumePosted = true;
+    QMetaObject::invokeMethod(this, &TForm_Oics::resumeBehind, Qt::QueuedConnection);
+}
+
+void TForm_Oics::resumeBehind() {
+    m_resumePosted = false;
+    // In the order they fell behind; one whose time runs out goes to the back, and the
+    // others wait for the next turn in their places.
+    while (!m_behind.empty()) {
+        const int id = m_behind.front();
+        m_behind.pop_front();
+        SessionSlot& s = slot(id);
+        if (!s.behind) continue;  // reopened, or its connection ended, meanwhile
+        s.behind = false;
+        if (!s.sslSocket) continue;
+        takeMessages(id, false);
+        if (turnSpent()) break;
+    }
+    if (!m_behind.empty() && !m_resumePosted) {
+        m_resumePosted = true;
+        QMetaObject::invokeMethod(this, &TForm_Oics::resumeBehind, Qt::QueuedConnection);
+    }
 }
 
 QByteArray TForm_Oics::unpackContent(const QByteArray& packed) {
@@ -645,7 +716,7 @@ void TForm_Oics::boundTrafficLog() {
 
 void TForm_Oics::TimerLogTimer() {
     QString failure;
-    if (flushLog(&failure)) {
+    if (flushTrafficLog(&failure)) {
         m_logFailureShown = false;
         return;
     }
@@ -655,6 +726,15 @@ void TForm_Oics::TimerLogTimer() {
 }
 
 bool TForm_Oics::flushLog(QString* failure) {
+    QStringList failures;
+    QString why;
+    if (!flushTrafficLog(&why)) failures << why;
+    if (!m_replyLog.flush(&why)) failures << why;
+    if (failure) *failure = failures.join(kCrLf);
+    return failures.isEmpty();
+}
+
+bool TForm_Oics::flushTrafficLog(QString* failure) {
     if (MemoLog.isEmpty()) return true;
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return true;  // nowhere to write yet: the lines wait for the next flush

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/resource.h>
 #include <time.h>
@@ -19,6 +20,7 @@
 
 #include "admin/reports/csvpager.h"
 #include "tests/session/dispatch/dispatchfixture.h"
+#include "tests/session/dispatch/looppause.h"
 
 using namespace vsc;
 using namespace vsc::test;
@@ -317,3 +319,103 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
                 peakMb, static_cast<long long>(longestPauseMs), static_cast<long long>(longestWallGapMs));
     EXPECT_LT(peakMb, 1024) << "peak memory " << peakMb << " MB";
 }
+
+// ---- Floods of small replies ------------------------------------------------------------------
+// One server sends thousands of replies, each within every bound, for a few seconds,
+// while a second one keeps its keep-alives. The work of each reply must not add up into
+// a pause of the loop, and the second server's keep-alives are answered on time.
+
+namespace {
+
+sim::SimAction flood(const QByteArray& text, int count, int perWrite, int everyMs) {
+    sim::SimAction a;
+    a.kind = sim::SimAction::Kind::Flood;
+    a.bytes = text;
+    a.count = count;
+    a.perWrite = perWrite;
+    a.everyMs = everyMs;
+    return a;
+}
+
+// An error status the table does not list: kept in "__zmsg.log", 12157 shown.
+const QByteArray kErrorReply = R"({"cmd":"users","type":1,"status":999,"error":"flood"})";
+
+// A reply of a kind the console does not know, 200 bytes.
+QByteArray unknownReply() {
+    const QByteArray head = R"({"cmd":"mystery","type":1,"status":0,"pad":")";
+    const QByteArray tail = R"("})";
+    return head + QByteArray(200 - head.size() - tail.size(), 'x') + tail;
+}
+
+struct Flood {
+    const char* name;
+    const char* key;  // the key of the flood's replies
+    std::function<sim::SimAction()> action;
+    int count;
+};
+
+void PrintTo(const Flood& f, std::ostream* os) { *os << f.name; }
+
+// 20,000 of the small ones in 4 s; the camera lists (10,000 cameras each, within the
+// row limit) back to back in one write.
+const Flood kFloods[] = {
+    {"ErrorReplies", "users#1", [] { return flood(kErrorReply, 20000, 1000, 200); }, 20000},
+    {"UnknownReplies", "mystery#1", [] { return flood(unknownReply(), 20000, 1000, 200); }, 20000},
+    {"CameraLists", "cameras#1",
+     [] {
+         return flood(R"({"cmd":"cameras","type":1,"status":0,"content":")" + cameraListContent(10000) + R"("})",
+                      60, 0, 0);
+     },
+     60},
+};
+
+class FloodTest : public DispatchFixture, public ::testing::WithParamInterface<Flood> {};
+
+}  // namespace
+
+TEST_P(FloodTest, NeverPausesTheLoopAndTheOtherServerKeepsItsKeepAlives) {
+    const Flood& f = GetParam();
+    mainState().PacketTm = 1;
+    host.setKeepFrames(false);
+    sim::SimServerSpec flooder = server(QStringLiteral("127.0.0.1"));
+    flooder.faults.afterLogin = {f.action()};
+    startServers({flooder, server(QStringLiteral("127.0.0.2"))});
+
+    // The good server's keep-alive answers, on a clock that a busy machine does not move.
+    LoopPauseMeter meter;
+    QList<qint64> answered;
+    QObject::connect(oics.get(), &session::TForm_Oics::replyReceived, [&](int slot, const QString& key) {
+        if (slot == 1 && key == u"status#1") answered << meter.ownMs();
+    });
+    meter.start();
+    ASSERT_TRUE(open(1));  // the good server, slot 1
+    ASSERT_TRUE(waitForKey(1, "status#1"));
+    ASSERT_TRUE(open(0));  // the flood, slot 2
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+    const qint64 floodFrom = meter.ownMs();
+    EXPECT_TRUE(waitForKey(2, f.key, f.count, 300000)) << countKey(2, f.key) << " of " << f.count;
+    const qint64 floodTo = meter.ownMs();
+    meter.stop();
+
+    // Every keep-alive due while the flood came was answered within a second of its time.
+    qint64 longestGap = 0;
+    int during = 0;
+    for (qsizetype i = 1; i < answered.size(); ++i) {
+        if (answered[i] < floodFrom) continue;
+        if (answered[i - 1] <= floodTo) longestGap = std::max(longestGap, answered[i] - answered[i - 1]);
+        if (answered[i] <= floodTo) ++during;
+    }
+    if (!answered.isEmpty()) longestGap = std::max(longestGap, floodTo - answered.last());
+    std::printf("%s: %lld ms; longest pause %lld ms (%lld ms of work, %lld ms on the wall clock); %d keep-alives "
+                "answered meanwhile, at most %lld ms apart\n",
+                f.name, static_cast<long long>(floodTo - floodFrom), static_cast<long long>(meter.longestPauseMs()),
+                static_cast<long long>(meter.longestWorkMs()), static_cast<long long>(meter.longestWallGapMs()),
+                during, static_cast<long long>(longestGap));
+    EXPECT_LT(meter.longestPauseMs(), 1000) << "the event loop stalled";
+    EXPECT_LT(longestGap, 2000) << "a keep-alive of the other server was late";
+    EXPECT_TRUE(oics->isConnected(1));
+    EXPECT_TRUE(oics->isConnected(2));
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, FloodTest, ::testing::ValuesIn(kFloods),
+                         [](const ::testing::TestParamInfo<Flood>& p) { return std::string(p.param.name); });
