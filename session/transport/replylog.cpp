@@ -20,12 +20,16 @@ ReplyLog::~ReplyLog() {
 }
 
 void ReplyLog::keep(const QString& path, const QByteArray& bytes) {
+    bool wake = false;
     {
         const std::lock_guard lock(m_mutex);
+        // A job already waiting has the writer awake or waiting for its time: the new
+        // content takes its place without waking it.
+        wake = !m_pending;
         m_pending = Job{path, bytes};
         if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
     }
-    m_wake.notify_all();
+    if (wake) m_wake.notify_all();
 }
 
 bool ReplyLog::flush(QString* failure) {

@@ -222,6 +222,8 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.lineMode = false;
     s.receiving = false;
     s.behind = false;
+    s.endWaits = false;
+    s.ownEnd = false;
     s.wasConnected = false;
     s.heardFrom = false;
     s.shuttingDown = false;
@@ -306,7 +308,15 @@ const TForm_Oics::Credentials& TForm_Oics::credentials(const QString& clCert, co
 void TForm_Oics::freeSlotObjects(int id) {
     SessionSlot& s = slot(id);
     s.RecStream.clear();
+    // An end that waited for messages comes now; what the old connection received and
+    // did not handle goes with it.
     s.input.clear();
+    s.behind = false;
+    if (s.endWaits) {
+        s.endWaits = false;
+        SockMainChangeState(id, QAbstractSocket::UnconnectedState);
+    }
+    s.ownEnd = true;
     if (s.sslContxt) s.sslContxt->deleteLater();
     s.sslContxt = nullptr;
     if (QSslSocket* old = s.sslSocket) {
@@ -335,15 +345,20 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
     const int code = stateCode(newState);
     if (code < 0) return;
     SessionSlot& s = slot(id);
+    if (code == 8 && !s.endWaits && !s.receiving && !s.ownEnd && !s.shuttingDown && hasMessagesLeft(id)) {
+        // The server ended the connection after messages that still wait for their
+        // turn (or that the socket has yet to hand over): they are handled first, in
+        // their turns, and the end follows them.
+        s.endWaits = true;
+        fallBehind(id);
+        return;
+    }
     const QString address = s.sv;
     try {
         if (code == 5) {
             s.wasConnected = true;
             setTimerEnabled(id, true);
         } else if (code == 8) {
-            // Messages that came before the end and still wait for their turn are
-            // handled first, as they would have been without the wait.
-            if (!s.receiving && s.behind) takeMessages(id, true);
             const bool wasConnected = s.wasConnected;
             if (s.wasConnected) SockMainSessionClosed(id);
             s.wasConnected = false;
@@ -419,7 +434,7 @@ void TForm_Oics::SockMainDataAvailable(int id) {
     // A connection behind waits for its turn; meanwhile its bytes stay in the socket,
     // whose read buffer holds back the rest on the server's side.
     if (s.behind || s.receiving) return;
-    takeMessages(id, false);
+    takeMessages(id);
 }
 
 void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
@@ -427,7 +442,14 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     s.input.append(bytes);
     // Running further up the stack, or behind: that loop takes these bytes too.
     if (s.receiving || s.behind) return;
-    takeMessages(id, false);
+    takeMessages(id);
+}
+
+bool TForm_Oics::hasMessagesLeft(int id) const {
+    const SessionSlot& s = slot(id);
+    const QSslSocket* socket = s.sslSocket;
+    // Not behind, the slot holds no whole message: at most the start of one.
+    return s.behind || (socket && (socket->bytesAvailable() > 0 || socket->encryptedBytesAvailable() > 0));
 }
 
 bool TForm_Oics::turnSpent() const { return m_turnMessages > 0 && m_turn.elapsed() >= kReceiveTurnMs; }
@@ -441,7 +463,7 @@ void TForm_Oics::beginTurn() {
     QMetaObject::invokeMethod(this, [this] { m_inTurn = false; }, Qt::QueuedConnection);
 }
 
-void TForm_Oics::takeMessages(int id, bool toTheEnd) {
+void TForm_Oics::takeMessages(int id) {
     SessionSlot& s = slot(id);
     QPointer<QSslSocket> socket = s.sslSocket;
     const bool onSocket = socket;
@@ -449,7 +471,7 @@ void TForm_Oics::takeMessages(int id, bool toTheEnd) {
     s.behind = false;
     if (onSocket) beginTurn();
     for (;;) {
-        if (onSocket && !toTheEnd && turnSpent()) {
+        if (onSocket && turnSpent()) {
             // This turn's time for messages is spent: the rest waits for the next one.
             if (s.input.pending() > 0 || socket->bytesAvailable() > 0) fallBehind(id);
             break;
@@ -478,12 +500,19 @@ void TForm_Oics::takeMessages(int id, bool toTheEnd) {
         } catch (...) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
-        // The handler may have ended or replaced this connection.
+        // The handler may have ended or replaced this connection (an end that waits
+        // for these messages goes on).
         if (onSocket && (!socket || slot(id).sslSocket != socket ||
-                         (!toTheEnd && socket->state() == QAbstractSocket::UnconnectedState)))
+                         (!s.endWaits && socket->state() == QAbstractSocket::UnconnectedState)))
             break;
     }
-    if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
+    if (onSocket && (!socket || slot(id).sslSocket != socket)) return;
+    s.receiving = false;
+    if (s.endWaits && !s.behind) {
+        // The end of the connection waited for these messages: it follows them now.
+        s.endWaits = false;
+        SockMainChangeState(id, QAbstractSocket::UnconnectedState);
+    }
 }
 
 void TForm_Oics::fallBehind(int id) {
@@ -507,7 +536,7 @@ void TForm_Oics::resumeBehind() {
         if (!s.behind) continue;  // reopened, or its connection ended, meanwhile
         s.behind = false;
         if (!s.sslSocket) continue;
-        takeMessages(id, false);
+        takeMessages(id);
         if (turnSpent()) break;
     }
     if (!m_behind.empty() && !m_resumePosted) {
@@ -579,6 +608,7 @@ void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
 void TForm_Oics::abortSlot(int id, const QString& diagnostic, EndReason reason) {
     addStateLine(id, diagnostic);
     SessionSlot& s = slot(id);
+    s.ownEnd = true;
     if (s.endReason == EndReason::None) s.endReason = reason;
     if (QSslSocket* socket = s.sslSocket) socket->abort();
 }

@@ -102,6 +102,8 @@ struct SessionSlot {
     bool timerEnabled = false;   // the keep-alive timer is switched on
     bool receiving = false;      // the receive loop of this slot is running
     bool behind = false;         // messages wait for the next turn of the event loop
+    bool endWaits = false;       // the server's end of the connection waits for its messages
+    bool ownEnd = false;         // this client aborted the connection: what is left goes
     bool wasConnected = false;   // the current connection reached the Connected state
     bool heardFrom = false;      // a message came on the current connection
     bool shuttingDown = false;   // this client is ending the current connection
@@ -325,9 +327,11 @@ private:
     // Toast 12200: the address, then the reason (when there is one) on its own line.
     void ShowEndOfConnection(const QString& address, const QString& reason);
 
-    // Takes the slot's messages while this turn lasts (toTheEnd: all of them, also on
-    // a connection that has ended), reading the socket as needed.
-    void takeMessages(int id, bool toTheEnd);
+    // Takes the slot's messages while this turn lasts, reading the socket as needed;
+    // an end that waits for them follows the last.
+    void takeMessages(int id);
+    // Messages received, or held by the socket, that are not yet handled.
+    bool hasMessagesLeft(int id) const;
     void beginTurn();
     bool turnSpent() const;
     void fallBehind(int id);

@@ -73,7 +73,19 @@ void SimConnection::sendText(const QByteArray& text) {
 void SimConnection::reply(const JsonOut& message) { sendText(codepage::fromUnicode(message.toJson())); }
 
 void SimConnection::close() {
-    if (m_socket) m_socket->disconnectFromHost();
+    if (!m_socket) return;
+    // A reader that takes its time still gets everything written before the end: the
+    // socket is closed once nothing waits to be written.
+    const auto written = [this] { return m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0; };
+    if (written()) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    if (m_closing) return;
+    m_closing = true;
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this, written] {
+        if (m_socket && written()) m_socket->disconnectFromHost();
+    });
 }
 
 void SimConnection::run(const QList<SimAction>& actions, const QByteArray& prefix) {

@@ -419,3 +419,38 @@ TEST_P(FloodTest, NeverPausesTheLoopAndTheOtherServerKeepsItsKeepAlives) {
 
 INSTANTIATE_TEST_SUITE_P(Floods, FloodTest, ::testing::ValuesIn(kFloods),
                          [](const ::testing::TestParamInfo<Flood>& p) { return std::string(p.param.name); });
+
+TEST_F(DispatchFixture, RepliesThatCameBeforeTheEndAreHandledBeforeIt) {
+    // Replies that take more than a turn each, then the server closes: the end is read
+    // while most of them still wait for their turns, and it waits for them. Then a
+    // flood of more than the socket holds back at once, ended the same way.
+    struct Case {
+        const char* what;
+        const char* key;
+        sim::SimAction replies;
+        int count;
+    };
+    const Case cases[] = {
+        {"ten camera lists", "cameras#1",
+         flood(R"({"cmd":"cameras","type":1,"status":0,"content":")" + cameraListContent(10000) + R"("})", 10, 0, 0),
+         10},
+        {"20,000 unknown replies", "mystery#1", flood(unknownReply(), 20000, 0, 0), 20000},
+    };
+    QList<sim::SimServerSpec> specs;
+    for (const Case& c : cases) {
+        specs << server(QStringLiteral("127.0.0.%1").arg(specs.size() + 1));
+        specs.last().faults.afterLogin = {c.replies, closeAction()};
+    }
+    startServers(specs);
+    QHash<int, int> handledAtEnd;
+    QObject::connect(oics.get(), &session::TForm_Oics::connectionClosed, [&](int slot) {
+        handledAtEnd[slot] = countKey(slot, QString::fromLatin1(cases[slot - 1].key));
+    });
+    for (int i = 0; i < specs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(open(i));
+        ASSERT_TRUE(waitFor([&] { return handledAtEnd.contains(i + 1); }, 60000));
+        EXPECT_EQ(handledAtEnd[i + 1], cases[i].count);
+    }
+    EXPECT_EQ(messages.codes(), (QList<int>{12122, 12200, 12122, 12200}));
+}
