@@ -73,6 +73,7 @@ public:
     // The server information (the reply's packed content): host, display name, version,
     // external address and HTTP port into the row, then UpdateServerSidePanel. False
     // (nothing changed) when the server has no row or the content names another server.
+    // Its drives are a list like any other (CheckReplyRows), here and for the window.
     bool UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content);
     // Replaces the server's cameras by the enabled and active ones of the list; false
     // (nothing changed) when the list is empty or "[]".
@@ -123,8 +124,8 @@ private:
 // unpack throws ReplyError.
 QByteArray UnpackedContent(TForm_Oics& session, const JsonIn& message);
 // Throws RowLimitError when an unpacked list (cameras, users, an access list, a black,
-// white or failed-login list) brings more rows (JsonListRows) than one reply may
-// (Limits::replyRows). Checked before the list is read.
+// white or failed-login list, a server's drives) brings more rows (JsonListRows) than
+// one reply may (Limits::replyRows). Checked before the list is read.
 void CheckReplyRows(const QByteArray& content);
 
 }  // namespace vsc::session
