@@ -46,9 +46,16 @@ public:
     int toasts = 0;
 };
 
+// The offscreen platform says at every toast that it cannot raise a window: only what
+// is worse than a warning is printed.
+void quietWarnings(QtMsgType type, const QMessageLogContext&, const QString& text) {
+    if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(quietWarnings);
     UseQtEventDispatcher();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -91,7 +98,7 @@ int main(int argc, char** argv) {
         {"message log", &error, [&] { setMessages(&windows); ms.SaveUserLog = true; }},
     };
     std::printf("%d replies handed to the session; processor time per reply (this process, all threads)\n", replies);
-    std::printf("%-14s %10s %10s %14s\n", "reply", "us/reply", "wall ms", "zmsg writes");
+    std::printf("%-14s %10s %10s %14s %8s\n", "reply", "us/reply", "wall ms", "zmsg writes", "at most");
     for (const Line& line : lines) {
         if (!only.isEmpty() && only != line.name) continue;
         line.setUp();
@@ -110,10 +117,16 @@ int main(int argc, char** argv) {
         }
         oics.replyLog().flush();
         const double cpu = processMs() - cpu0;
-        std::printf("%-14s %10.1f %10lld %14d\n", line.name, 1000.0 * cpu / replies,
-                    static_cast<long long>(wall.elapsed()), oics.replyLog().writes());
+        const qint64 took = wall.elapsed();
+        // The first write at once, then one every interval, and the flush at the end.
+        const qint64 bound = 2 + took / session::ReplyLog::kMinIntervalMs;
+        std::printf("%-14s %10.1f %10lld %14d %8lld\n", line.name, 1000.0 * cpu / replies, static_cast<long long>(took),
+                    oics.replyLog().writes(), static_cast<long long>(bound));
         toast.hide();
     }
+    std::printf("goal: \"__zmsg.log\" written at most %d times a second (\"at most\": the first write, one "
+                "every %d ms, the last at the end)\n",
+                1000 / session::ReplyLog::kMinIntervalMs, session::ReplyLog::kMinIntervalMs);
     setMessages(nullptr);
     return 0;
 }

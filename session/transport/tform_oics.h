@@ -22,7 +22,8 @@
 // is logged cut, "…" at the cut, followed by a line with its size.
 // Every state change of a socket adds a line to ListBoxStates.
 //
-// Everything runs on the thread that owns the object (the user-interface thread).
+// Everything runs on the thread that owns the object (the user-interface thread), but
+// the writes of "__zmsg.log" (replyLog(), replylog.h).
 
 #include <QElapsedTimer>
 #include <QObject>
