@@ -312,11 +312,11 @@ void TForm_Oics::freeSlotObjects(int id) {
     // did not handle goes with it.
     s.input.clear();
     s.behind = false;
+    s.ownEnd = true;
     if (s.endWaits) {
         s.endWaits = false;
-        SockMainChangeState(id, QAbstractSocket::UnconnectedState);
+        applyStateChange(id, 8);
     }
-    s.ownEnd = true;
     if (s.sslContxt) s.sslContxt->deleteLater();
     s.sslContxt = nullptr;
     if (QSslSocket* old = s.sslSocket) {
@@ -353,6 +353,11 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
         fallBehind(id);
         return;
     }
+    applyStateChange(id, code);
+}
+
+void TForm_Oics::applyStateChange(int id, int code) {
+    SessionSlot& s = slot(id);
     const QString address = s.sv;
     try {
         if (code == 5) {
@@ -511,7 +516,7 @@ void TForm_Oics::takeMessages(int id) {
     if (s.endWaits && !s.behind) {
         // The end of the connection waited for these messages: it follows them now.
         s.endWaits = false;
-        SockMainChangeState(id, QAbstractSocket::UnconnectedState);
+        applyStateChange(id, 8);
     }
 }
 

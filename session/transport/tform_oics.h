@@ -320,6 +320,8 @@ private:
     bool flushTrafficLog(QString* failure);
     void SockMainSessionConnected(int id, int errCode);
     void SockMainChangeState(int id, QAbstractSocket::SocketState newState);
+    // What a state change does (code as the state list numbers it; 8: Closed).
+    void applyStateChange(int id, int code);
     void SockMainDataAvailable(int id);
     void SockMainSessionClosed(int id);
     void SockMainSocketError(int id, QAbstractSocket::SocketError error);

@@ -9,6 +9,7 @@
 // Each of those ends (or keeps) only its own connection: every other connection goes
 // on with its keep-alives, the event loop never stalls and the memory stays bounded.
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cstdio>
@@ -390,6 +391,8 @@ struct Flood {
     const char* key;  // the key of the flood's replies
     std::function<sim::SimAction()> action;
     int count;
+    QByteArray zmsg;  // what "__zmsg.log" holds afterwards (empty: no file)
+    int toasts;       // 12157 shown
 };
 
 void PrintTo(const Flood& f, std::ostream* os) { *os << f.name; }
@@ -397,13 +400,9 @@ void PrintTo(const Flood& f, std::ostream* os) { *os << f.name; }
 // 20,000 of the small ones in 4 s; the camera lists (10,000 cameras each, within the
 // row limit) back to back in one write.
 const Flood kFloods[] = {
-    {"ErrorReplies", "users#1", [] { return flood(kErrorReply, 20000, 1000, 200); }, 20000},
-    {"UnknownReplies", "mystery#1", [] { return flood(unknownReply(), 20000, 1000, 200); }, 20000},
-    {"CameraLists", "cameras#1",
-     [] {
-         return flood(cameraListReply(10000), 60, 0, 0);
-     },
-     60},
+    {"ErrorReplies", "users#1", [] { return flood(kErrorReply, 20000, 1000, 200); }, 20000, kErrorReply, 20000},
+    {"UnknownReplies", "mystery#1", [] { return flood(unknownReply(), 20000, 1000, 200); }, 20000, unknownReply(), 0},
+    {"CameraLists", "cameras#1", [] { return flood(cameraListReply(10000), 60, 0, 0); }, 60, {}, 0},
 };
 
 class FloodTest : public DispatchFixture, public ::testing::WithParamInterface<Flood> {};
@@ -430,8 +429,11 @@ TEST_P(FloodTest, NeverPausesTheLoopAndTheOtherServerKeepsItsKeepAlives) {
     ASSERT_TRUE(open(0));  // the flood, slot 2
     ASSERT_TRUE(waitForKey(2, "authenticate#1"));
     const qint64 floodFrom = meter.ownMs();
+    QElapsedTimer wall;
+    wall.start();
     EXPECT_TRUE(waitForKey(2, f.key, f.count, 300000)) << countKey(2, f.key) << " of " << f.count;
     const qint64 floodTo = meter.ownMs();
+    const qint64 wallMs = wall.elapsed();
     meter.stop();
 
     // Every keep-alive due while the flood came was answered within a second of its time.
@@ -452,6 +454,17 @@ TEST_P(FloodTest, NeverPausesTheLoopAndTheOtherServerKeepsItsKeepAlives) {
     EXPECT_LT(longestGap, 2000) << "a keep-alive of the other server was late";
     EXPECT_TRUE(oics->isConnected(1));
     EXPECT_TRUE(oics->isConnected(2));
+
+    // Each reply still tells what it tells; "__zmsg.log" holds the last one kept and
+    // was written a few times a second (the first at once, the last by the flush).
+    int toasts = 0;
+    for (const ScriptedMessages::Shown& m : messages.toasts()) toasts += m.code == 12157;
+    EXPECT_EQ(toasts, f.toasts);
+    const int writes = oics->replyLog().writes();
+    EXPECT_EQ(zmsgLog(), f.zmsg);
+    if (!f.zmsg.isEmpty()) {
+        EXPECT_LE(writes, 1 + wallMs / session::ReplyLog::kMinIntervalMs + 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Floods, FloodTest, ::testing::ValuesIn(kFloods),
