@@ -146,6 +146,8 @@ void TForm_SInf::showEvent(QShowEvent* event) {
     if (m_filled) return;
     m_filled = true;
     ParsServerInfo();
+    // Shown now: the information itself is not kept while the window stays open.
+    inJSON = QByteArray();
     TimerLoadTimer();
 }
 

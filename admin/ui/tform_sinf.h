@@ -3,7 +3,8 @@
 // a processor gauge and a memory bar refreshed every 7 s from the server's row of
 // CDSServerInfo. Created by the reply dispatcher for each awaited information reply
 // (ServerInfoWindowFactory) and shown without waiting; closing frees it. Content that
-// cannot be read fully shows what was read and a line saying so.
+// cannot be read fully shows what was read and a line saying so. Once shown, the
+// window keeps what it shows, not the information it was filled from (inJSON is emptied).
 
 #include <QTimer>
 
@@ -61,7 +62,8 @@ public:
 
     explicit TForm_SInf(QWidget* parent = nullptr);
 
-    // Fills the list, the title and the drives from inJSON (also done when shown).
+    // Fills the list, the title and the drives from inJSON (also done when shown, after
+    // which inJSON is emptied).
     void ParsServerInfo();
     // The gauges from the server's row; nothing changes without one.
     void TimerLoadTimer();

@@ -1,5 +1,4 @@
 #include "session/dispatch/replydispatcher.h"
-#include "foundation/core/savefile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -349,17 +348,9 @@ void ReplyDispatcher::NoteReportedAddress(int slot, const QString& key, const QS
 void ReplyDispatcher::WriteZmsg(const QString& text) {
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return;
-    MakeOwnerOnlyFolder(folder.logDir());
-    const QString file = folder.logDir() + QStringLiteral("__zmsg.log");
-    QString error;
-    if (SaveFileAtomically(file, codepage::fromUnicode(MaskSecrets(text, m_session.messageContents())), &error)) {
-        m_zmsgFailureShown = false;
-        return;
-    }
-    qWarning("reply log: cannot write %s", qPrintable(file));
-    if (m_zmsgFailureShown) return;
-    m_zmsgFailureShown = true;
-    toast(kMsgNotSaved, QString(), QStringLiteral("\r\n") + SaveFailureText(file, error), kToastWarning);
+    // Masked now, while the message's contents are at hand; written by the reply log.
+    m_session.replyLog().keep(folder.logDir() + QStringLiteral("__zmsg.log"),
+                              codepage::fromUnicode(MaskSecrets(text, m_session.messageContents())));
 }
 
 }  // namespace vsc::session

@@ -73,6 +73,7 @@ public:
     // The server information (the reply's packed content): host, display name, version,
     // external address and HTTP port into the row, then UpdateServerSidePanel. False
     // (nothing changed) when the server has no row or the content names another server.
+    // Its drives are a list like any other (CheckReplyRows), here and for the window.
     bool UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content);
     // Replaces the server's cameras by the enabled and active ones of the list; false
     // (nothing changed) when the list is empty or "[]".
@@ -105,9 +106,9 @@ private:
     // it reports (a server behind address translation reports another one). A
     // reported address that differs is noted in the connection's state list.
     void NoteReportedAddress(int slot, const QString& key, const QString& reported);
-    // Saves a reply of an unknown kind to "__zmsg.log"; a file that cannot be written
-    // is told by a toast (12187 with the file and the reason), once until a write
-    // succeeds again.
+    // Keeps a reply of an unknown kind, its secrets masked, as the next content of
+    // "__zmsg.log" (the session's reply log writes it, latest content first, and tells
+    // a failure once).
     void WriteZmsg(const QString& text);
     void SignoutServer(const QString& ip);
 
@@ -116,7 +117,6 @@ private:
     UsersWindowCallbacks* m_users = nullptr;
     PolicyWindowCallbacks* m_policy = nullptr;
     ServerInfoWindowFactory* m_infoFactory = nullptr;
-    bool m_zmsgFailureShown = false;
 };
 
 // The content of a message, unpacked (once per message, see TForm_Oics::unpackContent):
@@ -124,8 +124,8 @@ private:
 // unpack throws ReplyError.
 QByteArray UnpackedContent(TForm_Oics& session, const JsonIn& message);
 // Throws RowLimitError when an unpacked list (cameras, users, an access list, a black,
-// white or failed-login list) brings more rows (JsonListRows) than one reply may
-// (Limits::replyRows). Checked before the list is read.
+// white or failed-login list, a server's drives) brings more rows (JsonListRows) than
+// one reply may (Limits::replyRows). Checked before the list is read.
 void CheckReplyRows(const QByteArray& content);
 
 }  // namespace vsc::session

@@ -148,7 +148,9 @@ bool ReplyDispatcher::SaveSrvInfoToDataSet(const QString& ip, const JsonIn& inSt
 // ---- Server information and load ----------------------------------------------------------------
 
 bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const QByteArray& content) {
-    const JsonIn info = parseContent(unpackBytes(m_session, content), "the server information");
+    const QByteArray unpacked = unpackBytes(m_session, content);
+    CheckReplyRows(unpacked);  // its drives, as every other list
+    const JsonIn info = parseContent(unpacked, "the server information");
     NoteReportedAddress(slot, QStringLiteral("serverInfo#1"), info.text(QStringLiteral("address")));
     ClientDataSet& t = servers();
     if (!t.findKey({ip})) return false;
@@ -173,8 +175,9 @@ bool ReplyDispatcher::UpdateServerInfoDataSet(int slot, const QString& ip, const
 }
 
 void ReplyDispatcher::ShowServerInfo(const QString& ip, const JsonIn& rPkt) {
+    m_session.flgShowSrvInfo = false;  // this reply was the one awaited, whatever comes of it
     const QByteArray content = UnpackedContent(m_session, rPkt);
-    m_session.flgShowSrvInfo = false;
+    CheckReplyRows(content);  // its drives, as every other list
     ServerInfoWindow* window = m_infoFactory ? m_infoFactory->CreateServerInfoWindow() : nullptr;
     if (!window) return;
     window->sIP = ip;

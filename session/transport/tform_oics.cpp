@@ -27,6 +27,7 @@ namespace vsc::session {
 namespace {
 
 constexpr int kLogFlushMs = 90000;
+constexpr qint64 kSocketReadBufferBytes = 1024 * 1024;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
@@ -220,6 +221,9 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.sslJsonin = JsonIn();
     s.lineMode = false;
     s.receiving = false;
+    s.behind = false;
+    s.endWaits = false;
+    s.ownEnd = false;
     s.wasConnected = false;
     s.heardFrom = false;
     s.shuttingDown = false;
@@ -233,6 +237,9 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     socket->setSslConfiguration(context->configuration);
     socket->setPeerVerifyName(addr);
     socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // What the connection has received and not yet taken stays bounded: past this the
+    // socket reads no more until the messages are taken.
+    socket->setReadBufferSize(kSocketReadBufferBytes);
     s.sslSocket = socket;
     // Every event finds its slot by the socket's Tag (the slot number); it acts while the
     // socket is still that slot's.
@@ -301,7 +308,15 @@ const TForm_Oics::Credentials& TForm_Oics::credentials(const QString& clCert, co
 void TForm_Oics::freeSlotObjects(int id) {
     SessionSlot& s = slot(id);
     s.RecStream.clear();
+    // An end that waited for messages comes now; what the old connection received and
+    // did not handle goes with it.
     s.input.clear();
+    s.behind = false;
+    s.ownEnd = true;
+    if (s.endWaits) {
+        s.endWaits = false;
+        applyStateChange(id, 8);
+    }
     if (s.sslContxt) s.sslContxt->deleteLater();
     s.sslContxt = nullptr;
     if (QSslSocket* old = s.sslSocket) {
@@ -329,6 +344,19 @@ void TForm_Oics::SockMainSessionConnected(int id, int errCode) {
 void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newState) {
     const int code = stateCode(newState);
     if (code < 0) return;
+    SessionSlot& s = slot(id);
+    if (code == 8 && !s.endWaits && !s.receiving && !s.ownEnd && !s.shuttingDown && hasMessagesLeft(id)) {
+        // The server ended the connection after messages that still wait for their
+        // turn (or that the socket has yet to hand over): they are handled first, in
+        // their turns, and the end follows them.
+        s.endWaits = true;
+        fallBehind(id);
+        return;
+    }
+    applyStateChange(id, code);
+}
+
+void TForm_Oics::applyStateChange(int id, int code) {
     SessionSlot& s = slot(id);
     const QString address = s.sv;
     try {
@@ -407,25 +435,65 @@ void TForm_Oics::SockMainSessionClosed(int id) {
 }
 
 void TForm_Oics::SockMainDataAvailable(int id) {
-    if (QSslSocket* socket = slot(id).sslSocket) receiveBytes(id, socket->readAll());
+    const SessionSlot& s = slot(id);
+    // A connection behind waits for its turn; meanwhile its bytes stay in the socket,
+    // whose read buffer holds back the rest on the server's side.
+    if (s.behind || s.receiving) return;
+    takeMessages(id);
 }
 
 void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
     SessionSlot& s = slot(id);
+    s.input.append(bytes);
+    // Running further up the stack, or behind: that loop takes these bytes too.
+    if (s.receiving || s.behind) return;
+    takeMessages(id);
+}
+
+bool TForm_Oics::hasMessagesLeft(int id) const {
+    const SessionSlot& s = slot(id);
+    const QSslSocket* socket = s.sslSocket;
+    // Not behind, the slot holds no whole message: at most the start of one.
+    return s.behind || (socket && (socket->bytesAvailable() > 0 || socket->encryptedBytesAvailable() > 0));
+}
+
+bool TForm_Oics::turnSpent() const { return m_turnMessages > 0 && m_turn.elapsed() >= kReceiveTurnMs; }
+
+void TForm_Oics::beginTurn() {
+    if (m_inTurn) return;
+    m_inTurn = true;
+    m_turnMessages = 0;
+    m_turn.start();
+    // The turn ends when the event loop comes round again.
+    QMetaObject::invokeMethod(this, [this] { m_inTurn = false; }, Qt::QueuedConnection);
+}
+
+void TForm_Oics::takeMessages(int id) {
+    SessionSlot& s = slot(id);
     QPointer<QSslSocket> socket = s.sslSocket;
     const bool onSocket = socket;
-    s.input.append(bytes);
-    if (s.receiving) return;  // the loop below, further up the stack, takes these bytes too
     s.receiving = true;
+    s.behind = false;
+    if (onSocket) beginTurn();
     for (;;) {
+        if (onSocket && turnSpent()) {
+            // This turn's time for messages is spent: the rest waits for the next one.
+            if (s.input.pending() > 0 || socket->bytesAvailable() > 0) fallBehind(id);
+            break;
+        }
         QByteArray frame;
-        const FrameSplitter::Result r = s.input.next(&frame);
+        FrameSplitter::Result r = s.input.next(&frame);
+        if (r == FrameSplitter::Result::NeedMore && onSocket && socket->bytesAvailable() > 0) {
+            s.input.append(socket->readAll());
+            continue;
+        }
         if (r == FrameSplitter::Result::NeedMore) break;
         if (r == FrameSplitter::Result::TooLong) {
             abortSlot(id, QStringLiteral("message longer than %1 bytes; connection ended").arg(s.input.cap()),
                       EndReason::TooLong);
             break;
         }
+        ++m_turnMessages;
         if (frame.isEmpty()) continue;  // a NUL alone is no message
         // Whatever goes wrong with one message ends its connection only; nothing
         // reaches the socket's event.
@@ -437,12 +505,49 @@ void TForm_Oics::receiveBytes(int id, const QByteArray& bytes) {
         } catch (...) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
-        // The handler may have ended or replaced this connection.
-        if (onSocket &&
-            (!socket || slot(id).sslSocket != socket || socket->state() == QAbstractSocket::UnconnectedState))
+        // The handler may have ended or replaced this connection (an end that waits
+        // for these messages goes on).
+        if (onSocket && (!socket || slot(id).sslSocket != socket ||
+                         (!s.endWaits && socket->state() == QAbstractSocket::UnconnectedState)))
             break;
     }
-    if (!onSocket || (socket && slot(id).sslSocket == socket)) s.receiving = false;
+    if (onSocket && (!socket || slot(id).sslSocket != socket)) return;
+    s.receiving = false;
+    if (s.endWaits && !s.behind) {
+        // The end of the connection waited for these messages: it follows them now.
+        s.endWaits = false;
+        applyStateChange(id, 8);
+    }
+}
+
+void TForm_Oics::fallBehind(int id) {
+    SessionSlot& s = slot(id);
+    if (s.behind) return;
+    s.behind = true;
+    m_behind.push_back(id);
+    if (m_resumePosted) return;
+    m_resumePosted = true;
+    QMetaObject::invokeMethod(this, &TForm_Oics::resumeBehind, Qt::QueuedConnection);
+}
+
+void TForm_Oics::resumeBehind() {
+    m_resumePosted = false;
+    // In the order they fell behind; one whose time runs out goes to the back, and the
+    // others wait for the next turn in their places.
+    while (!m_behind.empty()) {
+        const int id = m_behind.front();
+        m_behind.pop_front();
+        SessionSlot& s = slot(id);
+        if (!s.behind) continue;  // reopened, or its connection ended, meanwhile
+        s.behind = false;
+        if (!s.sslSocket) continue;
+        takeMessages(id);
+        if (turnSpent()) break;
+    }
+    if (!m_behind.empty() && !m_resumePosted) {
+        m_resumePosted = true;
+        QMetaObject::invokeMethod(this, &TForm_Oics::resumeBehind, Qt::QueuedConnection);
+    }
 }
 
 QByteArray TForm_Oics::unpackContent(const QByteArray& packed) {
@@ -508,6 +613,7 @@ void TForm_Oics::dispatch(int id, const QString& key, const QString& text) {
 void TForm_Oics::abortSlot(int id, const QString& diagnostic, EndReason reason) {
     addStateLine(id, diagnostic);
     SessionSlot& s = slot(id);
+    s.ownEnd = true;
     if (s.endReason == EndReason::None) s.endReason = reason;
     if (QSslSocket* socket = s.sslSocket) socket->abort();
 }
@@ -645,7 +751,7 @@ void TForm_Oics::boundTrafficLog() {
 
 void TForm_Oics::TimerLogTimer() {
     QString failure;
-    if (flushLog(&failure)) {
+    if (flushTrafficLog(&failure)) {
         m_logFailureShown = false;
         return;
     }
@@ -655,6 +761,15 @@ void TForm_Oics::TimerLogTimer() {
 }
 
 bool TForm_Oics::flushLog(QString* failure) {
+    QStringList failures;
+    QString why;
+    if (!flushTrafficLog(&why)) failures << why;
+    if (!m_replyLog.flush(&why)) failures << why;
+    if (failure) *failure = failures.join(kCrLf);
+    return failures.isEmpty();
+}
+
+bool TForm_Oics::flushTrafficLog(QString* failure) {
     if (MemoLog.isEmpty()) return true;
     const ProgramFolder& folder = mainState().folder;
     if (folder.isNull()) return true;  // nowhere to write yet: the lines wait for the next flush

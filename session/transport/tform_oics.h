@@ -22,8 +22,10 @@
 // is logged cut, "…" at the cut, followed by a line with its size.
 // Every state change of a socket adds a line to ListBoxStates.
 //
-// Everything runs on the thread that owns the object (the user-interface thread).
+// Everything runs on the thread that owns the object (the user-interface thread), but
+// the writes of "__zmsg.log" (replyLog(), replylog.h).
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QSslConfiguration>
@@ -33,12 +35,14 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <memory>
 
 #include "session/transport/endreason.h"
 #include "session/transport/framesplitter.h"
 #include "session/transport/jsonreader.h"
 #include "session/transport/jsonwriter.h"
+#include "session/transport/replylog.h"
 #include "session/transport/sessioncallbacks.h"
 #include "session/transport/unpackedcontents.h"
 
@@ -98,6 +102,9 @@ struct SessionSlot {
     bool lineMode = false;       // a packet has been sent on this connection
     bool timerEnabled = false;   // the keep-alive timer is switched on
     bool receiving = false;      // the receive loop of this slot is running
+    bool behind = false;         // messages wait for the next turn of the event loop
+    bool endWaits = false;       // the server's end of the connection waits for its messages
+    bool ownEnd = false;         // this client aborted the connection: what is left goes
     bool wasConnected = false;   // the current connection reached the Connected state
     bool heardFrom = false;      // a message came on the current connection
     bool shuttingDown = false;   // this client is ending the current connection
@@ -165,7 +172,14 @@ public:
 
     // Bytes received on slot id, as its socket hands them over: split into messages,
     // each logged, parsed and handed to the reply handler in turn. (A slot without a
-    // socket takes them too: tests feed recorded traffic this way.)
+    // socket takes them too, all of them at once: tests feed recorded traffic this way.)
+    //
+    // Received messages take turns with the rest of the event loop: one turn of the
+    // loop gives them kReceiveTurnMs over all connections (at least one message); the
+    // connections with messages left wait for the next turn, in the order they fell
+    // behind, and read nothing more from their sockets meanwhile. A connection that
+    // ends has the messages it received before its end handled first.
+    static constexpr int kReceiveTurnMs = 25;
     void receiveBytes(int id, const QByteArray& bytes);
 
     // A packed content unpacked (UnpackContent, and its errors). While a message is
@@ -175,15 +189,17 @@ public:
     // The unpacked contents of the message being handled; null between messages.
     UnpackedContents* messageContents() const { return m_contents; }
 
-    // Keep-alive tick of slot id, and the traffic-log flush (every 90 s, and once
-    // more by the main window when it closes). A log file that cannot be written keeps
-    // its lines for the next flush; the operator is told by a toast (12187 with the
-    // file and the reason), once until a flush succeeds again.
+    // Keep-alive tick of slot id, and the traffic-log flush (every 90 s). A log file
+    // that cannot be written keeps its lines for the next flush; the operator is told
+    // by a toast (12187 with the file and the reason), once until a flush succeeds again.
     void TimerMainTimer(int id);
     void TimerLogTimer();
-    // The flush itself: false when the file could not be written (*failure names the
-    // file and the reason); nothing is shown.
+    // The flush of the close sequence: the traffic log, then the reply log's write
+    // that still waits ("__zmsg.log"). False when either could not be written
+    // (*failure names the files and the reasons, one line each); nothing is shown.
     bool flushLog(QString* failure = nullptr);
+    // "__zmsg.log", written away from this thread (replylog.h).
+    ReplyLog& replyLog() { return m_replyLog; }
 
     // Slots: 1 to kMaxSlots. slot(0) and numbers outside the range give an unused slot.
     SessionSlot& slot(int id);
@@ -300,8 +316,12 @@ private:
     void LoadKeptText(const QString& kept, qsizetype size);
     // MemoLog holds more than Limits::logBufferBytes: written now, or cut to the bound.
     void boundTrafficLog();
+    // The traffic log's file: false when it could not be written (*failure says why).
+    bool flushTrafficLog(QString* failure);
     void SockMainSessionConnected(int id, int errCode);
     void SockMainChangeState(int id, QAbstractSocket::SocketState newState);
+    // What a state change does (code as the state list numbers it; 8: Closed).
+    void applyStateChange(int id, int code);
     void SockMainDataAvailable(int id);
     void SockMainSessionClosed(int id);
     void SockMainSocketError(int id, QAbstractSocket::SocketError error);
@@ -310,6 +330,15 @@ private:
     // Toast 12200: the address, then the reason (when there is one) on its own line.
     void ShowEndOfConnection(const QString& address, const QString& reason);
 
+    // Takes the slot's messages while this turn lasts, reading the socket as needed;
+    // an end that waits for them follows the last.
+    void takeMessages(int id);
+    // Messages received, or held by the socket, that are not yet handled.
+    bool hasMessagesLeft(int id) const;
+    void beginTurn();
+    bool turnSpent() const;
+    void fallBehind(int id);
+    void resumeBehind();
     void handleMessage(int id, const QByteArray& frame);
     void dispatch(int id, const QString& key, const QString& text);
     // Ends the connection of slot id at once: the diagnostic goes to the state list,
@@ -359,6 +388,13 @@ private:
         int ip = -1, id = -1, session = -1, user = -1;
     } m_rowFields;
     std::shared_ptr<ServerHttp> m_http;
+    ReplyLog m_replyLog;
+    // The turns of received messages.
+    QElapsedTimer m_turn;
+    bool m_inTurn = false;
+    int m_turnMessages = 0;
+    std::deque<int> m_behind;  // slots waiting, in the order they fell behind
+    bool m_resumePosted = false;
     qsizetype m_logBytes = 0;  // what MemoLog's lines take in the file (CR LF included)
 };
 

@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTimeEdit>
 
+#include <cstdio>
+
+#include <sys/resource.h>
+
 #include "admin/cameras/cameraeditor.h"
 #include "admin/cameras/cameralist.h"
 #include "admin/reports/reportwait.h"
@@ -23,7 +27,9 @@
 #include "foundation/ui/labels.h"
 #include "foundation/ui/lists.h"
 #include "session/transport/tform_oics.h"
+#include "foundation/text/textcodec.h"
 #include "tests/admin/windowsfixture.h"
+#include "tests/session/dispatch/looppause.h"
 #include "tests/support/xlsxreader.h"
 
 using namespace vsc;
@@ -135,6 +141,82 @@ TEST_F(ServerWindows, MalformedInformationIsSaidAndTheWindowStaysUsable) {
     w->close();  // frees it
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(infoWindows().isEmpty());
+}
+
+namespace {
+
+// The packed information of a server with this many drives.
+QByteArray informationWithDrives(int drives) {
+    QByteArray json = R"({"address":"127.0.0.1","displayName":"many","hostname":"h","drives":[)";
+    json.reserve(json.size() + qsizetype(drives) * 56);
+    for (int i = 0; i < drives; ++i) {
+        if (i) json += ',';
+        json += R"({"path":"/d)" + QByteArray::number(i) + R"(","total":"476940","free":"102400"})";
+    }
+    json += "]}";
+    return WithoutLineBreaks(PackContent(json));
+}
+
+long peakRssMb() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss / 1024;
+}
+
+// What the process holds now (VmRSS).
+long rssMb() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong() / 1024;
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(ServerWindows, InformationOfAMillionDrivesIsRefusedLikeAnyListOverTheRowLimit) {
+    connectBoth();
+    if (HasFatalFailure()) return;
+    // The awaited information names 1,000,000 drives (55 MB unpacked); one within the
+    // row limit is shown whole.
+    QByteArray content = informationWithDrives(1000000);
+    host.handlers().add("serverInfo#0", [&](sim::SimConnection& c, const sim::SimRequest&) {
+        c.sendText(R"({"cmd":"serverInfo","type":1,"status":0,"action":"info","address":"127.0.0.1","content":")" +
+                   content + R"("})");
+    });
+    const long before = rssMb();
+    LoopPauseMeter meter;
+    meter.start();
+    part->BtnSrvInfoClick();
+    session::TForm_Oics& oics = *main->Form_Oics;
+    const auto ended = [&] { return !oics.isConnected(oics.slotOfAddress("127.0.0.1")); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ended() || !infoWindows().isEmpty(); }, 60000));
+    QTest::qWait(100);
+    EXPECT_TRUE(ended());
+    meter.stop();
+    EXPECT_TRUE(infoWindows().isEmpty());
+    EXPECT_TRUE(oics.ListBoxStates.join('|').contains("more than 10000 rows")) << oics.ListBoxStates.join('|').toStdString();
+    const long peakMb = peakRssMb();
+    std::printf("a million drives: peak memory %ld MB (%ld MB more), longest pause %lld ms\n", peakMb,
+                peakMb - before, static_cast<long long>(meter.longestPauseMs()));
+    // As with the content bomb: the reply itself, unpacked, and little besides.
+    EXPECT_LT(peakMb - before, 300);
+    EXPECT_LT(peakMb, 1024);
+    EXPECT_LT(meter.longestPauseMs(), 1000);
+
+    // 10,000 drives, the most a reply may bring: the window shows them all, keeps no
+    // copy of the information once filled, and goes when closed.
+    content = informationWithDrives(10000);
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    part->BtnSrvInfoClick();
+    ASSERT_TRUE(QTest::qWaitFor([] { return infoWindows().size() == 1; }, 10000));
+    QPointer<TForm_SInf> w = infoWindows().first();
+    EXPECT_EQ(w->GridDrives->rowCount(), 10000);
+    EXPECT_EQ(w->GridDrives->item(9999, 0)->text(), "/d9999");
+    EXPECT_TRUE(w->inJSON.isEmpty());
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
 }
 
 TEST_F(ServerWindows, CameraListAndEditorsStayOnTheirServer) {

@@ -40,6 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.dispatcher.UpdateServerInfoDataSet(fuzz::FuzzSession::kSlot, s.ip(), packed);
     } catch (const session::ContentError&) {
         // the connection would end here
+    } catch (const session::RowLimitError&) {
+        // more drives than a reply may bring: so would it
     }
     // The same object as a keep-alive reply: its load figures, then the gauges.
     if (!parsed.isEmpty()) s.dispatcher.ProcessStatusMsg(s.ip(), parsed);

@@ -19,6 +19,7 @@
 #include "console/players/playermanager.h"
 #include "console/profile/profilecipher.h"
 #include "console/profile/userconfig.h"
+#include "foundation/core/limits.h"
 #include "foundation/core/programfolder.h"
 #include "foundation/core/programsettings.h"
 #include "foundation/core/sharedstate.h"
@@ -261,6 +262,8 @@ int main(int argc, char** argv) {
         unpacked(QByteArray(R"({"displayName":"x","uptime":123456,"status":1,"httpPort":8080,"cpuinfo":{"cores":8,"load":40},)"
                             R"("meminfo":{"total":16000,"free":4000},"drives":[{"path":"C:","total":"476940","free":"102400"},)"
                             R"({"path":"D:","total":"12x","free":"1"}]})")));
+    put("serverinfo", "repro-drives-past-the-row-limit",
+        unpacked("{\"hostname\":\"h\",\"drives\":[" + QByteArray("0,").repeated(int(Limits().replyRows)) + "0]}"));
     put("serverinfo", "repro-memory-figures-at-the-ends-of-int", unpacked(QByteArray(R"({"cpuinfo":{"cores":2147483647,"load":-2147483648},"meminfo":{"total":-2147483648,"free":2147483647}})")));
 
     put("cameras", "sim", unpacked(cameras));

@@ -110,8 +110,16 @@ bool readAction(const QJsonObject& o, SimAction* a, QString* error) {
         a->bytes = QByteArray::fromHex(o.value("bytes").toString().toLatin1());
     } else if (o.value("close").toBool()) {
         a->kind = SimAction::Kind::Close;
+    } else if (o.contains("flood")) {
+        a->kind = SimAction::Kind::Flood;
+        a->bytes = o.value("flood").toString().toUtf8();
+        a->count = o.value("count").toInt();
+        a->perWrite = o.value("perWrite").toInt();
+        a->everyMs = o.value("everyMs").toInt();
+        if (a->count < 1) return fail(error, QStringLiteral("\"flood\" needs a \"count\" of at least 1"));
     } else {
-        return fail(error, QStringLiteral("an action needs \"frameOfSize\", \"text\", \"bytes\" or \"close\""));
+        return fail(error,
+                    QStringLiteral("an action needs \"frameOfSize\", \"text\", \"bytes\", \"flood\" or \"close\""));
     }
     return true;
 }

@@ -38,10 +38,15 @@ struct SimUser {
 
 // One action the server takes on a connection (faults, scripted traffic).
 struct SimAction {
-    enum class Kind { FrameOfSize, Text, Bytes, Close };
+    enum class Kind { FrameOfSize, Text, Bytes, Close, Flood };
     Kind kind = Kind::Text;
     qint64 size = 0;   // FrameOfSize: bytes of the frame, its NUL included
-    QByteArray bytes;  // Text: the text's UTF-8 bytes (a NUL is added); Bytes: sent as they are
+    QByteArray bytes;  // Text, Flood: the text's bytes (a NUL is added); Bytes: sent as they are
+    // Flood: the text sent count times, perWrite copies a write, one write every everyMs
+    // (0: all of them in one write); the actions after it follow its last write.
+    int count = 0;
+    int perWrite = 0;
+    int everyMs = 0;
 };
 
 struct SimFaults {

@@ -73,13 +73,26 @@ void SimConnection::sendText(const QByteArray& text) {
 void SimConnection::reply(const JsonOut& message) { sendText(codepage::fromUnicode(message.toJson())); }
 
 void SimConnection::close() {
-    if (m_socket) m_socket->disconnectFromHost();
+    if (!m_socket) return;
+    // A reader that takes its time still gets everything written before the end: the
+    // socket is closed once nothing waits to be written.
+    const auto written = [this] { return m_socket->bytesToWrite() == 0 && m_socket->encryptedBytesToWrite() == 0; };
+    if (written()) {
+        m_socket->disconnectFromHost();
+        return;
+    }
+    if (m_closing) return;
+    m_closing = true;
+    connect(m_socket, &QSslSocket::encryptedBytesWritten, this, [this, written] {
+        if (m_socket && written()) m_socket->disconnectFromHost();
+    });
 }
 
 void SimConnection::run(const QList<SimAction>& actions, const QByteArray& prefix) {
     QByteArray out = prefix;
     bool closeAfter = false;
-    for (const SimAction& a : actions) {
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const SimAction& a = actions.at(i);
         switch (a.kind) {
         case SimAction::Kind::FrameOfSize: {
             // {"cmd":"notice","type":1,"status":0,"pad":"xxx..."} + NUL = size bytes
@@ -102,6 +115,31 @@ void SimConnection::run(const QList<SimAction>& actions, const QByteArray& prefi
         case SimAction::Kind::Close:
             closeAfter = true;
             break;
+        case SimAction::Kind::Flood: {
+            const QByteArray one = a.bytes + QByteArray(1, '\0');
+            if (a.everyMs <= 0 || a.perWrite <= 0 || a.perWrite >= a.count) {
+                out += one.repeated(a.count);
+                break;
+            }
+            // This write takes the first copies; a timer writes the rest, then what follows.
+            out += one.repeated(a.perWrite);
+            sendRaw(out);
+            SimAction rest = a;
+            rest.count -= a.perWrite;
+            QList<SimAction> next{rest};
+            next += actions.mid(i + 1);
+            if (closeAfter) {
+                SimAction end;
+                end.kind = SimAction::Kind::Close;
+                next.append(end);
+            }
+            QPointer<SimConnection> guard(this);
+            QTimer::singleShot(a.everyMs, this, [guard, next] {
+                if (guard && guard->m_socket && guard->m_socket->state() == QAbstractSocket::ConnectedState)
+                    guard->run(next);
+            });
+            return;
+        }
         }
     }
     sendRaw(out);

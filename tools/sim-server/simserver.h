@@ -95,6 +95,7 @@ private:
     QByteArray m_username;
     QString m_user;  // the user's name in the configuration; empty: not logged in
     QJsonObject m_clientInfo;
+    bool m_closing = false;  // closes once everything is written
 };
 
 class VirtualServer : public QObject {

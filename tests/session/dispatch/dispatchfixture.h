@@ -111,6 +111,11 @@ protected:
         QFile f(m_dir.filePath(relative));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // "__zmsg.log" once the reply log has written what it was given.
+    QByteArray zmsgLog() const {
+        oics->replyLog().flush();
+        return readFile(QStringLiteral("log/__zmsg.log"));
+    }
 
     RecordingConsole console;
     RecordingUsersWindow usersWindow;

@@ -678,7 +678,7 @@ TEST_F(DispatchFixture, CameraCommandsAreAcknowledgedWithTheCameraMessage) {
     ASSERT_TRUE(oics->SendCamDeleteMsg(kIp));
     ASSERT_TRUE(waitForKey(1, "cameraDelete#1"));
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_TRUE(readFile("log/__zmsg.log").contains("\"cameraDelete\""));
+    EXPECT_TRUE(zmsgLog().contains("\"cameraDelete\""));
     EXPECT_EQ(host.server(0)->findCamera("cam1"), -1);
 }
 
@@ -783,10 +783,10 @@ TEST_F(DispatchFixture, ReplyOfNoKnownKindIsKeptInTheLogWithItsSecretsMasked) {
     push(R"({"cmd":"mystery","type":5,"status":0,"session":"abc123","password":"hunter2","note":"kept"})");
     ASSERT_TRUE(waitForKey(1, "mystery#5"));
     EXPECT_TRUE(messages.shown.isEmpty());
-    const QByteArray log = readFile("log/__zmsg.log");
+    const QByteArray log = zmsgLog();
     EXPECT_EQ(log, R"({"cmd":"mystery","type":5,"status":0,"session":"***","password":"***","note":"kept"})");
     // A later one replaces it.
     push(R"({"cmd":"other","type":1,"status":0})");
     ASSERT_TRUE(waitForKey(1, "other#1"));
-    EXPECT_EQ(readFile("log/__zmsg.log"), R"({"cmd":"other","type":1,"status":0})");
+    EXPECT_EQ(zmsgLog(), R"({"cmd":"other","type":1,"status":0})");
 }

@@ -85,6 +85,7 @@ TEST_F(DispatchFixture, EveryErrorStatusShowsItsMessage) {
             EXPECT_EQ(shownAtSignout, 0);  // removed from the side panel first
         }
         // Only a status the table does not list is kept for inspection.
+        oics->replyLog().flush();
         EXPECT_EQ(QFile::exists(zmsg), c.code == 12157);
     }
     // None of them ends the connection on the client's side.
@@ -104,7 +105,7 @@ TEST_F(DispatchFixture, StatusOfOneActionOnlyAndTheLogIsMasked) {
     ASSERT_EQ(messages.toasts().size(), 2);
     EXPECT_EQ(messages.toasts()[1].code, 12157);
     EXPECT_EQ(messages.toasts()[1].extra, "\r\nno limits today");
-    EXPECT_EQ(readFile("log/__zmsg.log"), R"({"cmd":"serverInfo","type":1,"status":999,"error":"no limits today"})");
+    EXPECT_EQ(zmsgLog(), R"({"cmd":"serverInfo","type":1,"status":999,"error":"no limits today"})");
     // The other actions of the same request are answered.
     ASSERT_TRUE(oics->SendPrivacySetCommand(kIp, "setTimeLimits", PackContent(QByteArray(R"({"current":{}})"))));
     ASSERT_TRUE(waitForKey(1, "serverInfo#1", 3));
@@ -113,7 +114,7 @@ TEST_F(DispatchFixture, StatusOfOneActionOnlyAndTheLogIsMasked) {
     // A secret in an unlisted error is masked in the log.
     push(R"({"cmd":"users","type":1,"status":42,"session":"s3cr3t","error":"x"})");
     ASSERT_TRUE(waitForKey(1, "users#1"));
-    EXPECT_EQ(readFile("log/__zmsg.log"), R"({"cmd":"users","type":1,"status":42,"session":"***","error":"x"})");
+    EXPECT_EQ(zmsgLog(), R"({"cmd":"users","type":1,"status":42,"session":"***","error":"x"})");
 }
 
 TEST_F(DispatchFixture, RefusedLoginShowsTheAttemptsLeft) {

@@ -4,7 +4,8 @@
 // answers every request with an error status, and replies that stay inside the frame
 // and unpack limits but would swamp the console: a list of 1,000,000 cameras, a report
 // of 4,194,305 columns, frames of 16 MiB that are one reply padded with line feeds, a
-// reply of a million members.
+// reply of a million members, information naming 1,000,000 drives, and floods of small
+// replies (error statuses, replies of no known kind, camera lists back to back).
 // Each of those ends (or keeps) only its own connection: every other connection goes
 // on with its keep-alives, the event loop never stalls and the memory stays bounded.
 
@@ -12,13 +13,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 #include <sys/resource.h>
-#include <time.h>
 #include <zlib.h>
 
 #include "admin/reports/csvpager.h"
 #include "tests/session/dispatch/dispatchfixture.h"
+#include "tests/session/dispatch/looppause.h"
 
 using namespace vsc;
 using namespace vsc::test;
@@ -64,21 +66,61 @@ QByteArray zeros(int megabytes) {
     return d.stream();
 }
 
-// The packed content (Base64 of the length and the zlib stream) of a camera list of n
-// short cameras, about 50 bytes each: 50 MB for a million, under the unpack limit.
-QByteArray cameraListContent(int n) {
+// The packed content (Base64 of the length and the zlib stream) of head, n elements
+// (separated by commas) and tail, made piece by piece: the text is never held whole.
+QByteArray packedElements(const QByteArray& head, int n, const std::function<QByteArray(int)>& element,
+                          const QByteArray& tail) {
     Deflater d(Z_DEFAULT_COMPRESSION);
-    QByteArray chunk = "[";
+    QByteArray chunk = head;
     for (int i = 0; i < n; ++i) {
-        chunk += (i ? ",{\"shortName\":\"c" : "{\"shortName\":\"c") + QByteArray::number(i) +
-                 R"(","enabled":true,"active":1})";
+        if (i) chunk += ',';
+        chunk += element(i);
         if (chunk.size() > 1 << 20) {
             d.feed(chunk);
             chunk.clear();
         }
     }
-    d.feed(chunk + "]", true);
+    d.feed(chunk + tail, true);
     return (BigEndianLength(d.length()) + d.stream()).toBase64();
+}
+
+// A camera list of n short cameras, about 50 bytes each: 50 MB for a million, under
+// the unpack limit.
+QByteArray cameraListContent(int n) {
+    return packedElements("[", n, [](int i) {
+        return R"({"shortName":"c)" + QByteArray::number(i) + R"(","enabled":true,"active":1})";
+    }, "]");
+}
+
+// A server's information naming n drives.
+QByteArray drivesContent(int n) {
+    return packedElements(R"({"hostname":"h","drives":[)", n, [](int i) {
+        return R"({"path":"/d)" + QByteArray::number(i) + R"(","total":"476940","free":"102400"})";
+    }, "]}");
+}
+
+sim::SimAction flood(const QByteArray& text, int count, int perWrite, int everyMs) {
+    sim::SimAction a;
+    a.kind = sim::SimAction::Kind::Flood;
+    a.bytes = text;
+    a.count = count;
+    a.perWrite = perWrite;
+    a.everyMs = everyMs;
+    return a;
+}
+
+// An error status the table does not list: kept in "__zmsg.log", 12157 shown.
+const QByteArray kErrorReply = R"({"cmd":"users","type":1,"status":999,"error":"flood"})";
+
+// A reply of a kind the console does not know, 200 bytes.
+QByteArray unknownReply() {
+    const QByteArray head = R"({"cmd":"mystery","type":1,"status":0,"pad":")";
+    const QByteArray tail = R"("})";
+    return head + QByteArray(200 - head.size() - tail.size(), 'x') + tail;
+}
+
+QByteArray cameraListReply(int cameras) {
+    return R"({"cmd":"cameras","type":1,"status":0,"content":")" + cameraListContent(cameras) + R"("})";
 }
 
 long peakRssKb() {
@@ -118,16 +160,25 @@ enum class Fault {
     WideReport,      // the report is refused; the connection goes on
     LineFeedFrames,  // valid replies, handled; the connection goes on
     MillionMembers,  // a valid reply, handled; the connection goes on
+    MillionDrives,   // ends its connection: more rows than a reply may bring
+    ErrorFlood,      // floods of small replies, each handled; the connection goes on
+    UnknownFlood,
+    CameraListFlood,
 };
 
 // The faults whose connection ends, and those that go on answering keep-alives.
 bool ends(Fault f) {
     return f == Fault::Garbage || f == Fault::OverCap || f == Fault::Bomb || f == Fault::ClosedMidFrame ||
-           f == Fault::MillionCameras;
+           f == Fault::MillionCameras || f == Fault::MillionDrives;
 }
 bool keepsAnswering(Fault f) {
-    return f == Fault::WideReport || f == Fault::LineFeedFrames || f == Fault::MillionMembers;
+    return f == Fault::WideReport || f == Fault::LineFeedFrames || f == Fault::MillionMembers ||
+           f == Fault::ErrorFlood || f == Fault::UnknownFlood || f == Fault::CameraListFlood;
 }
+
+// The floods: the key of their replies and how many come.
+constexpr int kFloodReplies = 20000;
+constexpr int kCameraLists = 60;
 
 constexpr int kLineFeedFrames = 3;
 
@@ -149,6 +200,10 @@ const Faulty kFaulty[] = {
     {110, Fault::WideReport, "a report of 4,194,305 columns"},
     {120, Fault::LineFeedFrames, "16 MiB frames of line feeds"},
     {125, Fault::MillionMembers, "a reply of a million members"},
+    {50, Fault::MillionDrives, "information naming 1,000,000 drives"},
+    {20, Fault::ErrorFlood, "20,000 error replies in 4 s"},
+    {70, Fault::UnknownFlood, "20,000 unknown replies in 4 s"},
+    {80, Fault::CameraListFlood, "60 camera lists of 10,000 cameras back to back"},
 };
 
 }  // namespace
@@ -158,8 +213,10 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     host.setKeepFrames(true);
     const QByteArray bomb = R"({"cmd":"cameras","type":1,"status":0,"content":")" +
                             (BigEndianLength(0) + zeros(256)).toBase64() + R"("})";
-    const QByteArray millionCameras =
-        R"({"cmd":"cameras","type":1,"status":0,"content":")" + cameraListContent(1000000) + R"("})";
+    const QByteArray millionCameras = cameraListReply(1000000);
+    // The information the login asks for, naming a million drives.
+    const QByteArray millionDrives =
+        R"({"cmd":"serverInfo","type":1,"status":0,"action":"info","content":")" + drivesContent(1000000) + R"("})";
     QByteArray wideCsv = "time,state\r\nx";
     for (int i = 0; i < 4 * 1024 * 1024; ++i) wideCsv += ",x";
     const QByteArray wideReport =
@@ -209,6 +266,18 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
         case Fault::MillionMembers:
             faults.afterLogin = {bytes(millionMembers)};
             break;
+        case Fault::MillionDrives:
+            faults.afterLogin = {bytes(millionDrives + QByteArray(1, '\0'))};
+            break;
+        case Fault::ErrorFlood:
+            faults.afterLogin = {flood(kErrorReply, kFloodReplies, 1000, 200)};
+            break;
+        case Fault::UnknownFlood:
+            faults.afterLogin = {flood(unknownReply(), kFloodReplies, 1000, 200)};
+            break;
+        case Fault::CameraListFlood:
+            faults.afterLogin = {flood(cameraListReply(10000), kCameraLists, 0, 0)};
+            break;
         }
     }
     startServers(specs);
@@ -229,27 +298,11 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
 
     // The event loop's longest pause while all of it happens: the work this thread did
     // between two turns of the loop, counted in its own processor time, so that a
-    // machine busy with other tests does not count as a pause of the console. The
-    // longest gap on the wall clock is printed beside it.
-    const auto threadMs = [] {
-        timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-        return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-    };
-    QElapsedTimer beat;
-    qint64 longestPauseMs = 0;
-    qint64 longestWallGapMs = 0;
-    qint64 lastThreadMs = threadMs();
-    QTimer heartbeat;
-    heartbeat.setInterval(10);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        const qint64 now = threadMs();
-        longestPauseMs = std::max(longestPauseMs, now - lastThreadMs);
-        lastThreadMs = now;
-        longestWallGapMs = std::max(longestWallGapMs, beat.restart());
-    });
-    beat.start();
-    heartbeat.start();
+    // machine busy with other tests does not count as a pause of the console (the time
+    // it was held, disk waits included, and the longest gap on the wall clock are
+    // printed beside it).
+    LoopPauseMeter meter;
+    meter.start();
 
     for (int i = 0; i < kServers; ++i) ASSERT_TRUE(open(i)) << i;
     const auto isFaulty = [](int index) {
@@ -272,6 +325,13 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
     // The padded frames are handled as the replies they are (after the login's own).
     EXPECT_TRUE(waitForKey(kFaulty[8].index + 1, "serverInfo#1", 1 + kLineFeedFrames, 60000));
     EXPECT_TRUE(waitForKey(kFaulty[9].index + 1, "serverInfo#1", 2, 60000));
+    const QString drivesAddress = QStringLiteral("127.0.0.%1").arg(kFaulty[10].index + 1);
+    EXPECT_TRUE(statesOf(drivesAddress).join('|').contains("more than 10000 rows"))
+        << statesOf(drivesAddress).join('|').toStdString();
+    // The floods are handled whole.
+    EXPECT_TRUE(waitForKey(kFaulty[11].index + 1, "users#1", kFloodReplies, 120000));
+    EXPECT_TRUE(waitForKey(kFaulty[12].index + 1, "mystery#1", kFloodReplies, 120000));
+    EXPECT_TRUE(waitForKey(kFaulty[13].index + 1, "cameras#1", 1 + kCameraLists, 120000));
     // The report is refused, as an unreadable one is.
     EXPECT_TRUE(waitFor([&] { return !reportRefusal.isEmpty(); }, 60000));
     EXPECT_EQ(reportRefusal, QStringLiteral("فایل گزارش در سطر 2 قابل خواندن نیست: بیش از 256 ستون دارد"));
@@ -306,14 +366,139 @@ TEST_F(DispatchFixture, OneServerOfEachFaultAmong128EndsOnlyItself) {
         EXPECT_FALSE(frame.contains("authenticate")) << "a login without a hello";
     }
 
-    heartbeat.stop();
+    meter.stop();
     // A hang, not a speed goal: no single handler may hold the loop for a second.
-    EXPECT_LT(longestPauseMs, 1000) << "the event loop stalled for " << longestPauseMs << " ms";
+    EXPECT_LT(meter.longestWorkMs(), 1000) << "the event loop stalled for " << meter.longestWorkMs() << " ms";
     // The console, its 128 simulated servers and the replies they built, all in this
     // process: well under a gigabyte at its peak.
     const long peakMb = peakRssKb() / 1024;
     std::printf("peak memory: %ld MB, longest pause of the event loop: %lld ms of work "
-                "(%lld ms on the wall clock)\n",
-                peakMb, static_cast<long long>(longestPauseMs), static_cast<long long>(longestWallGapMs));
+                "(held %lld ms, %lld ms on the wall clock)\n",
+                peakMb, static_cast<long long>(meter.longestWorkMs()), static_cast<long long>(meter.longestPauseMs()),
+                static_cast<long long>(meter.longestWallGapMs()));
     EXPECT_LT(peakMb, 1024) << "peak memory " << peakMb << " MB";
+}
+
+// ---- Floods of small replies ------------------------------------------------------------------
+// One server sends thousands of replies, each within every bound, for a few seconds,
+// while a second one keeps its keep-alives. The work of each reply must not add up into
+// a pause of the loop, and the second server's keep-alives are answered on time.
+
+namespace {
+
+struct Flood {
+    const char* name;
+    const char* key;  // the key of the flood's replies
+    std::function<sim::SimAction()> action;
+    int count;
+    QByteArray zmsg;  // what "__zmsg.log" holds afterwards (empty: no file)
+    int toasts;       // 12157 shown
+};
+
+void PrintTo(const Flood& f, std::ostream* os) { *os << f.name; }
+
+// 20,000 of the small ones in 4 s; the camera lists (10,000 cameras each, within the
+// row limit) back to back in one write.
+const Flood kFloods[] = {
+    {"ErrorReplies", "users#1", [] { return flood(kErrorReply, 20000, 1000, 200); }, 20000, kErrorReply, 20000},
+    {"UnknownReplies", "mystery#1", [] { return flood(unknownReply(), 20000, 1000, 200); }, 20000, unknownReply(), 0},
+    {"CameraLists", "cameras#1", [] { return flood(cameraListReply(10000), 60, 0, 0); }, 60, {}, 0},
+};
+
+class FloodTest : public DispatchFixture, public ::testing::WithParamInterface<Flood> {};
+
+}  // namespace
+
+TEST_P(FloodTest, NeverPausesTheLoopAndTheOtherServerKeepsItsKeepAlives) {
+    const Flood& f = GetParam();
+    mainState().PacketTm = 1;
+    host.setKeepFrames(false);
+    sim::SimServerSpec flooder = server(QStringLiteral("127.0.0.1"));
+    flooder.faults.afterLogin = {f.action()};
+    startServers({flooder, server(QStringLiteral("127.0.0.2"))});
+
+    // The good server's keep-alive answers, on a clock that a busy machine does not move.
+    LoopPauseMeter meter;
+    QList<qint64> answered;
+    QObject::connect(oics.get(), &session::TForm_Oics::replyReceived, [&](int slot, const QString& key) {
+        if (slot == 1 && key == u"status#1") answered << meter.ownMs();
+    });
+    meter.start();
+    ASSERT_TRUE(open(1));  // the good server, slot 1
+    ASSERT_TRUE(waitForKey(1, "status#1"));
+    ASSERT_TRUE(open(0));  // the flood, slot 2
+    ASSERT_TRUE(waitForKey(2, "authenticate#1"));
+    const qint64 floodFrom = meter.ownMs();
+    QElapsedTimer wall;
+    wall.start();
+    EXPECT_TRUE(waitForKey(2, f.key, f.count, 300000)) << countKey(2, f.key) << " of " << f.count;
+    const qint64 floodTo = meter.ownMs();
+    const qint64 wallMs = wall.elapsed();
+    meter.stop();
+
+    // Every keep-alive due while the flood came was answered within a second of its time.
+    qint64 longestGap = 0;
+    int during = 0;
+    for (qsizetype i = 1; i < answered.size(); ++i) {
+        if (answered[i] < floodFrom) continue;
+        if (answered[i - 1] <= floodTo) longestGap = std::max(longestGap, answered[i] - answered[i - 1]);
+        if (answered[i] <= floodTo) ++during;
+    }
+    if (!answered.isEmpty()) longestGap = std::max(longestGap, floodTo - answered.last());
+    std::printf("%s: %lld ms; longest pause %lld ms (%lld ms of work, %lld ms on the wall clock); %d keep-alives "
+                "answered meanwhile, at most %lld ms apart\n",
+                f.name, static_cast<long long>(floodTo - floodFrom), static_cast<long long>(meter.longestPauseMs()),
+                static_cast<long long>(meter.longestWorkMs()), static_cast<long long>(meter.longestWallGapMs()),
+                during, static_cast<long long>(longestGap));
+    EXPECT_LT(meter.longestPauseMs(), 1000) << "the event loop stalled";
+    EXPECT_LT(longestGap, 2000) << "a keep-alive of the other server was late";
+    EXPECT_TRUE(oics->isConnected(1));
+    EXPECT_TRUE(oics->isConnected(2));
+
+    // Each reply still tells what it tells; "__zmsg.log" holds the last one kept and
+    // was written a few times a second (the first at once, the last by the flush).
+    int toasts = 0;
+    for (const ScriptedMessages::Shown& m : messages.toasts()) toasts += m.code == 12157;
+    EXPECT_EQ(toasts, f.toasts);
+    const int writes = oics->replyLog().writes();
+    EXPECT_EQ(zmsgLog(), f.zmsg);
+    if (!f.zmsg.isEmpty()) {
+        EXPECT_LE(writes, 1 + wallMs / session::ReplyLog::kMinIntervalMs + 1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Floods, FloodTest, ::testing::ValuesIn(kFloods),
+                         [](const ::testing::TestParamInfo<Flood>& p) { return std::string(p.param.name); });
+
+TEST_F(DispatchFixture, RepliesThatCameBeforeTheEndAreHandledBeforeIt) {
+    // Replies that take more than a turn each, then the server closes: the end is read
+    // while most of them still wait for their turns, and it waits for them. Then a
+    // flood of more than the socket holds back at once, ended the same way.
+    struct Case {
+        const char* what;
+        const char* key;
+        sim::SimAction replies;
+        int count;
+    };
+    const Case cases[] = {
+        {"ten camera lists", "cameras#1", flood(cameraListReply(10000), 10, 0, 0), 10},
+        {"20,000 unknown replies", "mystery#1", flood(unknownReply(), 20000, 0, 0), 20000},
+    };
+    QList<sim::SimServerSpec> specs;
+    for (const Case& c : cases) {
+        specs << server(QStringLiteral("127.0.0.%1").arg(specs.size() + 1));
+        specs.last().faults.afterLogin = {c.replies, closeAction()};
+    }
+    startServers(specs);
+    QHash<int, int> handledAtEnd;
+    QObject::connect(oics.get(), &session::TForm_Oics::connectionClosed, [&](int slot) {
+        handledAtEnd[slot] = countKey(slot, QString::fromLatin1(cases[slot - 1].key));
+    });
+    for (int i = 0; i < specs.size(); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        ASSERT_TRUE(open(i));
+        ASSERT_TRUE(waitFor([&] { return handledAtEnd.contains(i + 1); }, 60000));
+        EXPECT_EQ(handledAtEnd[i + 1], cases[i].count);
+    }
+    EXPECT_EQ(messages.codes(), (QList<int>{12122, 12200, 12122, 12200}));
 }

@@ -185,6 +185,7 @@ protected:
         QByteArray zmsgs;
         QByteArray lastZmsg;
         const auto takeZmsg = [&] {
+            oics.replyLog().flush();
             QFile f(zmsgPath);
             const QByteArray now = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
             if (now != lastZmsg) zmsgs += now + "\n=====\n";
