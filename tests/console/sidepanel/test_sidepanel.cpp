@@ -202,10 +202,15 @@ TEST_F(ConsoleTest, ItemsPicturesAndMenusFollowTheRoleAndTheConnectionsEnd) {
     EXPECT_FALSE(part->CheckServerIsConnected("127.0.0.3"));
 }
 
-TEST_F(ConsoleTest, CameraListsBackToBackAreShownAsOneAndKeepTheLoopTurning) {
-    // A server sends camera lists of 10,000 cameras back to back (each as soon as the
-    // session has stored the one before) while a grid over the cameras' table is open
-    // and another server's keep-alives come every second.
+// A server sends camera lists of 10,000 cameras back to back while a grid over the
+// cameras' table is open and another server's keep-alives come every second: each list
+// as soon as the session has stored the one before, or all of them in one burst.
+class CameraListFlood : public ConsoleTest, public ::testing::WithParamInterface<bool> {};
+INSTANTIATE_TEST_SUITE_P(Arrivals, CameraListFlood, ::testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "InOneBurst" : "OneAfterAnother"); });
+
+TEST_P(CameraListFlood, ListsAreShownAsOneAndKeepTheLoopTurning) {
+    const bool burst = GetParam();
     mainState().PacketTm = 1;
     startServers({vsc::test::simServer("127.0.0.1", "سیل"), vsc::test::simServer("127.0.0.2", "آرام")});
     ASSERT_TRUE(connectServer(1, "admin1", "a1-pass"));
@@ -233,7 +238,7 @@ TEST_F(ConsoleTest, CameraListsBackToBackAreShownAsOneAndKeepTheLoopTurning) {
     since.start();
     QObject::connect(&oics, &session::TForm_Oics::replyReceived, [&](int slot, const QString& key) {
         if (slot == calm && key == "status#1") keepAlives << since.elapsed();
-        if (slot == flood && key == "cameras#1") sendNext();
+        if (slot == flood && key == "cameras#1" && !burst) sendNext();
     });
     qint64 longestPauseMs = 0;
     qint64 lastMs = threadMs();
@@ -246,7 +251,8 @@ TEST_F(ConsoleTest, CameraListsBackToBackAreShownAsOneAndKeepTheLoopTurning) {
     });
     heartbeat.start();
 
-    sendNext();
+    do sendNext();
+    while (burst && sent < kLists);
     const qint64 started = since.elapsed();
     // The last list is the one the side list ends with.
     const QString lastName = QString::fromUtf8("±دوربین 7 فهرست %1").arg(kLists);
