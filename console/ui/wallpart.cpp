@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QImage>
 #include <QKeyEvent>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -605,6 +606,9 @@ void WallPart::FitPageTabs() {
 void WallPart::sidexpnd_pagsResize(QWidget* sender) {
     auto* frame = qobject_cast<CellFrame*>(sender);
     if (!frame || !frame->video) return;
+    // The zoom window holds that cell's player meanwhile: a new layout of the cell (the
+    // lock's maximise, say) does not pull it into a cell-sized corner of the zoom window.
+    if (m_zoomedTag != 0 && tagOf(frame) == m_zoomedTag) return;
     const WindowId w = GetVPanelffplayHWND(tagOf(frame));
     if (w == 0) return;
     const QSize size = frame->video->size();
@@ -1098,6 +1102,8 @@ void WallPart::ActZoomClick(QObject* sender) {
     TForm_Zoom zoom(*this, m_main);
     zoom.vhandle = GetVPanelffplayHWND(tag);
     zoom.pnlId = tag;
+    m_zoomedTag = tag;
+    const auto unzoomed = qScopeGuard([this] { m_zoomedTag = 0; });
     if (auto* caption = named<Panel>(kCaptionPrefix + PanelIdOfTag(tag))) zoom.setWindowTitle(caption->caption());
     if (runZoomWindow) {
         zoom.show();

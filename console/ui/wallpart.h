@@ -200,6 +200,7 @@ private:
     session::ServerHttp m_http;
     QTimer* m_sweep = nullptr;
     int m_renamePage = 0;  // the page being renamed (0: none)
+    int m_zoomedTag = 0;   // the cell whose player the zoom window holds (0: none)
     QString m_snapshotFolder;  // where the last snapshot of this run was saved
 };
 

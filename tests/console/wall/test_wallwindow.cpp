@@ -734,6 +734,11 @@ TEST_F(WallWindow, TheZoomWindowTakesThePlayerAndGivesItBack) {
         zoomWindow = zoom.winId();
         EXPECT_EQ(run.fake.window(w)->parent, zoomWindow);
         EXPECT_EQ(run.fake.window(w)->geometry.size(), zoom.size());
+        // The wall laid out again meanwhile (the lock's maximise, a new matrix) leaves
+        // the zoomed player as it is.
+        run.wall->FitAllPlayers();
+        EXPECT_EQ(run.fake.window(w)->parent, zoomWindow);
+        EXPECT_EQ(run.fake.window(w)->geometry, QRect(QPoint(0, 0), zoom.size()));
         // Never below 640 x 480.
         zoom.resize(300, 200);
         EXPECT_EQ(zoom.size(), QSize(640, 480));
