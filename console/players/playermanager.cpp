@@ -199,6 +199,13 @@ WindowId PlayerManager::liveWindow(int tag) {
     return it->window;
 }
 
+int PlayerManager::tagOfWindow(WindowId window) {
+    if (window == 0) return 0;
+    for (const int tag : tags())
+        if (m_players.value(tag).window == window && liveWindow(tag) == window) return tag;
+    return 0;
+}
+
 void PlayerManager::closePlayers(const QList<int>& tags) {
     Platform& os = platform();
     struct Closing {

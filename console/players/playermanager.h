@@ -124,6 +124,8 @@ public:
     bool hasPlayer(int tag) const { return m_players.contains(tag); }
     Player player(int tag) const { return m_players.value(tag); }
     QList<int> tags() const { return m_players.keys(); }
+    // The panel whose player shows this window now (0 when no live player does).
+    int tagOfWindow(WindowId window);
 
     // Closes the players of the panels: each embedded window is asked to close, then
     // the manager waits (at most the close time-out) for the windows to go; a player

@@ -858,8 +858,11 @@ void WallPart::ShutdownVideoProcessSrvr(const QString& server) {
     QStringList ids;
     for (const PanelRow& r : m_tables->allPanels()) {
         if (!r.enabled || r.server != server) continue;
-        tags << r.tag;
         ids << r.panelId;
+        // The row's own player, found by the window the row records: the page editor
+        // moves rows between cells while the cells keep their players until a restart.
+        if (const int tag = m_players->tagOfWindow(r.window)) tags << tag;
+        else if (m_players->hasPlayer(r.tag) && m_players->player(r.tag).address == r.address) tags << r.tag;  // not embedded yet
     }
     m_players->closePlayers(tags);
     m_tables->disablePanels(ids);

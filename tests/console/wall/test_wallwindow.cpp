@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "console/profile/profilestore.h"
+#include "console/wall/paneleditor.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/tform_curl.h"
 #include "console/ui/tform_zoom.h"
@@ -512,6 +513,31 @@ TEST_F(WallWindow, TheEndOfAServersConnectionStopsItsPanelsOnly) {
     EXPECT_EQ(run.runningPlayers().size(), 1);
     EXPECT_EQ(run.row(10101).title, QString::fromUtf8("J« Camera cam1"));  // kept
     EXPECT_TRUE(run.wall->isPageMarked(101));
+}
+
+// The page editor moves rows between cells while the cells keep their players until a
+// restart (declined here): a server's end still stops that server's players, and no
+// other server's.
+TEST_F(WallWindow, TheEndOfAServerAfterTheEditorMovedItsRowsStopsItsOwnPlayers) {
+    TForm_Main& main = run.startWall();
+    run.connectServer(kServer, 8080, {"cam1"});
+    run.connectServer("192.0.2.20", 8080, {"cam1"});
+    run.setMatrix(4);
+    run.dropCamera(10101, kServer, "cam1");
+    run.dropCamera(10102, "192.0.2.20", "cam1");
+    const qint64 other = run.wall->players().player(10102).pid;
+    ClientDataSet& panels = run.data->CDSPanls;
+    ASSERT_TRUE(panels.findKey({QString("vp_10102")}));
+    ASSERT_TRUE(PanelEditor(panels).moveUp());  // the rows of cells 1 and 2 change places
+    ASSERT_EQ(run.row(10101).server, "192.0.2.20");
+
+    main.ShutdownVideoProcessSrvr(kServer);
+    EXPECT_FALSE(run.wall->players().hasPlayer(10101) && run.wall->players().liveWindow(10101) != 0);
+    EXPECT_EQ(run.wall->players().liveWindow(10102) != 0, true) << "the other server's player was stopped";
+    EXPECT_TRUE(run.fake.isProcessRunning(other));
+    EXPECT_EQ(run.runningPlayers().size(), 1);
+    EXPECT_FALSE(run.row(10102).enabled);  // the row that names the server
+    EXPECT_TRUE(run.row(10101).enabled);
 }
 
 TEST_F(WallWindow, TheCameraMenuListsEveryCameraAndPlaysTheChoice) {
