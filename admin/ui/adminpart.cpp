@@ -28,7 +28,8 @@ bool AdminPart::ShowUsersWindow(const QString& ip) {
 
 bool AdminPart::ShowPolicyWindow(const QString& ip, bool serverNameMode) {
     if (!m_main) return false;
-    auto* window = new TForm_Srvp(m_main->Form_Oics, ip, m_main);
+    auto* window = new TForm_Srvp(m_main->Form_Oics, ip, m_main,
+                                  serverNameMode ? TForm_Srvp::OpenFor::Name : TForm_Srvp::OpenFor::Policy);
     connectNames(window);
     window->show();
     if (serverNameMode) window->GoEditNameMode();
@@ -37,7 +38,7 @@ bool AdminPart::ShowPolicyWindow(const QString& ip, bool serverNameMode) {
 
 bool AdminPart::ShowCameraNameWindow(const QString& ip, const QString& shortName, const QString& displayName) {
     if (!m_main) return false;
-    auto* window = new TForm_Srvp(m_main->Form_Oics, ip, m_main);
+    auto* window = new TForm_Srvp(m_main->Form_Oics, ip, m_main, TForm_Srvp::OpenFor::Name);
     connectNames(window);
     window->setCamera(shortName, displayName);
     window->show();

@@ -43,8 +43,8 @@ void setCell(QTableWidget* grid, int row, int col, const QString& text) {
 
 }  // namespace
 
-TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* parent)
-    : SecondaryWindow(kClient, parent), sIP(ip), m_oics(oics) {
+TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* parent, OpenFor openFor)
+    : SecondaryWindow(kClient, parent), sIP(ip), m_oics(oics), m_nameMode(openFor == OpenFor::Name) {
     setObjectName(QStringLiteral("Form_Srvp"));
     setAttribute(Qt::WA_DeleteOnClose);
     setClosesOnEsc(false);

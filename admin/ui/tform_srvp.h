@@ -38,7 +38,12 @@ class TForm_Srvp : public vsc::ui::SecondaryWindow, public session::PolicyWindow
 public:
     static constexpr QSize kClient{600, 480};
 
-    TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* parent = nullptr);
+    // Opened for a name (the server's or a camera's) it asks the server for no policy
+    // page: such a window shows only its name page (GoEditNameMode / GoEditCamnMode).
+    enum class OpenFor { Policy, Name };
+
+    TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* parent = nullptr,
+               OpenFor openFor = OpenFor::Policy);
     ~TForm_Srvp() override;
 
     QString sIP;

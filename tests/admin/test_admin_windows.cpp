@@ -798,6 +798,26 @@ TEST_F(PolicyWindow, ServerAndCameraNamesShowInTheSidePanel) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return run.messages.codes().contains(12189); }, 10000));
 }
 
+// A name window asks the server for no policy page: an administrator who is not the
+// server's root would otherwise read that his access was refused and ended.
+TEST_F(PolicyWindow, ANameWindowAsksForNoPolicyPage) {
+    login("admin1", "a1-pass");
+    part->ListBoxCameras->setCurrentRow(part->ListBoxCameras->findCaption("cam1"));
+    mainState().selectedCamName = "cam1";
+    part->BtnCamNameClick();
+    auto* w = main->findChild<TForm_Srvp*>();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->EditCamName->text(), QStringLiteral("درب ورودی"));
+    // A request sent after the opening arrives after anything the opening sent.
+    const int infos = requests(0, "serverInfo", "info").size();
+    ASSERT_TRUE(main->Form_Oics->SendServerInfoMsg(ip, "info"));
+    ASSERT_TRUE(waitForRequest(0, "serverInfo", "info", infos + 1));
+    EXPECT_TRUE(requests(0, "serverInfo", "complexity").isEmpty());
+    QTest::qWait(200);
+    EXPECT_FALSE(run.messages.codes().contains(12159));
+    w->close();
+}
+
 TEST_F(PolicyWindow, APolicyReplyWithoutTheWindowIsNotedAndDropped) {
     login("root", "pw");
     ASSERT_TRUE(main->Form_Oics->SendServerInfoMsg(ip, "banLimits"));
