@@ -355,7 +355,16 @@ QString IdlePart::TaskManagerFailedText() {
         .arg(ltr("gnome-system-monitor"), ltr("xterm -e top"), ltr("[platform]"), ltr("taskManagerCommand"));
 }
 
-void IdlePart::ActScreenSaveClick() { platform().startScreenSaver(); }
+QString IdlePart::ScreenSaverFailedText() {
+    const auto ltr = [](const char* text) { return IsolatedPath(QString::fromLatin1(text)); };
+    return QStringLiteral("محافظ نمایش اجرا نشد: فرمان آن روی این رایانه اجرا نمی شود. پیش فرض آن %1 است؛ فرمانی را "
+                          "که نصب است در پرونده «vsc.conf»، بخش %2 و کلید %3 بنویسید.")
+        .arg(ltr("xdg-screensaver activate"), ltr("[platform]"), ltr("screenSaverCommand"));
+}
+
+void IdlePart::ActScreenSaveClick() {
+    if (!platform().startScreenSaver()) messages().PrsDlg(ScreenSaverFailedText(), 1, 1);
+}
 
 void IdlePart::ActProfilePassClick() {
     if (ProfilePart* profile = m_main ? m_main->part<ProfilePart>() : nullptr) profile->ActProfilePassClick();

@@ -68,6 +68,8 @@ public:
     void ActTaskManClick();
     // What the operator is told when no task-manager command could be started.
     static QString TaskManagerFailedText();
+    // ... and when no screen-saver command could be started.
+    static QString ScreenSaverFailedText();
     void ActScreenSaveClick();
     void ActProfilePassClick();
     void ActProfileSaveClick();

@@ -76,7 +76,7 @@ bool FakePlatform::startTaskManager() {
 
 bool FakePlatform::startScreenSaver() {
     systemActions.append(QStringLiteral("screensaver"));
-    return true;
+    return screenSaverResult;
 }
 
 bool FakePlatform::SetShellValue(const QString& key, const QString& value) {

@@ -57,6 +57,7 @@ public:
     QMap<QString, QString> hostAddresses;  // ResolveHostIPv4; others give "0.0.0.0"
     bool exitResult = true;                // ExitWindowsWithPrivilege
     bool taskManagerResult = true;         // startTaskManager (false: no command starts)
+    bool screenSaverResult = true;         // startScreenSaver (false: no command starts)
     bool excelInstalled = false;
     double cpuUsage = 0;
     qint64 memoryInUse = 0;

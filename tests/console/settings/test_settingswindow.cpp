@@ -606,6 +606,15 @@ TEST_F(SettingsWindow, TheMainMenuCarriesTheSystemActionsThroughThePlatform) {
     EXPECT_TRUE(said.startsWith(QStringLiteral("مدیر برنامه باز نشد"))) << said.toStdString();
     EXPECT_TRUE(said.contains("taskManagerCommand"));
     EXPECT_TRUE(said.contains("vsc.conf"));
+
+    // Nor does a screen-saver command: told the same way.
+    run.messages.clear();
+    run.fake.screenSaverResult = false;
+    idle->ActScreenSave->trigger();
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    const QString saver = run.messages.shown[0].extra;
+    EXPECT_TRUE(saver.startsWith(QStringLiteral("محافظ نمایش اجرا نشد"))) << saver.toStdString();
+    EXPECT_TRUE(saver.contains("screenSaverCommand"));
 }
 
 }  // namespace
