@@ -20,24 +20,33 @@ using namespace vsc::console;
 
 namespace {
 
-class UndockX11 : public vsc::test::RealPlayersTest {};
+class UndockX11 : public vsc::test::RealPlayersTest {
+protected:
+    const QList<int> tags = {10101, 10102, 10103, 10104};
+
+    // A page of four cells playing one server's cameras, the main window at geometry.
+    TForm_Main& startFourPlaying(const QRect& geometry) {
+        startPlayersAndServers({simServer("127.0.0.1", {"k1", "k2", "k3", "k4"}, {simUser("op", "op-pw")})});
+        TForm_Main& main = run.startWall();
+        if (HasFatalFailure()) return main;
+        run.wall->pauseHook = nullptr;
+        main.setGeometry(geometry);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&main));
+        loginAs(0, "op", "op-pw");
+        run.setMatrix(4);
+        run.dropServer(10101, "127.0.0.1");
+        EXPECT_EQ(run.playing().size(), 4);
+        return main;
+    }
+};
 
 TEST_F(UndockX11, TheUndockedPageHasItsOwnFrameAndItsCloseButtonDocksItBackWithItsPlayers) {
     VSC_REQUIRE_X11();
     if (!vsc::test::haveXInputTools()) GTEST_SKIP() << "xdotool or xwininfo missing";
     ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
-    startPlayersAndServers({simServer("127.0.0.1", {"k1", "k2", "k3", "k4"}, {simUser("op", "op-pw")})});
-    if (HasFatalFailure()) return;
     // The main window covers the screen, as on a kiosk station.
-    TForm_Main& main = run.startWall();
-    run.wall->pauseHook = nullptr;
-    main.setGeometry(0, 0, 1600, 1000);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    loginAs(0, "op", "op-pw");
-    run.setMatrix(4);
-    run.dropServer(10101, "127.0.0.1");
-    const QList<int> tags = {10101, 10102, 10103, 10104};
-    ASSERT_EQ(run.playing().size(), 4);
+    TForm_Main& main = startFourPlaying(QRect(0, 0, 1600, 1000));
+    if (HasFailure()) return;
     QHash<int, qint64> pids;
     for (const int t : tags) pids[t] = run.wall->players().player(t).pid;
     waitForPictures(tags);
@@ -84,18 +93,9 @@ TEST_F(UndockX11, FullScreenIsTheScreensGeometryAndTheSameKeyOrButtonReturns) {
     VSC_REQUIRE_X11();
     if (!vsc::test::haveXInputTools()) GTEST_SKIP() << "xdotool or xwininfo missing";
     ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
-    startPlayersAndServers({simServer("127.0.0.1", {"k1", "k2", "k3", "k4"}, {simUser("op", "op-pw")})});
-    if (HasFatalFailure()) return;
     // A main window smaller than the screen, so the undocked page's window is too.
-    TForm_Main& main = run.startWall();
-    run.wall->pauseHook = nullptr;
-    main.setGeometry(100, 80, 1200, 800);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    loginAs(0, "op", "op-pw");
-    run.setMatrix(4);
-    run.dropServer(10101, "127.0.0.1");
-    const QList<int> tags = {10101, 10102, 10103, 10104};
-    ASSERT_EQ(run.playing().size(), 4);
+    TForm_Main& main = startFourPlaying(QRect(100, 80, 1200, 800));
+    if (HasFailure()) return;
     waitForPictures(tags);
     QWidget* frame = run.find<QWidget>("vp_101");
 
