@@ -126,7 +126,7 @@ void TForm_Lang::buildMessagesPage() {
     DBPGridErrors->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
     DBPGridErrors->horizontalHeader()->setStretchLastSection(false);
-    DBPGridErrors->setTabKeyNavigation(false);  // Tab leaves the grid (within a cell being edited it goes on to the next)
+    DBPGridErrors->setTabKeyNavigation(false);  // Tab goes on to the buttons, the arrows walk the cells
 
     BtnIns = barButton(pg_msg, QStringLiteral("BtnIns"), QStringLiteral("+"), QStringLiteral("[^Insert] ایجاد"));
     BtnPost = barButton(pg_msg, QStringLiteral("BtnPost"), QStringLiteral("✓"), QStringLiteral("[F10] ثبت"));

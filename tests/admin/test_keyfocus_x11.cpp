@@ -334,7 +334,9 @@ TEST_F(KeyFocusX11, ThePolicyWindowAndItsCameraNameModeAreWorkedByKeys) {
     });
     ASSERT_TRUE(focusedOn(w));
     // Each page asks the server again and works once its reply is in.
-    const auto filled = [&] { return QTest::qWaitFor([&] { return w->PagerPolicy->activePage()->isEnabled(); }, 10000); };
+    const auto filled = [&] {
+        return QTest::qWaitFor([&] { return w->PagerPolicy->activePage()->isEnabled(); }, 10000);
+    };
     ASSERT_TRUE(filled());
     QList<admin::PolicyPage> pages;
     for (const char* key : {"ctrl+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab"}) {
