@@ -1,7 +1,8 @@
 #pragma once
 // The clip list of one server ("یافتن و نمایش کلیپهای ضبط شده"): the text of the
 // server's list of recorded clips from its HTTP port, one line as it came; when the
-// list cannot be read, the reason. Modal, not dragged, closed by its close button.
+// list cannot be read, the reason. Modal, not dragged, closed by its close button
+// (Tab reaches it from the list; Space or Return presses it), not by Esc.
 
 #include "foundation/ui/secondarywindow.h"
 

@@ -196,7 +196,9 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setLayoutDirection(Qt::RightToLeft);
         g->setGeometry(10, 54, pw - 20, PagerPolicy->height() - 70);
+        g->setTabKeyNavigation(false);
         g->installEventFilter(this);
+        setPressedByKeys({add});
         connect(add, &QAbstractButton::clicked, this, [this, tag] { ListEntryAdd(tag); });
         connect(e, &QLineEdit::returnPressed, this, [this, tag] { ListEntryAdd(tag); });
         connect(c, &QComboBox::activated, e, [e] { e->setFocus(); });
@@ -225,6 +227,7 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     GridFailed->setSelectionMode(QAbstractItemView::SingleSelection);
     GridFailed->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridFailed->setLayoutDirection(Qt::RightToLeft);
+    GridFailed->setTabKeyNavigation(false);
     GridFailed->setGeometry(10, 10, pw - 20, PagerPolicy->height() - 26);
 
     // Names.
@@ -249,6 +252,10 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     BtnSave = button(QStringLiteral("BtnSave"), QStringLiteral("✓"), QStringLiteral("ثبت تغییرات"), w - 50);
     BtnRefresh = button(QStringLiteral("BtnRefresh"), QStringLiteral("↻"), QStringLiteral("بازخوانی"), w - 96);
     BtnUnblock = button(QStringLiteral("BtnUnblock"), QStringLiteral("⊘"), QStringLiteral("رفع مسدودی"), 10);
+    // Tab runs from the page's controls on to the buttons (the grids keep the arrows,
+    // not Tab), then to the close button; Ctrl+Tab turns the policy pages.
+    setPressedByKeys({BtnSave, BtnRefresh, BtnUnblock});
+    PagerPolicy->setSwitchedByKeys(true);
     connect(BtnSave, &QAbstractButton::clicked, this, &TForm_Srvp::BtnSaveClick);
     connect(BtnRefresh, &QAbstractButton::clicked, this, &TForm_Srvp::BtnRefreshClick);
     connect(BtnUnblock, &QAbstractButton::clicked, this, &TForm_Srvp::BtnUnblockClick);

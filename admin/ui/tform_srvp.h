@@ -3,7 +3,10 @@
 // demand and saved back as one content) and, in two reduced modes, the display name
 // of the server or of one of its cameras. Not modal; deleted when closed. It
 // receives the policy replies while it exists and the main window's PrivacyShow is
-// true; closing it clears PrivacyShow.
+// true; closing it clears PrivacyShow. Not closed by Esc: Tab runs through the page's
+// controls, Save, Refresh, Unblock and the close button, Return or Space presses the
+// button that has the focus (Return in a name box does nothing), Ctrl+Tab and
+// Ctrl+Shift+Tab turn the policy pages.
 
 #include <QByteArray>
 #include <QList>

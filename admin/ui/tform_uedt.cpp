@@ -171,6 +171,7 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     GridCams->setLayoutDirection(Qt::RightToLeft);
     GridCams->setDefaultRowHeight(30);
     GridCams->verticalHeader()->hide();
+    GridCams->setTabKeyNavigation(false);  // Tab goes on to the buttons, the arrows walk the grid
     GridCams->addColumn(QStringLiteral("shortName"), QStringLiteral("نام دوربین"), 100);
     GridCams->addColumn(QStringLiteral("displayName"), QStringLiteral("شرح"), 170);
     GridCams->addColumn(QStringLiteral("u_view"), QStringLiteral("تصویر"), 55)->setAlignment(Qt::AlignCenter);
@@ -205,6 +206,10 @@ TForm_Uedt::TForm_Uedt(session::TForm_Oics* oics, const QString& ip, QWidget* pa
                             QStringLiteral("چاپ فهرست دسترسی"), 46);
     BtnPrintAccess->hide();
     vsc::ui::OpenTemplateOnRightPress(BtnPrintAccess, QStringLiteral("r_ucam.xls"));
+    // Tab runs from the pages' controls on to the buttons, right to left, then to the
+    // close button; Ctrl+Tab turns the pages.
+    setPressedByKeys({BtnSave, BtnPin, BtnPass, BtnActivate, BtnSuspend, BtnDisconnect, BtnDelete, BtnPrintAccess});
+    PagerUser->setSwitchedByKeys(true);
     connect(BtnSave, &QAbstractButton::clicked, this, &TForm_Uedt::BtnSaveClick);
     connect(BtnPin, &QAbstractButton::clicked, this, &TForm_Uedt::BtnPinClick);
     connect(BtnPass, &QAbstractButton::clicked, this, &TForm_Uedt::BtnPassClick);
@@ -486,12 +491,14 @@ bool TForm_Uedt::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::FocusOut && watched == EditUser) {
         // Leaving the user name goes on to the display name (not when the window itself
-        // loses the focus or a menu opens over it).
+        // loses the focus or a menu opens over it, nor for the close button: the way out
+        // stays open).
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             QMetaObject::invokeMethod(
                 this, [this] {
-                    if (focusWidget() != EditDisplay) EditDisplay->setFocus(Qt::OtherFocusReason);
+                    if (focusWidget() != EditDisplay && focusWidget() != closeButton())
+                        EditDisplay->setFocus(Qt::OtherFocusReason);
                 },
                 Qt::QueuedConnection);
     }

@@ -5,7 +5,10 @@
 // then on it is bound to that user by key (admin/users/usereditor.h): whatever row
 // is current later, its Save and buttons act on its user. Modal, centred on the
 // screen, not closed by Esc. In insert mode (GoInsertMode, Save's tag 10) only the
-// first page shows and the user has no row until it is saved.
+// first page shows and the user has no row until it is saved. By keys: Tab runs through
+// the page's controls, the buttons (right to left) and the close button, Return or
+// Space presses the button that has the focus, Ctrl+Tab and Ctrl+Shift+Tab turn the
+// pages.
 
 #include <QList>
 #include <QPointer>

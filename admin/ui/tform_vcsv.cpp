@@ -68,6 +68,7 @@ TForm_Vcsv::TForm_Vcsv(QWidget* parent) : SecondaryWindow(QSize(1000, 640), pare
     GridCsv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     GridCsv->setSelectionMode(QAbstractItemView::SingleSelection);
     GridCsv->setWordWrap(false);
+    GridCsv->setTabKeyNavigation(false);  // Tab goes on to the buttons, the arrows walk the cells
 
     const auto button = [p](const char* name, const QString& caption, const QString& hint) {
         auto* b = new vsc::ui::GlowButton(caption, p);
@@ -84,6 +85,8 @@ TForm_Vcsv::TForm_Vcsv(QWidget* parent) : SecondaryWindow(QSize(1000, 640), pare
     LabelPage = new vsc::ui::Label(p);
     LabelPage->setObjectName(QStringLiteral("LabelPage"));
     LabelPage->setAlignment(Qt::AlignCenter);
+    // Tab runs from the grid through the buttons, right to left, to the close button.
+    setPressedByKeys({BtnFirst, BtnPrior, BtnNext, BtnLast, BtnPersianDate, BtnExcel});
     connect(BtnFirst, &QAbstractButton::clicked, this, [this] { BtnFirstClick(); });
     connect(BtnPrior, &QAbstractButton::clicked, this, [this] { BtnPriorClick(); });
     connect(BtnNext, &QAbstractButton::clicked, this, [this] { BtnNextClick(); });

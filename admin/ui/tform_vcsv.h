@@ -3,7 +3,8 @@
 // first row is the header, with first / previous / next / last navigation, the
 // Persian-date conversion of a column and the export of the rows shown to an .xlsx
 // workbook opened with the desktop's handler. Opens maximised; closed by its close
-// button, which also closes the pager.
+// button, which also closes the pager, never by Esc. Tab runs from the grid through the
+// buttons to the close button; Return or Space presses the button that has the focus.
 
 #include <QAbstractTableModel>
 

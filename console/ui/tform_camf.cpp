@@ -24,7 +24,8 @@ void collect(QTreeWidgetItem* item, QList<QTreeWidgetItem*>* out) {
 
 TForm_CamF::TForm_CamF(QWidget* parent) : SecondaryWindow(kClient, parent) {
     setObjectName(QStringLiteral("Form_CamF"));
-    setModal(true);  // Esc closes it, as every secondary window
+    setModal(true);
+    setClosesOnEsc(false);  // Tab to the close button and Space (or Return) leaves it
     vsc::ui::ToolPanel* p = panel();
 
     LabelTitle = new vsc::ui::Label(QStringLiteral("جستجوی دوربین در سرورها"), p);

@@ -4,8 +4,9 @@
 // search edit finds a camera by any part of its name (Persian-normalised, any case);
 // a click records the node's server and camera (ip, cn); a double click on a camera
 // closes the finder with the OK result; a search that finds nothing leaves no node
-// selected. Modal, created per use; Esc closes it. The finder only shows where a
-// camera is: its caller does nothing with it.
+// selected. Modal, created per use; Esc does not close it: Tab runs from the search
+// edit through the tree to the close button, which Space or Return presses. The finder
+// only shows where a camera is: its caller does nothing with it.
 
 #include <QStringList>
 

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QStackedWidget>
 
 #include "foundation/ui/formstyler.h"
@@ -107,6 +108,29 @@ void Pager::setActivePageIndex(int index) {
     m_stack->setCurrentWidget(m_pages[index]);
     m_strip->update();
     emit currentChanged(index);
+}
+
+int Pager::neighbourTab(int step) const {
+    const int n = pageCount();
+    for (int k = 1; k < n; ++k) {
+        const int i = ((m_active < 0 ? 0 : m_active) + step * k % n + n) % n;
+        if (m_pages[i]->tabVisible() && m_pages[i]->tabEnabled()) return i;
+    }
+    return -1;
+}
+
+void Pager::setSwitchedByKeys(bool on) {
+    qDeleteAll(m_keys);
+    m_keys.clear();
+    if (!on) return;
+    const auto key = [this](const QKeySequence& sequence, int step) {
+        auto* s = new QShortcut(sequence, this, nullptr, nullptr, Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, [this, step] { setActivePageIndex(neighbourTab(step)); });
+        m_keys.append(s);
+    };
+    key(QKeySequence(Qt::CTRL | Qt::Key_Tab), 1);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1);
+    key(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1);
 }
 
 void Pager::setTabPosition(TabPosition position) {

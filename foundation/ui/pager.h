@@ -90,6 +90,13 @@ public:
     Qt::Alignment tabTextAlignment() const { return m_textAlignment; }
     void setTabTextAlignment(Qt::Alignment alignment);
 
+    // Ctrl+Tab and Ctrl+Shift+Tab, anywhere in the pager's window, show the next or the
+    // previous page whose tab is shown and enabled (round the end). Off by default.
+    void setSwitchedByKeys(bool on);
+    // The page index of the next (step 1) or previous (step -1) such tab from the
+    // active one; -1 when there is none other.
+    int neighbourTab(int step) const;
+
     PagerStyler* styler() const { return m_styler; }
     void setStyler(PagerStyler* styler);
 
@@ -119,6 +126,7 @@ private:
     QPointer<PagerStyler> m_styler;
     QWidget* m_strip;
     QStackedWidget* m_stack;
+    QList<QObject*> m_keys;  // the shortcuts of setSwitchedByKeys
 };
 
 }  // namespace vsc::ui

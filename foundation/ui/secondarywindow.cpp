@@ -1,5 +1,6 @@
 #include "foundation/ui/secondarywindow.h"
 
+#include <QAbstractButton>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,24 @@ bool heldByLayout(const QWidget* w) {
     const QWidget* p = w->parentWidget();
     return p && p->layout() && p->layout()->indexOf(const_cast<QWidget*>(w)) >= 0;
 }
+
+// Return or Enter (the keypad's) on a button the filter watches presses the button.
+class PressOnReturn : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* k = static_cast<QKeyEvent*>(event);
+        const bool press = (k->key() == Qt::Key_Return && k->modifiers() == Qt::NoModifier) ||
+                           (k->key() == Qt::Key_Enter && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+        auto* button = qobject_cast<QAbstractButton*>(watched);
+        if (!press || !button) return false;
+        if (!k->isAutoRepeat() && button->isEnabled()) button->click();
+        return true;
+    }
+};
 
 void scaleChildren(QWidget* parent, double f) {
     for (QObject* o : parent->children()) {
@@ -75,6 +94,36 @@ SecondaryWindow::SecondaryWindow(const QSize& clientSize, QWidget* parent, Qt::W
     placeCloseButton();
     connect(m_close, &QAbstractButton::clicked, this, [this] { closeButtonClicked(); });
     FormStyler::of(this, true);
+}
+
+void SecondaryWindow::setClosesOnEsc(bool on) {
+    m_closesOnEsc = on;
+    if (on) {
+        m_close->setFocusPolicy(Qt::NoFocus);
+        if (m_pressOnReturn) m_close->removeEventFilter(m_pressOnReturn);
+    } else {
+        setPressedByKeys({m_close});
+    }
+}
+
+void SecondaryWindow::setPressedByKeys(std::initializer_list<QAbstractButton*> buttons) {
+    if (!m_pressOnReturn) m_pressOnReturn = new PressOnReturn(this);
+    for (QAbstractButton* b : buttons) {
+        b->setFocusPolicy(Qt::TabFocus);
+        b->installEventFilter(m_pressOnReturn);
+    }
+}
+
+void SecondaryWindow::keysStartPastCloseButton() {
+    if (!(m_close->focusPolicy() & Qt::TabFocus) || (focusWidget() && focusWidget() != m_close)) return;
+    // The tab order runs round from the window's last control to the close button and on
+    // to its first, which takes the keys when the window opens.
+    for (QWidget* w = m_close->nextInFocusChain(); w && w != m_close; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && isAncestorOf(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 bool SecondaryWindow::isDraggable() const { return m_panel->dragsWindow(); }
@@ -134,6 +183,8 @@ void SecondaryWindow::showEvent(QShowEvent* event) {
         m_shownOnce = true;
         if (firstShowHook()) firstShowHook()(*this);
     }
+    // Created first, the close button would be the first control to take the keys.
+    keysStartPastCloseButton();
     skin();
     place();
     if (WindowDragger* d = WindowDragger::of(m_panel)) d->reset();

@@ -3,7 +3,9 @@
 //
 // A tool panel ("AdvToolPanel") fills the window and drags it (left button held,
 // no modifier); a small close button ("BtnClose", Tag 100) sits at client width - 27;
-// Esc closes the window unless the window says otherwise. The window is designed at
+// Esc closes the window unless the window says otherwise: a window that keeps Esc
+// gives the keyboard another way out, Tab to the close button (the last stop of the
+// window's tab order) and Return, Enter or Space on it. The window is designed at
 // 96 pixels per inch and scaled to the screen's resolution before it is first shown.
 // Each show restyles it (ApplyFormSkin with the main window's colours), gives its
 // title the panel's focused-caption colour and places it: over the main window
@@ -17,6 +19,9 @@
 #include <QLabel>
 
 #include <functional>
+#include <initializer_list>
+
+class QAbstractButton;
 
 namespace vsc::ui {
 
@@ -58,7 +63,11 @@ public:
     QLabel* titleLabel() const { return m_title; }
 
     bool closesOnEsc() const { return m_closesOnEsc; }
-    void setClosesOnEsc(bool on) { m_closesOnEsc = on; }
+    // Off: Esc does nothing and the close button is reached by Tab instead.
+    void setClosesOnEsc(bool on);
+    // Buttons the keyboard works: Tab reaches them (a click still leaves the focus
+    // where it is) and Return or Enter on one presses it, as Space does.
+    void setPressedByKeys(std::initializer_list<QAbstractButton*> buttons);
     bool isDraggable() const;
     void setDraggable(bool on);
     Placement placement() const { return m_placement; }
@@ -90,9 +99,14 @@ protected:
     void placeCloseButton();
 
 private:
+    // Gives the keys to the control after the close button in the tab order when the
+    // window names none.
+    void keysStartPastCloseButton();
+
     ToolPanel* m_panel;
     GlowButton* m_close;
     QPointer<QLabel> m_title;
+    QObject* m_pressOnReturn = nullptr;  // presses the keyboard's buttons on Return
     bool m_closesOnEsc = true;
     bool m_scaled = false;
     bool m_shownOnce = false;

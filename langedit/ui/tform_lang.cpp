@@ -90,6 +90,10 @@ TForm_Lang::TForm_Lang(LocalDatabase& db, QWidget* parent)
     buildMessagesPage();
     buildLayoutPage();
     buildSamplesPage();
+    // The keyboard's way through: Tab from a page's grid and boxes to its buttons (Return
+    // or Space presses them) and on to the close button; Ctrl+Tab turns the pages.
+    setPressedByKeys({BtnIns, BtnPost, BtnDel, BtnPrint, BtnLoad, BtnSave, BtnAutoFlip});
+    PagerLang->setSwitchedByKeys(true);
     pg_msg->installEventFilter(this);
     pg_lng->installEventFilter(this);
 
@@ -122,6 +126,7 @@ void TForm_Lang::buildMessagesPage() {
     DBPGridErrors->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                    QAbstractItemView::AnyKeyPressed);
     DBPGridErrors->horizontalHeader()->setStretchLastSection(false);
+    DBPGridErrors->setTabKeyNavigation(false);  // Tab goes on to the buttons, the arrows walk the cells
 
     BtnIns = barButton(pg_msg, QStringLiteral("BtnIns"), QStringLiteral("+"), QStringLiteral("[^Insert] ایجاد"));
     BtnPost = barButton(pg_msg, QStringLiteral("BtnPost"), QStringLiteral("✓"), QStringLiteral("[F10] ثبت"));
@@ -154,6 +159,7 @@ void TForm_Lang::buildLayoutPage() {
     DBPGrid_2 = new DBAdvGrid(pg_lng);
     DBPGrid_2->setObjectName(QStringLiteral("DBPGrid_2"));
     DBPGrid_2->setSourceModel(m_layout);
+    DBPGrid_2->setTabKeyNavigation(false);
     struct Col {
         const char* field;
         int width;

@@ -1,7 +1,9 @@
 #pragma once
 // The language data editor: the message catalogue (its first page), the form text and
 // layout records (second page) and one sample control of each recorded kind (third
-// page). For the profile "root" only; the settings dialog opens it modally.
+// page). For the profile "root" only; the settings dialog opens it modally. Esc does
+// not close it: Tab reaches the page's buttons and the close button, Return or Space
+// presses them, Ctrl+Tab turns the pages.
 
 #include <QPointer>
 

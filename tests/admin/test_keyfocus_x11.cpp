@@ -4,8 +4,12 @@
 // under it takes them back, with no click anywhere.
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <QGuiApplication>
@@ -14,12 +18,22 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <functional>
 
 #include "admin/ui/tform_cams.h"
 #include "admin/ui/tform_cedt.h"
+#include "admin/ui/tform_clip.h"
 #include "admin/ui/tform_sinf.h"
+#include "admin/ui/tform_srvp.h"
+#include "admin/ui/tform_uedt.h"
+#include "admin/ui/tform_usrs.h"
+#include "admin/ui/tform_vcsv.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/tform_pass.h"
+#include "foundation/text/textcodec.h"
+#include "foundation/ui/lists.h"
+#include "foundation/ui/pager.h"
+#include "langedit/ui/tform_lang.h"
 #include "foundation/platform/windowmanager.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/edits.h"
@@ -54,6 +68,54 @@ protected:
     // Waits until the X server gives the keys to w's window.
     static bool focusedOn(const QWidget* w) {
         return QTest::qWaitFor([w] { return hasXInputFocus(w); }, 5000);
+    }
+
+    // Runs steps once a modal window of type T shows (a modal window runs its own loop,
+    // so the steps run inside it); gives up after 10 s.
+    template <class T>
+    static void whenModal(std::function<void(T&)> steps) {
+        auto* watch = new QTimer;
+        watch->setInterval(20);
+        auto ticks = std::make_shared<int>(0);
+        QObject::connect(watch, &QTimer::timeout, [watch, ticks, steps] {
+            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
+            if ((!w || !w->isVisible()) && ++*ticks < 500) return;
+            watch->stop();
+            watch->deleteLater();
+            if (w && w->isVisible()) steps(*w);
+        });
+        watch->start();
+    }
+
+    // Presses key (Tab) until target has the focus in w, at most max times; the names of
+    // the controls the focus went through.
+    static QStringList tabTo(QWidget& w, const QWidget* target, const char* key = "Tab", int max = 16) {
+        QStringList visited;
+        for (int i = 0; i < max && w.focusWidget() != target; ++i) {
+            if (!xdotool({"key", key})) break;
+            visited << (w.focusWidget() ? w.focusWidget()->objectName() : QStringLiteral("-"));
+        }
+        return visited;
+    }
+
+    // The requests server n received with this "cmd" and "action".
+    QList<QJsonObject> requests(int n, const QString& cmd, const QString& action = QString()) {
+        QList<QJsonObject> out;
+        for (QByteArray f : host.framesOf(n)) {
+            while (f.endsWith('\0')) f.chop(1);
+            const QJsonObject o = QJsonDocument::fromJson(f).object();
+            if (o.value("cmd").toString() == cmd && (action.isEmpty() || o.value("action").toString() == action))
+                out.append(o);
+        }
+        return out;
+    }
+    // The code of the last question asked (0 when none was).
+    int lastQuestion() const {
+        const auto d = run.messages.dialogs();
+        return d.isEmpty() ? 0 : d.last().code;
+    }
+    static QJsonObject contentOf(const QJsonObject& request) {
+        return QJsonDocument::fromJson(UnpackContent(request.value("content").toString().toLatin1())).object();
     }
 };
 
@@ -172,6 +234,222 @@ TEST_F(KeyFocusX11, WhileLockedEveryKeyOpensTheUnlockDialogAgain) {
         EXPECT_TRUE(focusedOn(main)) << key;
     }
     EXPECT_TRUE(idle->lock().locked());
+}
+
+// The windows that Esc does not close are worked and left by keys alone: Tab reaches
+// their buttons and their close button, Return or Space presses the one that has the
+// focus, Ctrl+Tab turns their pages.
+
+// Server menu › users, a user opened: Ctrl+Tab turns the editor's pages, Tab leads from
+// the display name to ✓, Return saves; opened again for a new user, Tab leads on to ×
+// (Shift+Tab from the user name too) and Space leaves it with nothing sent.
+TEST_F(KeyFocusX11, TheUserEditorIsSavedAndLeftByKeys) {
+    startServers({simServer("127.0.0.1", "سرور مرکزی")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    bool reached = false;
+    whenModal<admin::ui::TForm_Usrs>([&](admin::ui::TForm_Usrs& list) {
+        const auto closeList = qScopeGuard([&] {
+            if (list.isVisible()) list.reject();
+        });
+        ASSERT_TRUE(focusedOn(&list));
+        ClientDataSet& users = run.data->CDSUsersInfo;
+        // The edit button acts on the current row.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return users.findKey({"127.0.0.1", "viewer"}); }, 10000));
+
+        QStringList pages, toSave;
+        whenModal<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
+            const auto closeEditor = qScopeGuard([&] {
+                if (e.isVisible()) e.QDialog::done(2);
+            });
+            ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+            ASSERT_TRUE(focusedOn(&e));
+            for (const char* key : {"ctrl+Tab", "ctrl+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab"}) {
+                ASSERT_TRUE(xdotool({"key", key}));
+                pages << e.PagerUser->activePage()->objectName();
+            }
+            EXPECT_FALSE(e.BtnSave->isEnabled());  // back from the rights page
+            const QStringList toDisplay = tabTo(e, e.EditDisplay);
+            ASSERT_EQ(e.focusWidget(), e.EditDisplay) << toDisplay.join(' ').toStdString();
+            ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+            ASSERT_TRUE(xdotool({"type", "Watcher 2"}));
+            toSave = tabTo(e, e.BtnSave);
+            ASSERT_EQ(e.focusWidget(), e.BtnSave);
+            EXPECT_TRUE(e.grab().save(artifactsDir() + "/user-editor-save-has-the-keys.png"));
+            run.messages.answer(kAnswerYes);  // 12129: change the user
+            ASSERT_TRUE(xdotool({"key", "Return"}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !e.isVisible(); }, 3000));
+        });
+        ASSERT_TRUE(clickAt(list.BtnEdit));
+        EXPECT_EQ(pages.join(' ').toStdString(), "PageSettings PageCams PageSettings PageUser");
+        EXPECT_EQ(toSave.join(' ').toStdString(), "ChkAdmin BtnSave");
+        EXPECT_EQ(lastQuestion(), 12129);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !requests(0, "userModify").isEmpty(); }, 10000));
+        EXPECT_EQ(requests(0, "userModify").last().value("on").toString(), "viewer");
+        EXPECT_EQ(contentOf(requests(0, "userModify").last()).value("displayName").toString(), "Watcher 2");
+        EXPECT_TRUE(focusedOn(&list));
+
+        QStringList toClose;
+        whenModal<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
+            const auto closeEditor = qScopeGuard([&] {
+                if (e.isVisible()) e.QDialog::done(2);
+            });
+            ASSERT_TRUE(focusedOn(&e));
+            ASSERT_EQ(e.focusWidget(), e.EditUser);
+            ASSERT_TRUE(xdotool({"type", "guest"}));
+            toClose = tabTo(e, e.closeButton());
+            // Round to the user name, which hands the keys on to the display name, but not
+            // when they go back to ×.
+            ASSERT_TRUE(xdotool({"key", "Tab"}));
+            ASSERT_EQ(e.focusWidget(), e.EditUser);
+            ASSERT_TRUE(xdotool({"key", "shift+Tab"}));
+            ASSERT_EQ(e.focusWidget(), e.closeButton());
+            // The button that has the keys is framed.
+            EXPECT_TRUE(e.grab().save(artifactsDir() + "/user-editor-close-has-the-keys.png"));
+            ASSERT_TRUE(xdotool({"key", "space"}));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !e.isVisible(); }, 3000));
+        });
+        ASSERT_TRUE(xdotool({"key", "ctrl+Insert"}));
+        EXPECT_EQ(toClose.join(' ').toStdString(), "EditDisplay ChkAdmin BtnSave BtnClose");
+        EXPECT_FALSE(users.findKey({"127.0.0.1", "guest"}));
+        EXPECT_TRUE(requests(0, "userAdd").isEmpty());
+        EXPECT_TRUE(focusedOn(&list));
+        reached = true;
+    });
+    part->BtnSrvUsersClick();  // the list runs modally until it closes
+    EXPECT_TRUE(reached);
+    EXPECT_TRUE(focusedOn(main));
+}
+
+// The policy window: Ctrl+Tab turns its pages (round the end), Tab leads through the
+// page and the buttons to × and Space closes it. Its camera-name mode: Return in the name box does nothing, Tab
+// leads to Save and Return saves; Ctrl+Tab finds no other page there.
+TEST_F(KeyFocusX11, ThePolicyWindowAndItsCameraNameModeAreWorkedByKeys) {
+    startServers({simServer("127.0.0.1", "سرور مرکزی")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    part->BtnSrvPolicyClick(false);
+    QPointer<admin::ui::TForm_Srvp> w = main->findChild<admin::ui::TForm_Srvp*>();
+    ASSERT_NE(w, nullptr);
+    const auto closeWindow = qScopeGuard([&] {
+        if (w) w->close();
+    });
+    ASSERT_TRUE(focusedOn(w));
+    // Each page asks the server again and works once its reply is in.
+    const auto filled = [&] {
+        return QTest::qWaitFor([&] { return w->PagerPolicy->activePage()->isEnabled(); }, 10000);
+    };
+    ASSERT_TRUE(filled());
+    QList<admin::PolicyPage> pages;
+    for (const char* key : {"ctrl+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab"}) {
+        ASSERT_TRUE(xdotool({"key", key}));
+        pages << w->activePage();
+        ASSERT_TRUE(filled());
+    }
+    EXPECT_EQ(pages, (QList<admin::PolicyPage>{admin::PolicyPage::BanLimit, admin::PolicyPage::Complex,
+                                               admin::PolicyPage::FailedLog}));  // round the end
+    // Once round the page and the buttons (the failed logins' page has no Save).
+    const QStringList first = tabTo(*w, w->closeButton(), "Tab", 30);
+    ASSERT_EQ(w->focusWidget(), w->closeButton()) << first.join(' ').toStdString();
+    ASSERT_TRUE(xdotool({"key", "Tab"}));
+    QStringList round{w->focusWidget()->objectName()};
+    round += tabTo(*w, w->closeButton());
+    EXPECT_EQ(round.join(' ').toStdString(), "GridFailed BtnRefresh BtnUnblock BtnClose");
+    ASSERT_TRUE(xdotool({"key", "space"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000));
+    EXPECT_TRUE(focusedOn(main));
+
+    part->ListBoxCameras->setCurrentRow(part->ListBoxCameras->findCaption("cam1"));
+    mainState().selectedCamName = "cam1";
+    part->BtnCamNameClick();
+    w = main->findChild<admin::ui::TForm_Srvp*>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(focusedOn(w));
+    ASSERT_EQ(w->focusWidget(), w->EditCamName);
+    const qsizetype questions = run.messages.dialogs().size();
+    ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+    ASSERT_TRUE(xdotool({"type", "Gate-2"}));
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    ASSERT_TRUE(xdotool({"key", "ctrl+Tab"}));
+    QTest::qWait(200);
+    ASSERT_TRUE(w);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->activePage(), admin::PolicyPage::CmName);
+    EXPECT_EQ(run.messages.dialogs().size(), questions);
+    EXPECT_EQ(tabTo(*w, w->BtnSave).join(' ').toStdString(), "BtnSave");
+    run.messages.answer(kAnswerYes);  // 12167: save
+    ASSERT_TRUE(xdotool({"key", "Return"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests(0, "cameraInfo", "update").isEmpty(); }, 10000));
+    const QJsonObject named = contentOf(requests(0, "cameraInfo", "update").last());
+    EXPECT_EQ(named.value("shortName").toString(), "cam1");
+    EXPECT_EQ(named.value("displayName").toString(), "Gate-2");
+    EXPECT_EQ(lastQuestion(), 12167);
+    EXPECT_TRUE(focusedOn(main));
+}
+
+// The camera finder, the CSV viewer, the language editor and the clip list: Esc leaves
+// each open; Tab leads from where the keys start to × and Space, Return or the keypad's
+// Enter closes it.
+TEST_F(KeyFocusX11, TheWindowsThatKeepEscAreLeftByTabAndSpace) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString csv = dir.filePath("report.csv");
+    {
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("username,address,time\r\nviewer,10.0.0.9,20160320-070000\r\n");
+    }
+    mainState().lgnUSER = QStringLiteral("root");  // the language editor shows its pages to root
+    struct Row {
+        const char* window;
+        std::function<void()> open;  // runs the window modally
+        const char* startsIn;
+        const char* toClose;
+        const char* closeKey;
+    };
+    const Row rows[] = {
+        {"camera finder", [&] { part->BtnCamFindClick(); }, "EditSearch", "TreeCams BtnClose", "space"},
+        {"CSV viewer",
+         [&] {
+             admin::ui::TForm_Vcsv viewer(main);
+             QString error;
+             ASSERT_TRUE(viewer.OpenFile(csv, &error)) << error.toStdString();
+             viewer.exec();
+         },
+         "GridCsv", "BtnPersianDate BtnExcel BtnClose", "Return"},
+        {"language editor", [&] { langedit::ui::runLanguageEditor(main); }, "DBPGridErrors",
+         "BtnIns BtnPrint BtnClose", "space"},
+        {"clip list",
+         [&] {
+             admin::ui::TForm_Clip clips(QStringLiteral("127.0.0.1"), main);
+             clips.exec();
+         },
+         "MemoClips", "BtnClose", "KP_Enter"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        QString startedIn;
+        QStringList toClose;
+        bool keptEsc = false, closed = false;
+        whenModal<ui::SecondaryWindow>([&](ui::SecondaryWindow& w) {
+            const auto closeWindow = qScopeGuard([&] {
+                if (w.isVisible()) w.QDialog::done(2);
+            });
+            ASSERT_TRUE(focusedOn(&w));
+            startedIn = w.focusWidget() ? w.focusWidget()->objectName() : QString();
+            ASSERT_TRUE(xdotool({"key", "Escape"}));
+            QTest::qWait(200);
+            keptEsc = w.isVisible();
+            toClose = tabTo(w, w.closeButton());
+            ASSERT_TRUE(xdotool({"key", row.closeKey}));
+            closed = QTest::qWaitFor([&] { return !w.isVisible(); }, 3000);
+        });
+        row.open();
+        EXPECT_EQ(startedIn.toStdString(), row.startsIn);
+        EXPECT_TRUE(keptEsc);
+        EXPECT_EQ(toClose.join(' ').toStdString(), row.toClose);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(focusedOn(main));
+    }
 }
 
 // A window manager announces itself on the root window; the keeper then leaves the

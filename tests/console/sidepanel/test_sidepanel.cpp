@@ -435,7 +435,7 @@ TEST_F(ConsoleTest, MenusAreMirroredAndARightClickOnTheCameraListLeavesTheSelect
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
 }
 
-TEST_F(ConsoleTest, TheCameraFinderClosesOnEscAndAFailedSearchLeavesNothingSelected) {
+TEST_F(ConsoleTest, TheCameraFinderKeepsEscAndAFailedSearchLeavesNothingSelected) {
     ClientDataSet& cams = run.data->CDSCamsInfo;
     for (const auto& [name, display] : {std::pair{"cam1", "درب ورودی"}, std::pair{"cam2", "پارکینگ"}}) {
         cams.append();
@@ -457,8 +457,11 @@ TEST_F(ConsoleTest, TheCameraFinderClosesOnEscAndAFailedSearchLeavesNothingSelec
     EXPECT_TRUE(finder.cn.isEmpty());
     EXPECT_TRUE(finder.ip.isEmpty());
 
+    // Esc leaves it open; its close button closes it.
     finder.EditSearch->setFocus();
     QTest::keyClick(finder.EditSearch, Qt::Key_Escape);
+    EXPECT_TRUE(finder.isVisible());
+    finder.closeButton()->click();
     EXPECT_FALSE(finder.isVisible());
     EXPECT_EQ(finder.result(), kAnswerCancel);
 }
