@@ -25,6 +25,7 @@
 #include "foundation/ui/groups.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/lists.h"
+#include "tests/support/requestframes.h"
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
 #include "tests/console/sidepanel/consolefixture.h"
@@ -83,14 +84,7 @@ protected:
 
     // The requests server n received with this "cmd" (and "action" when given), as JSON.
     QList<QJsonObject> requests(int n, const QString& cmd, const QString& action = QString()) {
-        QList<QJsonObject> out;
-        for (QByteArray f : host.framesOf(n)) {
-            while (f.endsWith('\0')) f.chop(1);
-            const QJsonObject o = QJsonDocument::fromJson(f).object();
-            if (o.value("cmd").toString() == cmd && (action.isEmpty() || o.value("action").toString() == action))
-                out.append(o);
-        }
-        return out;
+        return requestsIn(host.framesOf(n), cmd, action);
     }
     // The unpacked content of a request (the bytes the server received).
     static QByteArray contentOf(const QJsonObject& request) {

@@ -41,6 +41,8 @@
 #include "foundation/ui/calendar/tform_calendar.h"
 #include "foundation/ui/messagewindows.h"
 #include "tests/admin/windowsfixture.h"
+#include "tests/support/modalsteps.h"
+#include "tests/support/requestframes.h"
 #include "tests/support/xinput.h"
 
 using namespace vsc;
@@ -61,30 +63,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
         ASSERT_TRUE(QTest::qWaitFor([this] { return hasXInputFocus(main); }, 5000));
         // The pointer in a corner of the screen that no window of the console covers.
-        ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
-        ASSERT_FALSE(main->frameGeometry().contains(QPoint(1595, 995)));
-    }
-
-    // Waits until the X server gives the keys to w's window.
-    static bool focusedOn(const QWidget* w) {
-        return QTest::qWaitFor([w] { return hasXInputFocus(w); }, 5000);
-    }
-
-    // Runs steps once a modal window of type T shows (a modal window runs its own loop,
-    // so the steps run inside it); gives up after 10 s.
-    template <class T>
-    static void whenModal(std::function<void(T&)> steps) {
-        auto* watch = new QTimer;
-        watch->setInterval(20);
-        auto ticks = std::make_shared<int>(0);
-        QObject::connect(watch, &QTimer::timeout, [watch, ticks, steps] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            if ((!w || !w->isVisible()) && ++*ticks < 500) return;
-            watch->stop();
-            watch->deleteLater();
-            if (w && w->isVisible()) steps(*w);
-        });
-        watch->start();
+        ASSERT_TRUE(parkPointerOff(main));
     }
 
     // Presses key (Tab) until target has the focus in w, at most max times; the names of
@@ -100,14 +79,7 @@ protected:
 
     // The requests server n received with this "cmd" and "action".
     QList<QJsonObject> requests(int n, const QString& cmd, const QString& action = QString()) {
-        QList<QJsonObject> out;
-        for (QByteArray f : host.framesOf(n)) {
-            while (f.endsWith('\0')) f.chop(1);
-            const QJsonObject o = QJsonDocument::fromJson(f).object();
-            if (o.value("cmd").toString() == cmd && (action.isEmpty() || o.value("action").toString() == action))
-                out.append(o);
-        }
-        return out;
+        return requestsIn(host.framesOf(n), cmd, action);
     }
     // The code of the last question asked (0 when none was).
     int lastQuestion() const {
@@ -123,13 +95,13 @@ TEST_F(KeyFocusX11, TheCalendarTakesTheKeysEscClosesItAndTheMainWindowTakesThemB
     part->ActCalendarClick();
     ui::TForm_Calendar* calendar = main->Form_Calendar;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(calendar));
-    EXPECT_TRUE(focusedOn(calendar));
+    EXPECT_TRUE(waitForXInputFocus(calendar));
     // Skinned with the main window's theme, over the main window.
     QTest::qWait(100);
     EXPECT_TRUE(calendar->grab().save(artifactsDir() + "/calendar-from-main-menu.png"));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([calendar] { return !calendar->isVisible(); }, 3000));
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 TEST_F(KeyFocusX11, TheServerInformationTakesTheKeysAndEscClosesIt) {
@@ -139,10 +111,10 @@ TEST_F(KeyFocusX11, TheServerInformationTakesTheKeysAndEscClosesIt) {
     ASSERT_TRUE(QTest::qWaitFor([] { return infoWindows().size() == 1; }, 10000));
     admin::ui::TForm_SInf* info = infoWindows().first();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(info));
-    EXPECT_TRUE(focusedOn(info));
+    EXPECT_TRUE(waitForXInputFocus(info));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_TRUE(QTest::qWaitFor([] { return infoWindows().isEmpty(); }, 3000));
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 // Server menu › cameras › edit: the editor opens beside the modal list (it is not
@@ -159,14 +131,14 @@ TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyI
             if (list && list->isVisible()) list->reject();
         });
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-        EXPECT_TRUE(focusedOn(list));
+        EXPECT_TRUE(waitForXInputFocus(list));
         list->GridCams->selectRow(0);
         ASSERT_TRUE(clickAt(list->BtnEdit));
-        ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));  // the pointer decides nothing
+        ASSERT_TRUE(parkPointerOff(nullptr));  // the pointer decides nothing
         QPointer<admin::ui::TForm_Cedt> editor = list->findChild<admin::ui::TForm_Cedt*>();
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-        EXPECT_TRUE(focusedOn(editor));
+        EXPECT_TRUE(waitForXInputFocus(editor));
         // What is typed lands in the editor's box, not in the list's search.
         editor->edtDisplayName->setFocus();
         const QString before = editor->edtDisplayName->text();
@@ -178,23 +150,23 @@ TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyI
         // window): once it is answered the keys are back on the editor, not on the list.
         ui::TForm_Dlog question(main);
         QTimer::singleShot(0, [&] {
-            if (QTest::qWaitForWindowExposed(&question) && focusedOn(&question)) xdotool({"key", "Escape"});
+            if (QTest::qWaitForWindowExposed(&question) && waitForXInputFocus(&question)) xdotool({"key", "Escape"});
             if (question.isVisible()) question.reject();
         });
         EXPECT_EQ(question.PrsDlg(QStringLiteral("تغییرات ذخیره شود؟"), 2, 2), 2);
-        EXPECT_TRUE(focusedOn(editor));
+        EXPECT_TRUE(waitForXInputFocus(editor));
 
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !editor; }, 3000));
         EXPECT_TRUE(list->isVisible());
-        EXPECT_TRUE(focusedOn(list));
+        EXPECT_TRUE(waitForXInputFocus(list));
         reached = true;
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 3000));
     });
     part->BtnSrvCamsClick();  // the list runs modally until it closes
     EXPECT_TRUE(reached);
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 TEST_F(KeyFocusX11, AToastThatComesAndGoesLeavesTheKeysWhereTheyAre) {
@@ -231,7 +203,7 @@ TEST_F(KeyFocusX11, WhileLockedEveryKeyOpensTheUnlockDialogAgain) {
         const int before = dialogs;
         ASSERT_TRUE(xdotool({"key", key}));
         EXPECT_TRUE(QTest::qWaitFor([&] { return dialogs == before + 1; }, 3000)) << key;
-        EXPECT_TRUE(focusedOn(main)) << key;
+        EXPECT_TRUE(waitForXInputFocus(main)) << key;
     }
     EXPECT_TRUE(idle->lock().locked());
 }
@@ -247,22 +219,22 @@ TEST_F(KeyFocusX11, TheUserEditorIsSavedAndLeftByKeys) {
     startServers({simServer("127.0.0.1", "سرور مرکزی")});
     ASSERT_TRUE(connectServer(0, "root", "pw"));
     bool reached = false;
-    whenModal<admin::ui::TForm_Usrs>([&](admin::ui::TForm_Usrs& list) {
+    whenModalOf<admin::ui::TForm_Usrs>([&](admin::ui::TForm_Usrs& list) {
         const auto closeList = qScopeGuard([&] {
             if (list.isVisible()) list.reject();
         });
-        ASSERT_TRUE(focusedOn(&list));
+        ASSERT_TRUE(waitForXInputFocus(&list));
         ClientDataSet& users = run.data->CDSUsersInfo;
         // The edit button acts on the current row.
         ASSERT_TRUE(QTest::qWaitFor([&] { return users.findKey({"127.0.0.1", "viewer"}); }, 10000));
 
         QStringList pages, toSave;
-        whenModal<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
+        whenModalOf<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
             const auto closeEditor = qScopeGuard([&] {
                 if (e.isVisible()) e.QDialog::done(2);
             });
-            ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
-            ASSERT_TRUE(focusedOn(&e));
+            ASSERT_TRUE(parkPointerOff(nullptr));
+            ASSERT_TRUE(waitForXInputFocus(&e));
             for (const char* key : {"ctrl+Tab", "ctrl+Tab", "ctrl+shift+Tab", "ctrl+shift+Tab"}) {
                 ASSERT_TRUE(xdotool({"key", key}));
                 pages << e.PagerUser->activePage()->objectName();
@@ -286,14 +258,14 @@ TEST_F(KeyFocusX11, TheUserEditorIsSavedAndLeftByKeys) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return !requests(0, "userModify").isEmpty(); }, 10000));
         EXPECT_EQ(requests(0, "userModify").last().value("on").toString(), "viewer");
         EXPECT_EQ(contentOf(requests(0, "userModify").last()).value("displayName").toString(), "Watcher 2");
-        EXPECT_TRUE(focusedOn(&list));
+        EXPECT_TRUE(waitForXInputFocus(&list));
 
         QStringList toClose;
-        whenModal<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
+        whenModalOf<admin::ui::TForm_Uedt>([&](admin::ui::TForm_Uedt& e) {
             const auto closeEditor = qScopeGuard([&] {
                 if (e.isVisible()) e.QDialog::done(2);
             });
-            ASSERT_TRUE(focusedOn(&e));
+            ASSERT_TRUE(waitForXInputFocus(&e));
             ASSERT_EQ(e.focusWidget(), e.EditUser);
             ASSERT_TRUE(xdotool({"type", "guest"}));
             toClose = tabTo(e, e.closeButton());
@@ -312,12 +284,12 @@ TEST_F(KeyFocusX11, TheUserEditorIsSavedAndLeftByKeys) {
         EXPECT_EQ(toClose.join(' ').toStdString(), "EditDisplay ChkAdmin BtnSave BtnClose");
         EXPECT_FALSE(users.findKey({"127.0.0.1", "guest"}));
         EXPECT_TRUE(requests(0, "userAdd").isEmpty());
-        EXPECT_TRUE(focusedOn(&list));
+        EXPECT_TRUE(waitForXInputFocus(&list));
         reached = true;
     });
     part->BtnSrvUsersClick();  // the list runs modally until it closes
     EXPECT_TRUE(reached);
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 // The policy window: Ctrl+Tab turns its pages (round the end), Tab leads through the
@@ -332,7 +304,7 @@ TEST_F(KeyFocusX11, ThePolicyWindowAndItsCameraNameModeAreWorkedByKeys) {
     const auto closeWindow = qScopeGuard([&] {
         if (w) w->close();
     });
-    ASSERT_TRUE(focusedOn(w));
+    ASSERT_TRUE(waitForXInputFocus(w));
     // Each page asks the server again and works once its reply is in.
     const auto filled = [&] {
         return QTest::qWaitFor([&] { return w->PagerPolicy->activePage()->isEnabled(); }, 10000);
@@ -355,14 +327,14 @@ TEST_F(KeyFocusX11, ThePolicyWindowAndItsCameraNameModeAreWorkedByKeys) {
     EXPECT_EQ(round.join(' ').toStdString(), "GridFailed BtnRefresh BtnUnblock BtnClose");
     ASSERT_TRUE(xdotool({"key", "space"}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w; }, 3000));
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 
     part->ListBoxCameras->setCurrentRow(part->ListBoxCameras->findCaption("cam1"));
     mainState().selectedCamName = "cam1";
     part->BtnCamNameClick();
     w = main->findChild<admin::ui::TForm_Srvp*>();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(focusedOn(w));
+    ASSERT_TRUE(waitForXInputFocus(w));
     ASSERT_EQ(w->focusWidget(), w->EditCamName);
     const qsizetype questions = run.messages.dialogs().size();
     ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
@@ -383,7 +355,7 @@ TEST_F(KeyFocusX11, ThePolicyWindowAndItsCameraNameModeAreWorkedByKeys) {
     EXPECT_EQ(named.value("shortName").toString(), "cam1");
     EXPECT_EQ(named.value("displayName").toString(), "Gate-2");
     EXPECT_EQ(lastQuestion(), 12167);
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 // The camera finder, the CSV viewer, the language editor and the clip list: Esc leaves
@@ -430,11 +402,11 @@ TEST_F(KeyFocusX11, TheWindowsThatKeepEscAreLeftByTabAndSpace) {
         QString startedIn;
         QStringList toClose;
         bool keptEsc = false, closed = false;
-        whenModal<ui::SecondaryWindow>([&](ui::SecondaryWindow& w) {
+        whenModalOf<ui::SecondaryWindow>([&](ui::SecondaryWindow& w) {
             const auto closeWindow = qScopeGuard([&] {
                 if (w.isVisible()) w.QDialog::done(2);
             });
-            ASSERT_TRUE(focusedOn(&w));
+            ASSERT_TRUE(waitForXInputFocus(&w));
             startedIn = w.focusWidget() ? w.focusWidget()->objectName() : QString();
             ASSERT_TRUE(xdotool({"key", "Escape"}));
             QTest::qWait(200);
@@ -448,7 +420,7 @@ TEST_F(KeyFocusX11, TheWindowsThatKeepEscAreLeftByTabAndSpace) {
         EXPECT_TRUE(keptEsc);
         EXPECT_EQ(toClose.join(' ').toStdString(), row.toClose);
         EXPECT_TRUE(closed);
-        EXPECT_TRUE(focusedOn(main));
+        EXPECT_TRUE(waitForXInputFocus(main));
     }
 }
 

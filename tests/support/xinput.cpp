@@ -49,4 +49,14 @@ unsigned long xInputFocus() {
 
 bool hasXInputFocus(const QWidget* w) { return w && xInputFocus() == static_cast<unsigned long>(w->window()->winId()); }
 
+bool waitForXInputFocus(const QWidget* w, int timeoutMs) {
+    return QTest::qWaitFor([w] { return hasXInputFocus(w); }, timeoutMs);
+}
+
+bool parkPointerOff(const QWidget* w) {
+    const QPoint corner(1595, 995);  // the test display is 1600 x 1000
+    return xdotool({"mousemove", QString::number(corner.x()), QString::number(corner.y())}) &&
+           !(w && w->frameGeometry().contains(corner));
+}
+
 }  // namespace vsc::test

@@ -19,5 +19,11 @@ bool haveXInputTools();
 unsigned long xInputFocus();
 // True when the X input focus is on w's native window or on one of its children.
 bool hasXInputFocus(const QWidget* w);
+// Waits (at most timeoutMs) until the X server gives the keys to w's window.
+bool waitForXInputFocus(const QWidget* w, int timeoutMs = 5000);
+// Puts the pointer in the bottom right corner of the screen, off w: a window that
+// opens under the pointer would otherwise get its enter and motion events. False when
+// xdotool failed or w covers that corner.
+bool parkPointerOff(const QWidget* w);
 
 }  // namespace vsc::test

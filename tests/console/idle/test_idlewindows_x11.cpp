@@ -90,10 +90,6 @@ bool lockByTimer(TForm_Main& main, IdlePart& idle) {
     return locked;
 }
 
-bool focusedOn(const QWidget* w) {
-    return QTest::qWaitFor([w] { return hasXInputFocus(w); }, 5000);
-}
-
 void saveScreen(const QString& name) {
     QTest::qWait(200);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(artifactsDir() + "/" + name));
@@ -110,11 +106,11 @@ protected:
         if (!haveXInputTools()) GTEST_SKIP() << "xdotool or xwininfo missing";
         WindowsFixture::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        ASSERT_TRUE(focusedOn(main));
+        ASSERT_TRUE(waitForXInputFocus(main));
         idle = main->part<IdlePart>();
         setProfile();
         // The pointer in a corner that no window of the console covers.
-        ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+        ASSERT_TRUE(parkPointerOff(nullptr));
     }
     void TearDown() override {
         if (part && part->Form_List && part->Form_List->isVisible()) part->Form_List->done(2);
@@ -131,7 +127,7 @@ TEST_F(IdleWindowsX11, TheServerListTakesNoKeyNorClickWhileLockedAndIsAsItWasAft
     const int rowCount = rows.recordCount();
     list->show();  // modal, as the main menu opens it
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    ASSERT_TRUE(focusedOn(list));
+    ASSERT_TRUE(waitForXInputFocus(list));
     ASSERT_TRUE(QTest::qWaitFor([list] { return list->focusWidget() != nullptr; }, 3000));
     QWidget* focus = list->focusWidget();
 
@@ -146,7 +142,7 @@ TEST_F(IdleWindowsX11, TheServerListTakesNoKeyNorClickWhileLockedAndIsAsItWasAft
     EXPECT_EQ(rows.recordCount(), rowCount);
     EXPECT_TRUE(idle->lock().locked());
     // Esc would close the list, a click on its add button would add a server.
-    ASSERT_TRUE(focusedOn(list));
+    ASSERT_TRUE(waitForXInputFocus(list));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_EQ(watch.unlockDialogs, 2);
     EXPECT_TRUE(list->isVisible());
@@ -156,7 +152,7 @@ TEST_F(IdleWindowsX11, TheServerListTakesNoKeyNorClickWhileLockedAndIsAsItWasAft
     EXPECT_EQ(rows.recordCount(), rowCount);
 
     // A key with the profile password: the list is as it was, modal, with the keys.
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+    ASSERT_TRUE(parkPointerOff(nullptr));
     watch.answers = {kProfilePassword};
     ASSERT_TRUE(xdotool({"key", "a"}));
     EXPECT_EQ(watch.unlockDialogs, 3);
@@ -164,7 +160,7 @@ TEST_F(IdleWindowsX11, TheServerListTakesNoKeyNorClickWhileLockedAndIsAsItWasAft
     EXPECT_TRUE(list->isVisible());
     EXPECT_TRUE(list->isEnabled());
     EXPECT_EQ(QApplication::activeModalWidget(), list);
-    EXPECT_TRUE(focusedOn(list));
+    EXPECT_TRUE(waitForXInputFocus(list));
     EXPECT_EQ(list->focusWidget(), focus);
     ASSERT_TRUE(xdotool({"key", "Insert"}));
     EXPECT_EQ(watch.serverEditors, 1);
@@ -191,7 +187,7 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     shortcuts.move(main->geometry().topLeft() + QPoint(500, 420));
     shortcuts.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&shortcuts));
-    ASSERT_TRUE(focusedOn(&shortcuts));
+    ASSERT_TRUE(waitForXInputFocus(&shortcuts));
     ASSERT_TRUE(xdotool({"key", "ctrl+F10"}));
     ASSERT_EQ(activations, 1);
 
@@ -209,11 +205,11 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     ASSERT_TRUE(QTest::qWaitFor([&] { return idle->lock().locked(); }, 5000));
     ASSERT_TRUE(menuOpenAtLock);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+    ASSERT_TRUE(parkPointerOff(nullptr));
     saveScreen("idle-locked-with-administration-window.png");
 
     // The shortcut and typing do nothing but open the unlock dialog.
-    ASSERT_TRUE(focusedOn(&shortcuts));
+    ASSERT_TRUE(waitForXInputFocus(&shortcuts));
     ASSERT_TRUE(xdotool({"key", "ctrl+F10"}));
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(watch.unlockDialogs, 1);
@@ -222,7 +218,7 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
     EXPECT_EQ(watch.unlockDialogs, 2);
     // The information window: neither Esc nor its close button closes it.
     info->activateWindow();
-    ASSERT_TRUE(focusedOn(info));
+    ASSERT_TRUE(waitForXInputFocus(info));
     ASSERT_TRUE(xdotool({"key", "Escape"}));
     EXPECT_EQ(watch.unlockDialogs, 3);
     ASSERT_TRUE(info && info->isVisible());
@@ -235,12 +231,12 @@ TEST_F(IdleWindowsX11, AnAdministrationWindowAWindowWithShortcutsAndAPopUpMenuAr
 
     // Unlocked by a key in the main window (the click gave it the keys): they go back to
     // the window that had them when the lock came on, where the shortcut works again.
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
-    ASSERT_TRUE(focusedOn(main));
+    ASSERT_TRUE(parkPointerOff(nullptr));
+    ASSERT_TRUE(waitForXInputFocus(main));
     watch.answers = {kProfilePassword};
     ASSERT_TRUE(xdotool({"key", "space"}));
     ASSERT_FALSE(idle->lock().locked());
-    EXPECT_TRUE(focusedOn(&shortcuts));
+    EXPECT_TRUE(waitForXInputFocus(&shortcuts));
     ASSERT_TRUE(xdotool({"key", "ctrl+F10"}));
     EXPECT_EQ(activations, 2);
     ASSERT_TRUE(clickAt(info->closeButton()));
@@ -265,7 +261,7 @@ TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick
         if (!dialog.isVisible() || QApplication::activeModalWidget() != &dialog) return;
         answerQuestion.stop();
         ++questions;
-        EXPECT_TRUE(focusedOn(&dialog));
+        EXPECT_TRUE(waitForXInputFocus(&dialog));
         EXPECT_TRUE(xdotool({"key", "Escape"}));
         if (!QTest::qWaitFor([&] { return !dialog.isVisible(); }, 3000)) {
             ADD_FAILURE() << "the close question took no key";
@@ -283,11 +279,11 @@ TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick
     // Ctrl+Q in the (modal) server list is the main window's: it asks the close
     // question, which takes the keys (Esc: the window stays); then the unlock dialog
     // opens for the same key.
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+    ASSERT_TRUE(parkPointerOff(nullptr));
     console::TForm_List* list = part->Form_List;
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
-    ASSERT_TRUE(focusedOn(list));
+    ASSERT_TRUE(waitForXInputFocus(list));
     ASSERT_TRUE(xdotool({"key", "ctrl+q"}));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(dialog.result(), kAnswerCancel);
@@ -299,7 +295,7 @@ TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick
     watch.answers = {kProfilePassword};
     ASSERT_TRUE(xdotool({"key", "a"}));
     ASSERT_FALSE(idle->lock().locked());
-    EXPECT_TRUE(focusedOn(list));
+    EXPECT_TRUE(waitForXInputFocus(list));
     list->done(2);
     if (!toast.isVisible()) messages().DispalyMessage(12195, QString(), QStringLiteral("پیام آزمایشی"), 1);
     ASSERT_TRUE(clickAt(toast.LabelTitle));
@@ -336,7 +332,7 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     QPointer<console::WallWindow> window = run.tools->docking().BtnPageOutClick();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    ASSERT_TRUE(focusedOn(window));
+    ASSERT_TRUE(waitForXInputFocus(window));
     m_grabber.redirect(static_cast<quint32>(window->winId()));
     waitForPictures(tags);
     DialogWatch watch;
@@ -348,8 +344,8 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     // full screen; its close button would dock the page.
     ASSERT_TRUE(clickAt(run.wall->videoPanel(10101), 3));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
-    ASSERT_TRUE(focusedOn(window));
+    ASSERT_TRUE(parkPointerOff(nullptr));
+    ASSERT_TRUE(waitForXInputFocus(window));
     ASSERT_TRUE(main.BtnMax->isChecked());
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_EQ(watch.unlockDialogs, 1);
@@ -365,11 +361,11 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     }
 
     // Unlocked, the keys are back in the wall window and its close button docks the page.
-    ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
+    ASSERT_TRUE(parkPointerOff(nullptr));
     watch.answers = {kProfilePassword};
     ASSERT_TRUE(xdotool({"key", "a"}));
     ASSERT_FALSE(idle->lock().locked());
-    EXPECT_TRUE(focusedOn(window));
+    EXPECT_TRUE(waitForXInputFocus(window));
     ASSERT_TRUE(clickAt(window->BtnClose));
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->window() == &main; }, 5000));
     m_grabber.redirect(static_cast<quint32>(main.winId()));

@@ -13,6 +13,7 @@
 #include "foundation/ui/edits.h"
 #include "foundation/ui/groups.h"
 #include "tests/console/sidepanel/consolefixture.h"
+#include "tests/support/modalsteps.h"
 #include "tests/support/xinput.h"
 
 using namespace vsc;
@@ -28,51 +29,29 @@ protected:
         if (!haveXInputTools()) GTEST_SKIP() << "xdotool or xwininfo missing";
         ConsoleFixture::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
-        ASSERT_TRUE(QTest::qWaitFor([this] { return hasXInputFocus(main); }, 5000));
-        ASSERT_TRUE(xdotool({"mousemove", "1595", "995"}));
-        ASSERT_FALSE(main->frameGeometry().contains(QPoint(1595, 995)));
-    }
-
-    static bool focusedOn(const QWidget* w) {
-        return QTest::qWaitFor([w] { return hasXInputFocus(w); }, 5000);
-    }
-
-    // Runs steps once a modal window of type T shows (the list and the editor run their
-    // own modal loops, so the steps run inside them); gives up after 10 s.
-    template <class T>
-    static void whenModal(std::function<void(T&)> steps) {
-        auto* watch = new QTimer;
-        watch->setInterval(20);
-        auto ticks = std::make_shared<int>(0);
-        QObject::connect(watch, &QTimer::timeout, [watch, ticks, steps] {
-            auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
-            if ((!w || !w->isVisible()) && ++*ticks < 500) return;
-            watch->stop();
-            watch->deleteLater();
-            if (w && w->isVisible()) steps(*w);
-        });
-        watch->start();
+        ASSERT_TRUE(waitForXInputFocus(main));
+        ASSERT_TRUE(parkPointerOff(main));
     }
 };
 
 TEST_F(ServerListKeysX11, TheEntryEditorIsFilledSavedAndLeftWithKeysAlone) {
     ClientDataSet& rows = run.data->CDSSvList;
     bool listDone = false;
-    whenModal<TForm_List>([&](TForm_List& list) {
+    whenModalOf<TForm_List>([&](TForm_List& list) {
         const auto closeList = qScopeGuard([&] {
             if (list.isVisible()) list.reject();
         });
-        ASSERT_TRUE(focusedOn(&list));
+        ASSERT_TRUE(waitForXInputFocus(&list));
 
         // Insert: a new row; the boxes by Tab and Enter, the tick box by Space, then on
         // to the save button and the close button and back; Esc leaves the editor
         // open; Return on the save button saves.
         QStringList visited;
-        whenModal<TForm_Ledt>([&](TForm_Ledt& e) {
+        whenModalOf<TForm_Ledt>([&](TForm_Ledt& e) {
             const auto closeEditor = qScopeGuard([&] {
                 if (e.isVisible()) e.QDialog::done(2);
             });
-            ASSERT_TRUE(focusedOn(&e));
+            ASSERT_TRUE(waitForXInputFocus(&e));
             ASSERT_EQ(e.focusWidget(), e.EditAdrs);
             const auto press = [&](const char* key) {
                 ASSERT_TRUE(xdotool({"key", key}));
@@ -104,15 +83,15 @@ TEST_F(ServerListKeysX11, TheEntryEditorIsFilledSavedAndLeftWithKeysAlone) {
         EXPECT_EQ(rows.fieldByName("sv_user").asString(), "op");
         EXPECT_EQ(rows.fieldByName("sv_pass").asString(), "pw-1");
         EXPECT_TRUE(rows.fieldByName("sv_actv").asBoolean());
-        EXPECT_TRUE(focusedOn(&list));
+        EXPECT_TRUE(waitForXInputFocus(&list));
 
         // Insert again and out at once: from the empty address back to the close button
         // (no complaint about the address on the way out), Space closes, the new row goes.
-        whenModal<TForm_Ledt>([&](TForm_Ledt& e) {
+        whenModalOf<TForm_Ledt>([&](TForm_Ledt& e) {
             const auto closeEditor = qScopeGuard([&] {
                 if (e.isVisible()) e.QDialog::done(2);
             });
-            ASSERT_TRUE(focusedOn(&e));
+            ASSERT_TRUE(waitForXInputFocus(&e));
             ASSERT_TRUE(xdotool({"key", "shift+Tab"}));
             EXPECT_EQ(e.focusWidget(), e.closeButton());
             ASSERT_TRUE(xdotool({"key", "space"}));
@@ -121,14 +100,14 @@ TEST_F(ServerListKeysX11, TheEntryEditorIsFilledSavedAndLeftWithKeysAlone) {
         ASSERT_TRUE(xdotool({"key", "Insert"}));
         EXPECT_EQ(rows.recordCount(), 1);
         EXPECT_TRUE(run.messages.codes().isEmpty());  // no 12108 on the way
-        EXPECT_TRUE(focusedOn(&list));
+        EXPECT_TRUE(waitForXInputFocus(&list));
 
         ASSERT_TRUE(xdotool({"key", "Escape"}));
         listDone = QTest::qWaitFor([&] { return !list.isVisible(); }, 3000);
     });
     part->ActLoginClick();
     EXPECT_TRUE(listDone);
-    EXPECT_TRUE(focusedOn(main));
+    EXPECT_TRUE(waitForXInputFocus(main));
 }
 
 }  // namespace
