@@ -52,6 +52,17 @@ protected:
     void SetUp() override { resetSharedState(); }
     void TearDown() override { resetSharedState(); }
     WallRun run;
+
+    // Cell 1 plays a camera of kServer, cell 2 one of 192.0.2.20.
+    TForm_Main& startTwoServersPlaying() {
+        TForm_Main& main = run.startWall();
+        run.connectServer(kServer, 8080, {"cam1"});
+        run.connectServer("192.0.2.20", 8080, {"cam1"});
+        run.setMatrix(4);
+        run.dropCamera(10101, kServer, "cam1");
+        run.dropCamera(10102, "192.0.2.20", "cam1");
+        return main;
+    }
 };
 
 using vsc::test::deadPort;
@@ -502,12 +513,7 @@ TEST_F(WallWindow, ThePagePanelShowsTheActivePageAfterEveryAddDeleteAndSwitch) {
 }
 
 TEST_F(WallWindow, TheEndOfAServersConnectionStopsItsPanelsOnly) {
-    TForm_Main& main = run.startWall();
-    run.connectServer(kServer, 8080, {"cam1"});
-    run.connectServer("192.0.2.20", 8080, {"cam1"});
-    run.setMatrix(4);
-    run.dropCamera(10101, kServer, "cam1");
-    run.dropCamera(10102, "192.0.2.20", "cam1");
+    TForm_Main& main = startTwoServersPlaying();
     main.ShutdownVideoProcessSrvr(kServer);  // the session's call
     EXPECT_EQ(run.playing(), (QList<int>{2}));
     EXPECT_EQ(run.runningPlayers().size(), 1);
@@ -519,12 +525,7 @@ TEST_F(WallWindow, TheEndOfAServersConnectionStopsItsPanelsOnly) {
 // restart (declined here): a server's end still stops that server's players, and no
 // other server's.
 TEST_F(WallWindow, TheEndOfAServerAfterTheEditorMovedItsRowsStopsItsOwnPlayers) {
-    TForm_Main& main = run.startWall();
-    run.connectServer(kServer, 8080, {"cam1"});
-    run.connectServer("192.0.2.20", 8080, {"cam1"});
-    run.setMatrix(4);
-    run.dropCamera(10101, kServer, "cam1");
-    run.dropCamera(10102, "192.0.2.20", "cam1");
+    TForm_Main& main = startTwoServersPlaying();
     const qint64 other = run.wall->players().player(10102).pid;
     ClientDataSet& panels = run.data->CDSPanls;
     ASSERT_TRUE(panels.findKey({QString("vp_10102")}));
