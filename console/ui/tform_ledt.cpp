@@ -73,17 +73,13 @@ TForm_Ledt::TForm_Ledt(ServerList& list, QWidget* parent) : SecondaryWindow(kCli
     // boxes and the tick box to the save button and the close button, then round to the
     // address; Return or Space on a button acts as its click. A click on a button does
     // not take the focus (the address is not checked for a click on the way out).
-    closeButton()->setFocusPolicy(Qt::TabFocus);
-    BtnSave->setFocusPolicy(Qt::TabFocus);
+    setPressedByKeys({BtnSave});  // the close button already is: the editor keeps Esc
     setTabOrder(EditPass, ChkActv);
     setTabOrder(ChkActv, BtnSave);
     setTabOrder(BtnSave, closeButton());
     const QList<QWidget*> order = {EditAdrs, EditPort, EditUser, EditPass, ChkActv, BtnSave, closeButton()};
-    for (int i = 0; i < order.size(); ++i) {
-        vsc::ui::setTabOrderValue(order[i], i);
-        if (order[i] != EditAdrs && order[i] != EditPort && order[i] != EditUser && order[i] != EditPass)
-            order[i]->installEventFilter(this);
-    }
+    for (int i = 0; i < order.size(); ++i) vsc::ui::setTabOrderValue(order[i], i);
+    ChkActv->installEventFilter(this);  // Return there moves on, as in the boxes
 
     connect(BtnShowPass, &QAbstractButton::clicked, this, &TForm_Ledt::BtnShowPassClick);
     connect(BtnDelete, &QAbstractButton::clicked, this, &TForm_Ledt::BtnDeleteClick);
@@ -163,11 +159,7 @@ bool TForm_Ledt::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (auto* button = qobject_cast<QAbstractButton*>(watched); button && button != ChkActv) {
-                if (button->isEnabled()) button->click();
-            } else {
-                vsc::ui::FocusNextControl(this);
-            }
+            vsc::ui::FocusNextControl(this);
             return true;
         }
     }
