@@ -269,7 +269,9 @@ int TForm_Dlog::dbPrsDlg(int code, const QString& extra) {
 void TForm_Dlog::prepare(const QString& msg, int btns, int kind, bool rightToLeft) {
     LabelECD->clear();  // a given text has no message number
     LabelTitle->setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    const DialogButtons b = placeDialogButtons(btns, rightToLeft);
+    // The buttons stand by the interface's direction, whatever the text reads in: the
+    // check is on the right in a right-to-left interface, on the left otherwise.
+    const DialogButtons b = placeDialogButtons(btns, uiGlobals().UiRightToLeft);
     const double f = screenScale();
     Btn_1->move(qRound(b.btn1Left * f), Btn_1->y());
     Btn_2->move(qRound(b.btn2Left * f), Btn_2->y());
@@ -288,7 +290,8 @@ int TForm_Dlog::PrsDlg(const QString& msg, int btns, int kind) {
         return nested.PrsDlg(msg, btns, kind);
     }
     // A given text reads in the direction of its own first letter (the language
-    // editor's texts are English, the validation texts Persian).
+    // editor's texts are English, the validation texts Persian); the buttons keep the
+    // interface's places.
     prepare(msg, btns, kind, msg.isRightToLeft());
     return run();
 }

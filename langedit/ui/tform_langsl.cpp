@@ -4,7 +4,6 @@
 #include <QComboBox>
 #include <QKeyEvent>
 
-#include "foundation/core/sharedstate.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/groups.h"
@@ -51,8 +50,11 @@ TForm_LangSl::TForm_LangSl(QWidget* parent) : SecondaryWindow(kClient, parent) {
         QAbstractButton* b = RadioGroupLang->button(i);
         b->setFocusPolicy(Qt::NoFocus);  // Enter and Space stay with the confirm button
     }
-    const int current = pickerIndexOf(uiGlobals().UiLangCode);
-    RadioGroupLang->setItemIndex(current >= 0 ? current : kPersianPickerIndex);
+    // The names are shown with Persian chosen and cannot be changed: the interface and
+    // its messages are Persian, so a confirmation answers "per". (A code typed into the
+    // settings' language box is still taken as it is.)
+    RadioGroupLang->setItemIndex(kPersianPickerIndex);
+    RadioGroupLang->setEnabled(false);
     connect(RadioGroupLang, &RadioGroup::itemClicked, this, &TForm_LangSl::RadioGroupLangClick);
 
     BtnYes = new GlowButton(panel());

@@ -1,6 +1,8 @@
 #pragma once
 // The language picker: a small modal dialog that answers a three-letter language
-// code in `lng` (modal result 6). Esc and the close button answer nothing.
+// code in `lng` (modal result 6). It shows the 16 languages with Persian chosen and
+// its group disabled, so a confirmation answers "per". Esc and the close button
+// answer nothing.
 
 #include <functional>
 #include <optional>

@@ -90,13 +90,14 @@ TEST_F(LangScreens, EditorWithPersianAndEnglishRows) {
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_F10);
     EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 120);
     langedit::ui::TForm_LangSl::setRunHook([](langedit::ui::TForm_LangSl& p) {
-        p.RadioGroupLang->button(2)->click();
+        p.RadioGroupLang->button(2)->click();  // the group is disabled: Persian stays chosen
         p.BtnYesClick();
         return p.result();
     });
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_F10, Qt::ControlModifier);
     langedit::ui::TForm_LangSl::setRunHook({});
-    EXPECT_TRUE(hasFormRecords(db, "fre", kProjectCode, "Form_Lang"));
+    EXPECT_TRUE(hasFormRecords(db, "per", kProjectCode, "Form_Lang"));
+    EXPECT_FALSE(hasFormRecords(db, "fre", kProjectCode, "Form_Lang"));
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_Escape);
     EXPECT_TRUE(editor.isVisible());
 

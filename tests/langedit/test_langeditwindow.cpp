@@ -181,20 +181,29 @@ TEST_F(LangWindows, ANewMessageInAnEmptyTableWaitsForItsLanguage) {
     editor.close();
 }
 
-TEST_F(LangWindows, PickerAnswersTheChosenCodeOrNothing) {
-    TForm_LangSl::setRunHook([](TForm_LangSl& p) {
-        p.show();
-        EXPECT_EQ(p.RadioGroupLang->itemIndex(), kPersianPickerIndex);
-        EXPECT_EQ(p.RadioGroupLang->count(), 16);
-        p.RadioGroupLang->button(1)->click();
-        QTest::keyClick(&p, Qt::Key_Return);
-        return p.result();
-    });
-    EXPECT_EQ(TForm_LangSl::pick(nullptr), QStringLiteral("eng"));
+// The picker shows the 16 names with Persian chosen and its group disabled: a click on
+// another name changes nothing, only the confirm button takes the keys, and a
+// confirmation answers "per", whatever language the profile holds.
+TEST_F(LangWindows, PickerAlwaysAnswersPersianOrNothing) {
+    for (const char* profileLanguage : {"per", "eng", "ger"}) {
+        uiGlobals().UiLangCode = QString::fromLatin1(profileLanguage);
+        TForm_LangSl::setRunHook([profileLanguage](TForm_LangSl& p) {
+            p.show();
+            EXPECT_EQ(p.RadioGroupLang->count(), 16);
+            EXPECT_EQ(p.RadioGroupLang->itemIndex(), kPersianPickerIndex) << profileLanguage;
+            EXPECT_FALSE(p.RadioGroupLang->isEnabled());
+            p.RadioGroupLang->button(1)->click();
+            QTest::mouseClick(p.RadioGroupLang->button(3), Qt::LeftButton);
+            EXPECT_EQ(p.RadioGroupLang->itemIndex(), kPersianPickerIndex) << profileLanguage;
+            EXPECT_EQ(p.focusWidget(), p.BtnYes);
+            QTest::keyClick(&p, Qt::Key_Return);
+            return p.result();
+        });
+        EXPECT_EQ(TForm_LangSl::pick(nullptr), QStringLiteral("per")) << profileLanguage;
+    }
 
     TForm_LangSl::setRunHook([](TForm_LangSl& p) {
         p.show();
-        p.RadioGroupLang->button(0)->click();
         QTest::keyClick(&p, Qt::Key_Escape);
         EXPECT_TRUE(p.lng.isEmpty());
         return p.result();
@@ -205,7 +214,6 @@ TEST_F(LangWindows, PickerAnswersTheChosenCodeOrNothing) {
 TEST_F(LangWindows, EditorRecordsSavedThroughThePickerAndLoadedLeftToRight) {
     installLanguageHooks();
     TForm_LangSl::setRunHook([](TForm_LangSl& p) {
-        p.RadioGroupLang->button(1)->click();
         p.BtnYesClick();
         return p.result();
     });
@@ -215,11 +223,14 @@ TEST_F(LangWindows, EditorRecordsSavedThroughThePickerAndLoadedLeftToRight) {
         editor.SaveThroughPicker();
         editor.close();
     }
-    const int rows = count(QStringLiteral("select count(*) from uts_lngs where lng_code = 'eng' and lng_proj = 'erp' "
+    const int rows = count(QStringLiteral("select count(*) from uts_lngs where lng_code = 'per' and lng_proj = 'erp' "
                                           "and lng_form = 'Form_Lang'"));
     EXPECT_GT(rows, 40);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_lngs where lng_code <> 'eng'")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from uts_lngs where lng_code <> 'per'")), 0);
+    // The picker answers Persian alone; an English set of records stands in the database
+    // as another copy of the program would have left it.
     QSqlQuery q(data.LocalDb.ADConnection());
+    ASSERT_TRUE(q.exec(QStringLiteral("update uts_lngs set lng_code = 'eng'")));
     q.exec(QStringLiteral("update uts_lngs set lng_text = 'Language settings' where lng_name = 'LabelTitle'"));
     q.exec(QStringLiteral("update uts_lngs set lng_text = 'Messages' where lng_name = 'pg_msg'"));
     q.exec(QStringLiteral("update uts_lngs set lng_text = 'Text' where lng_name = 'DBPGridErrors' "
@@ -337,8 +348,9 @@ TEST_F(LangWindows, SettingsDialogButtonsOpenThePickerAndTheEditor) {
     EXPECT_FALSE(sets.BtnLanguages->isHidden());
     EXPECT_TRUE(sets.BtnLanguages->isEnabled());
     EXPECT_TRUE(sets.edt_lang->button()->isEnabled());
+    sets.edt_lang->setText(QStringLiteral("eng"));
     sets.btnLangClick();
-    EXPECT_EQ(sets.edt_lang->text(), QStringLiteral("ger"));
+    EXPECT_EQ(sets.edt_lang->text(), QStringLiteral("per"));  // a click on another name changes nothing
     sets.BtnLanguagesClick();
     EXPECT_EQ(editors, 1);
     setLanguageEditorRunHook({});

@@ -143,12 +143,12 @@ TEST_F(MessageWindows, ALanguageWithoutRowsShowsThePersianTextsAndQuestionsKeepB
         EXPECT_EQ(shown, c.text) << c.code;
         EXPECT_EQ(dialog.Btn_2->isVisibleTo(&dialog), c.twoButtons) << c.code;
         EXPECT_EQ(dialog.Image2->isVisibleTo(&dialog), c.twoButtons) << c.code;
-        // A Persian text reads right to left in a left-to-right interface too, and its
-        // question puts the check on the right as every Persian question does.
+        // A Persian text reads right to left in a left-to-right interface too; the
+        // buttons keep the interface's places (the check on the left).
         EXPECT_EQ(direction, c.code == 9999 ? Qt::LeftToRight : Qt::RightToLeft) << c.code;
         if (c.twoButtons) {
-            EXPECT_EQ(dialog.Btn_1->x(), 245) << c.code;
-            EXPECT_EQ(dialog.Btn_2->x(), 175) << c.code;
+            EXPECT_EQ(dialog.Btn_1->x(), 175) << c.code;
+            EXPECT_EQ(dialog.Btn_2->x(), 245) << c.code;
         }
     }
 
@@ -211,6 +211,35 @@ TEST_F(MessageWindows, AGivenTextShowsNoMessageNumber) {
         pressKey(d, Qt::Key_Escape);
     });
     EXPECT_EQ(number, "#12129");
+}
+
+// The buttons stand by the interface's direction whatever the text reads in: a given
+// English question in the Persian interface (the language editor's "Delete current
+// message?") has its check on the right, a Persian one in a left-to-right interface
+// on the left.
+TEST_F(MessageWindows, TheButtonsFollowTheInterfacesDirectionNotTheTexts) {
+    struct Case {
+        bool interfaceRightToLeft;
+        QString text;
+        int btn1Left;
+        int btn2Left;
+        Qt::LayoutDirection textDirection;
+    };
+    const Case cases[] = {
+        {true, "Delete current message?", 245, 175, Qt::LeftToRight},
+        {true, u(u"آیا پیغام حذف شود؟"), 245, 175, Qt::RightToLeft},
+        {false, "Delete current message?", 175, 245, Qt::LeftToRight},
+        {false, u(u"آیا پیغام حذف شود؟"), 175, 245, Qt::RightToLeft},
+    };
+    for (const Case& c : cases) {
+        uiGlobals().UiRightToLeft = c.interfaceRightToLeft;
+        const std::string what = (c.interfaceRightToLeft ? "rtl " : "ltr ") + c.text.toStdString();
+        whenModal([](QWidget* w) { pressKey(w, Qt::Key_Escape); });
+        messages().PrsDlg(c.text, 2, kDialogQuestion);
+        EXPECT_EQ(dialog.Btn_1->x(), c.btn1Left) << what;
+        EXPECT_EQ(dialog.Btn_2->x(), c.btn2Left) << what;
+        EXPECT_EQ(dialog.LabelTitle->layoutDirection(), c.textDirection) << what;
+    }
 }
 
 TEST_F(MessageWindows, LeftToRightSwapsTheButtons) {
