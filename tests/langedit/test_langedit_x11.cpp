@@ -90,7 +90,11 @@ TEST_F(LangScreens, EditorWithPersianAndEnglishRows) {
     QTest::keyClick(editor.DBPGridErrors, Qt::Key_F10);
     EXPECT_EQ(editor.DBPGridErrors->model()->rowCount(), 120);
     langedit::ui::TForm_LangSl::setRunHook([](langedit::ui::TForm_LangSl& p) {
-        p.RadioGroupLang->button(2)->click();  // the group is disabled: Persian stays chosen
+        p.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&p));
+        QTest::mouseClick(p.RadioGroupLang->button(2), Qt::LeftButton);  // disabled: Persian stays chosen
+        QTest::qWait(100);
+        EXPECT_TRUE(p.grab().save(vsc::test::artifactsDir() + "/language-picker.png"));
         p.BtnYesClick();
         return p.result();
     });

@@ -10,6 +10,7 @@
 #include "console/ui/idlepart.h"
 #include "foundation/core/savefile.h"
 #include "foundation/messages/messageforms.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/messagewindows.h"
 #include "foundation/ui/uifont.h"
@@ -44,6 +45,17 @@ TEST(MessageWindowsX11, DialogAndToastRenderPersianRightToLeft) {
     EXPECT_EQ(dialogImage.size(), dialog.size() * dialog.devicePixelRatio());
     EXPECT_TRUE(dialogImage.save(shot("message-dialog-question.png")));
     EXPECT_EQ(dialog.LabelTitle->font().family(), "VantorFont");
+
+    // The language editor's own English question in the Persian interface: the text
+    // reads left to right, the check still stands on the right.
+    vsc::test::whenModal([&](QWidget* w) {
+        QTest::qWait(200);
+        dialogImage = w->grab().toImage();
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    dialog.PrsDlg("Delete current message?", 2, kDialogQuestion);
+    EXPECT_TRUE(dialogImage.save(shot("message-dialog-english-question.png")));
+    EXPECT_GT(dialog.Btn_1->x(), dialog.Btn_2->x());
 
     TForm_Msgs toast;
     toast.setDatabase(&data.db);
