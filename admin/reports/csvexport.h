@@ -9,9 +9,13 @@
 
 namespace vsc::admin {
 
-// rows: the grid's rows, the header first. False with the reason in *error when the
-// workbook cannot be written. The file is readable by its owner only.
-bool WriteRowsToXlsx(const QString& fileName, const QList<QStringList>& rows, QString* error = nullptr);
+// rows: the grid's rows, the header first. A text longer than a cell holds is cut
+// with "…" at its end (foundation/report/workbookwriter.h); *cutCells (when given)
+// counts them. False with the reason, naming the file, in *error when the workbook
+// cannot be written; nothing is then left at fileName (a file already there stays as
+// it was). The file is readable by its owner only.
+bool WriteRowsToXlsx(const QString& fileName, const QList<QStringList>& rows, QString* error = nullptr,
+                     int* cutCells = nullptr);
 
 // A new file name for an export in folder: "report-YYYYMMDD-HHMMSS[-n].xlsx".
 QString NewExportFileName(const QString& folder);

@@ -11,6 +11,7 @@
 #include "foundation/core/sharedstate.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
+#include "foundation/report/workbookwriter.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/panels.h"
@@ -146,10 +147,12 @@ QString TForm_Vcsv::BtnExcelClick() {
     QDir().mkpath(folder);
     const QString file = NewExportFileName(folder);
     QString error;
-    if (!WriteRowsToXlsx(file, shownRows(), &error)) {
+    int cut = 0;
+    if (!WriteRowsToXlsx(file, shownRows(), &error, &cut)) {
         messages().PrsDlg(error, 1, 1);
         return QString();
     }
+    if (cut > 0) messages().PrsDlg(CutCellsNotice(cut), 1, 3);
     platform().openWithDesktopHandler(file);
     return file;
 }

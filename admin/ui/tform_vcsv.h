@@ -54,7 +54,9 @@ public:
     // in the Persian calendar.
     void BtnPersianDateClick();
     // Writes the rows shown to a new workbook in the report folder and opens it;
-    // 12161 without a spreadsheet handler. Answers the workbook's path ("" when none).
+    // 12161 without a spreadsheet handler. Texts too long for a cell are cut and the
+    // operator is told once how many; a workbook that cannot be written is told, with
+    // its file, and nothing is opened. Answers the workbook's path ("" when none).
     QString BtnExcelClick();
     // The grid's texts as shown (the header row first).
     QList<QStringList> shownRows() const;

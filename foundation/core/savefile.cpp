@@ -100,6 +100,10 @@ void AtomicFileWriter::cancel() {
     }
 }
 
+QString AtomicFileWriter::temporaryPath() const {
+    return m_temporary.isEmpty() ? QString() : QFile::decodeName(m_temporary);
+}
+
 QString AtomicFileWriter::errorString() const { return m_error ? SystemErrorText(m_error) : QString(); }
 
 bool SaveFileAtomically(const QString& path, const QByteArray& bytes, QString* error) {

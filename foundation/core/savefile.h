@@ -49,6 +49,11 @@ public:
     // Drops the temporary file; the target stays as it was.
     void cancel();
 
+    // The temporary file's path while it is open (empty otherwise), for a writer that
+    // can only write a file by name (a library that opens it itself): what that writer
+    // leaves there is what commit() syncs and puts in place.
+    QString temporaryPath() const;
+
     // The errno value of the first failure (0 while none) and its Persian text.
     int error() const { return m_error; }
     QString errorString() const;

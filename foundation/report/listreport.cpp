@@ -14,6 +14,7 @@
 
 #include "foundation/core/programfolder.h"
 #include "foundation/data/clientdataset.h"
+#include "foundation/report/workbookwriter.h"
 
 namespace vsc {
 
@@ -196,11 +197,12 @@ QString ListReport::outputFileFor(const ProgramFolder& folder, const QString& te
            QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmsszzz")) + QStringLiteral(".xlsx");
 }
 
-bool ListReport::write(const ListReportJob& job, const ReportTable& table, QString* error) {
+bool ListReport::write(const ListReportJob& job, const ReportTable& table, QString* error, int* cutCells) {
     const auto fail = [&](const QString& reason) {
         if (error) *error = reason;
         return false;
     };
+    if (cutCells) *cutCells = 0;
     ReportTemplate tpl;
     if (!ReportTemplate::load(job.templateFile, &tpl, error)) return false;
 
@@ -227,64 +229,55 @@ bool ListReport::write(const ListReportJob& job, const ReportTable& table, QStri
 
     if (job.outputFile.isEmpty()) return fail(QStringLiteral("نام پرونده گزارش خالی است"));
     QDir().mkpath(QFileInfo(job.outputFile).absolutePath());
-    const QString partial = job.outputFile + QStringLiteral(".part");
-    QFile::remove(partial);
 
-    const QByteArray partialPath = QFile::encodeName(partial);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    lxw_workbook* wb = workbook_new_opt(partialPath.constData(), &options);
-    if (!wb) return fail(QStringLiteral("پرونده گزارش ساخته نشد: %1").arg(job.outputFile));
+    // Every answer of the library is taken by `out`; the first refusal ends the report
+    // and nothing is left at the output file's name.
+    WorkbookWriter out(job.outputFile);
+    const auto refused = [&] { return fail(out.errorString()); };
+    if (!out.open()) return refused();
 
     QByteArray titleProp = job.title.toUtf8();
     lxw_doc_properties props{};
     if (!job.title.isEmpty()) {
         props.title = titleProp.data();
-        workbook_set_properties(wb, &props);
+        if (!out.check(workbook_set_properties(out.book(), &props))) return refused();
     }
     const QString sheetName = !job.sheet.isEmpty() ? job.sheet : (!tpl.sheet.isEmpty() ? tpl.sheet : QStringLiteral("List"));
-    const QByteArray sheetUtf8 = sheetName.toUtf8();
-    lxw_worksheet* ws = workbook_add_worksheet(wb, sheetUtf8.constData());
-    if (!ws) {
-        workbook_close(wb);
-        QFile::remove(partial);
-        return fail(templateError(fileLabel(job.templateFile), QStringLiteral("نام برگه نامعتبر است")));
-    }
+    lxw_worksheet* ws = out.addWorksheet(sheetName);
+    if (!ws) return fail(templateError(fileLabel(job.templateFile), QStringLiteral("نام برگه نامعتبر است")));
     worksheet_right_to_left(ws);
 
-    lxw_format* titleFmt = workbook_add_format(wb);
+    lxw_format* titleFmt = out.addFormat();
+    lxw_format* headFmt = out.addFormat();
+    lxw_format* cellFmt = out.addFormat();
+    lxw_format* totalFmt = out.addFormat();
+    if (out.failed()) return refused();
     format_set_bold(titleFmt);
     format_set_font_size(titleFmt, 13);
-    lxw_format* headFmt = workbook_add_format(wb);
     format_set_bold(headFmt);
     format_set_bg_color(headFmt, 0xDDE6F0);
     format_set_border(headFmt, LXW_BORDER_THIN);
     format_set_align(headFmt, LXW_ALIGN_CENTER);
-    lxw_format* cellFmt = workbook_add_format(wb);
     format_set_border(cellFmt, LXW_BORDER_THIN);
     format_set_align(cellFmt, LXW_ALIGN_VERTICAL_CENTER);
-    lxw_format* totalFmt = workbook_add_format(wb);
     format_set_bold(totalFmt);
     format_set_border(totalFmt, LXW_BORDER_THIN);
 
     // The row-height hook: every written row after row 4.
     const auto rowWritten = [&](int row) {
-        if (job.rowHeight > 0 && row + 1 > 4) worksheet_set_row(ws, static_cast<lxw_row_t>(row), job.rowHeight, nullptr);
+        return job.rowHeight <= 0 || row + 1 <= 4 ||
+               out.check(worksheet_set_row(ws, static_cast<lxw_row_t>(row), job.rowHeight, nullptr));
     };
 
-    const auto str = [&](int row, int col, const QString& s, lxw_format* f) {
-        const QByteArray u = s.toUtf8();
-        return worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col), u.constData(), f);
-    };
-
-    lxw_error rc = LXW_NO_ERROR;
     for (int i = 0; i < tpl.titles.size(); ++i) {
         const QString text = expand(tpl.titles[i], dict);
-        if (!text.isEmpty()) rc = std::max(rc, str(i, 0, text, titleFmt));
+        if (!text.isEmpty() && !out.writeString(ws, i, 0, text, titleFmt)) return refused();
     }
     for (int c = 0; c < cols.size(); ++c) {
-        worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), cols[c].def.width, nullptr);
-        rc = std::max(rc, str(kHeaderRow, c, cols[c].def.header, headFmt));
+        if (!out.check(worksheet_set_column(ws, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                            cols[c].def.width, nullptr)) ||
+            !out.writeString(ws, kHeaderRow, c, cols[c].def.header, headFmt))
+            return refused();
     }
 
     struct Sum {
@@ -296,18 +289,25 @@ bool ListReport::write(const ListReportJob& job, const ReportTable& table, QStri
     const int total = static_cast<int>(table.rows.size());
     for (int r = 0; r < total; ++r) {
         const QVariantList& values = table.rows[r];
-        const int row = kFirstDataRow + r;
+        const qint64 row = qint64(kFirstDataRow) + r;
+        // Past the sheet's last row the library would refuse the cell; the row number
+        // is checked before it is narrowed to the library's type.
+        if (row >= LXW_ROW_MAX) {
+            out.check(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE);
+            return refused();
+        }
+        const auto xr = static_cast<lxw_row_t>(row);
         for (int c = 0; c < cols.size(); ++c) {
             const QVariant v = cols[c].source < values.size() ? values[cols[c].source] : QVariant();
-            const auto xr = static_cast<lxw_row_t>(row);
             const auto xc = static_cast<lxw_col_t>(c);
             Sum& s = sums[c];
+            bool written = true;
             switch (v.typeId()) {
             case QMetaType::UnknownType:
-                worksheet_write_blank(ws, xr, xc, cellFmt);
+                written = out.check(worksheet_write_blank(ws, xr, xc, cellFmt));
                 break;
             case QMetaType::Bool:
-                rc = std::max(rc, worksheet_write_boolean(ws, xr, xc, v.toBool() ? 1 : 0, cellFmt));
+                written = out.check(worksheet_write_boolean(ws, xr, xc, v.toBool() ? 1 : 0, cellFmt));
                 ++s.count;
                 if (v.toBool()) ++s.trues;
                 break;
@@ -319,23 +319,24 @@ bool ListReport::write(const ListReportJob& job, const ReportTable& table, QStri
             case QMetaType::UShort:
             case QMetaType::Double:
             case QMetaType::Float:
-                rc = std::max(rc, worksheet_write_number(ws, xr, xc, v.toDouble(), cellFmt));
+                written = out.check(worksheet_write_number(ws, xr, xc, v.toDouble(), cellFmt));
                 ++s.count;
                 s.sum += v.toDouble();
                 break;
             default: {
                 const QString text = v.toString();
                 if (text.isEmpty()) {
-                    worksheet_write_blank(ws, xr, xc, cellFmt);
+                    written = out.check(worksheet_write_blank(ws, xr, xc, cellFmt));
                 } else {
-                    rc = std::max(rc, str(row, c, text, cellFmt));
+                    written = out.writeString(ws, row, c, text, cellFmt);
                     ++s.count;
                 }
                 break;
             }
             }
+            if (!written) return refused();
         }
-        rowWritten(row);
+        if (!rowWritten(int(row))) return refused();
         if (job.progress && (r % 50 == 49 || r + 1 == total)) job.progress(r + 1, total);
     }
 
@@ -364,29 +365,22 @@ bool ListReport::write(const ListReportJob& job, const ReportTable& table, QStri
                 break;
             }
             if (!formula.isEmpty() && total == 0) formula = QStringLiteral("=0");  // no data rows to cover
+            bool written = true;
             if (!formula.isEmpty()) {
                 const QByteArray f = formula.toUtf8();
-                rc = std::max(rc, worksheet_write_formula_num(ws, static_cast<lxw_row_t>(row),
-                                                              static_cast<lxw_col_t>(c), f.constData(), totalFmt, value));
+                written = out.check(worksheet_write_formula_num(ws, static_cast<lxw_row_t>(row),
+                                                                static_cast<lxw_col_t>(c), f.constData(), totalFmt,
+                                                                value));
             } else if (c == 0 && !tpl.totalsCaption.isEmpty()) {
-                rc = std::max(rc, str(row, 0, tpl.totalsCaption, totalFmt));
+                written = out.writeString(ws, row, 0, tpl.totalsCaption, totalFmt);
             }
+            if (!written) return refused();
         }
-        rowWritten(row);
+        if (!rowWritten(row)) return refused();
     }
 
-    const lxw_error closed = workbook_close(wb);
-    if (rc != LXW_NO_ERROR || closed != LXW_NO_ERROR) {
-        QFile::remove(partial);
-        return fail(QStringLiteral("پرونده گزارش نوشته نشد: %1 (%2)")
-                        .arg(job.outputFile, QString::fromUtf8(lxw_strerror(closed != LXW_NO_ERROR ? closed : rc))));
-    }
-    QFile::setPermissions(partial, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QFile::remove(job.outputFile);
-    if (!QFile::rename(partial, job.outputFile)) {
-        QFile::remove(partial);
-        return fail(QStringLiteral("پرونده گزارش نوشته نشد: %1").arg(job.outputFile));
-    }
+    if (!out.commit()) return refused();
+    if (cutCells) *cutCells = out.cutCells();
     return true;
 }
 

@@ -31,7 +31,9 @@
 //   job.dictionary["brcTITLE"] = ip;
 //   job.outputFile = ListReport::outputFileFor(folder, "r_usrs.xls");
 //   QString error;
-//   if (!ListReport::write(job, t, &error)) show(error);   // nothing written
+//   int cut = 0;
+//   if (!ListReport::write(job, t, &error, &cut)) show(error);   // nothing written
+//   else if (cut > 0) show(CutCellsNotice(cut));                   // texts cut to fit
 //
 // The windows' side (the 12161 check, busy cursor, progress, opening the workbook with
 // the desktop's handler, the print button's right press) is foundation/ui/listprint.h.
@@ -101,8 +103,11 @@ public:
     static QMap<QString, QString> defaultDictionary();
 
     // Writes the workbook. False with a Persian reason (naming the template file when
-    // the template is at fault) and no output file when anything fails.
-    static bool write(const ListReportJob& job, const ReportTable& table, QString* error);
+    // the template is at fault, the output file when the workbook could not be
+    // written) and no output file when anything fails; a file already at the output
+    // name stays as it was. A text longer than a cell holds is cut with "…" at its
+    // end (foundation/report/workbookwriter.h); *cutCells (when given) counts them.
+    static bool write(const ListReportJob& job, const ReportTable& table, QString* error, int* cutCells = nullptr);
 
     // A fresh file name in the program's temporary folder for a report made from the
     // template: "<template stem>-<yyyyMMdd-hhmmsszzz>.xlsx".

@@ -13,6 +13,7 @@
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
 #include "foundation/report/listreport.h"
+#include "foundation/report/workbookwriter.h"
 
 namespace vsc::ui {
 
@@ -64,6 +65,7 @@ QString PrintList(QWidget* parent, const ListPrintJob& job, const ReportTable& t
     r.outputFile = ListReport::outputFileFor(folder, job.templateName);
 
     QString error;
+    int cut = 0;
     bool ok = false;
     {
         BusyCursor busy;
@@ -81,12 +83,13 @@ QString PrintList(QWidget* parent, const ListPrintJob& job, const ReportTable& t
                 QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             };
         }
-        ok = ListReport::write(r, table, &error);
+        ok = ListReport::write(r, table, &error, &cut);
     }
     if (!ok) {
         messages().PrsDlg(error, 1, 1);
         return QString();
     }
+    if (cut > 0) messages().PrsDlg(CutCellsNotice(cut), 1, 3);
     platform().openWithDesktopHandler(r.outputFile);
     return r.outputFile;
 }

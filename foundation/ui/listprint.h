@@ -12,9 +12,11 @@
 // 12161 and nothing else. Otherwise it writes the workbook into the program's
 // temporary folder with the busy cursor (and a progress dialog for a long list),
 // the row height RptRowH and the sheet "List", then opens it with the desktop's
-// handler (platform().openWithDesktopHandler). A bad template: a message naming the
-// file, nothing written. Answers the workbook's path, or empty when nothing was
-// written.
+// handler (platform().openWithDesktopHandler). Texts too long for a cell are cut and
+// the operator is told once, before the workbook opens, how many were. A bad template
+// or a workbook that could not be written (a full disk, a file-size limit): a message
+// naming the file, nothing written and nothing opened. Answers the workbook's path,
+// or empty when nothing was written.
 
 #include <QMap>
 #include <QString>

@@ -9,9 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "admin/reports/csvexport.h"
 #include "admin/reports/csvpager.h"
 #include "foundation/calendar/datetexts.h"
+#include "foundation/core/savefile.h"
+#include "tests/support/testsupport.h"
+#include "tests/support/xlsxreader.h"
 #include "tools/sim-server/simreports.h"
 
 using namespace vsc;
@@ -223,4 +228,62 @@ TEST_F(CsvPagerTest, ExportReadBackFromTheWorkbook) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 2; ++c) EXPECT_EQ(back[r].toArray()[c].toString(), rows[r][c]) << r << "," << c;
     EXPECT_NE(NewExportFileName(dir.path()), file);
+}
+
+// A cell longer than a workbook cell holds (32,767 characters) is cut with "…" at its
+// end, never inside a character (a Persian letter is two UTF-8 bytes, an emoji two
+// UTF-16 units); the cells around it are written as they are.
+TEST_F(CsvPagerTest, ExportCutsTooLongCellsWithAMark) {
+    QString persian;
+    while (persian.size() < 40000) persian += QStringLiteral("گزارش بلند سرور ");
+    persian.truncate(40000);
+    // The cut would fall between the two halves of the emoji: the whole emoji goes.
+    const QString straddling = QString(32765, QLatin1Char('a')) + QStringLiteral("😀") + QString(10, QLatin1Char('b'));
+    const QString exact = QString(32767, QChar(0x0628));  // fits: stays whole
+    const QList<QStringList> rows = {{"time", "note"},
+                                     {QStringLiteral("1395/01/01-10:30:00"), persian},
+                                     {straddling, QStringLiteral("کوتاه")},
+                                     {exact, ""}};
+    const QString file = dir.filePath("long.xlsx");
+    QString error;
+    ASSERT_TRUE(WriteRowsToXlsx(file, rows, &error)) << error.toStdString();
+    const QJsonObject book = test::readXlsx(file);
+    ASSERT_FALSE(book.contains("error")) << book["error"].toString().toStdString();
+    const QJsonObject c = book[book["sheets"].toArray()[0].toString()].toObject()["cells"].toObject();
+    const QString mark(QChar(0x2026));
+    EXPECT_TRUE(c["B2"].toString() == persian.left(32766) + mark);
+    EXPECT_EQ(c["B2"].toString().size(), 32767);
+    EXPECT_TRUE(c["A3"].toString() == QString(32765, QLatin1Char('a')) + mark);
+    EXPECT_TRUE(c["A4"].toString() == exact);
+    EXPECT_EQ(c["A1"].toString(), "time");
+    EXPECT_EQ(c["A2"].toString(), QStringLiteral("1395/01/01-10:30:00"));
+    EXPECT_EQ(c["B3"].toString(), QStringLiteral("کوتاه"));
+    EXPECT_FALSE(c.contains("B4"));
+}
+
+// An export the disk does not take in full (a file-size limit) answers false with the
+// file and the reason in Persian, and leaves nothing: a file already at that name keeps
+// its bytes, no temporary file stays beside it.
+TEST_F(CsvPagerTest, AnExportThatCannotBeWrittenLeavesNoFile) {
+    QList<QStringList> rows = {{"time", "note"}};
+    for (int i = 0; i < 3000; ++i) rows << QStringList{QString::number(20160320070000LL + i * 7919), QStringLiteral("یادداشت %1").arg(i)};
+    const QString kept = write("an earlier workbook", "kept.xlsx");
+    const QString fresh = dir.filePath("fresh.xlsx");
+    for (const QString& file : {kept, fresh}) {
+        SCOPED_TRACE(file.toStdString());
+        QString error;
+        bool written = true;
+        {
+            test::FileSizeLimit limit(4000);
+            written = WriteRowsToXlsx(file, rows, &error);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(error.contains(file)) << error.toStdString();
+        EXPECT_TRUE(error.contains(SystemErrorText(EFBIG))) << error.toStdString();
+    }
+    QFile k(kept);
+    ASSERT_TRUE(k.open(QIODevice::ReadOnly));
+    EXPECT_EQ(k.readAll(), "an earlier workbook");
+    EXPECT_FALSE(QFile::exists(fresh));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"kept.xlsx"});
 }

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTimeEdit>
 
+#include <cerrno>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -28,8 +29,11 @@
 #include "foundation/ui/lists.h"
 #include "session/transport/tform_oics.h"
 #include "foundation/text/textcodec.h"
+#include "foundation/core/savefile.h"
+#include "foundation/report/workbookwriter.h"
 #include "tests/admin/windowsfixture.h"
 #include "tests/session/dispatch/looppause.h"
+#include "tests/support/testsupport.h"
 #include "tests/support/xlsxreader.h"
 
 using namespace vsc;
@@ -503,6 +507,60 @@ TEST_F(ServerWindows, ViewerPagesConvertsAndExports) {
     ASSERT_FALSE(file.isEmpty());
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(fake.opened, QStringList{file});
+}
+
+// The viewer's export: cells longer than a workbook cell holds are cut with "…" and
+// told once, with their count; a workbook the disk does not take (a file-size limit)
+// is told with its file and the reason, leaves nothing and opens nothing.
+TEST_F(ServerWindows, ViewerExportCutsLongCellsAndRefusesAnUnwritableWorkbook) {
+    QString longText;
+    while (longText.size() < 40000) longText += QStringLiteral("گزارش بلند سرور ");
+    longText.truncate(40000);
+    const QString reports = run.folder.reportDir();
+    QDir().mkpath(reports);
+    mainState().folder = run.folder;
+    QFile f(reports + "long.csv");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("time,note\r\n20160320-070000," + longText.toUtf8() + "\r\n20160321-070000," + longText.toUtf8() +
+            "\r\n20160322-070000,short\r\n");
+    f.close();
+    TForm_Vcsv viewer(main);
+    QString error;
+    ASSERT_TRUE(viewer.OpenFile(f.fileName(), &error)) << error.toStdString();
+    auto& fake = run.fake;
+    fake.excelInstalled = true;
+    run.messages.clear();
+    const QString file = viewer.BtnExcelClick();
+    ASSERT_FALSE(file.isEmpty());
+    EXPECT_EQ(fake.opened, QStringList{file});
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_EQ(run.messages.shown[0].form, ScriptedMessages::Shown::TextDialog);
+    EXPECT_EQ(run.messages.shown[0].extra, CutCellsNotice(2));
+    const QJsonObject book = readXlsx(file);
+    ASSERT_FALSE(book.contains("error")) << book["error"].toString().toStdString();
+    const QJsonObject cells = book[book["sheets"].toArray()[0].toString()].toObject()["cells"].toObject();
+    const QString cut = longText.left(kCellTextMax - 1) + kCutMark;
+    EXPECT_TRUE(cells["B2"].toString() == cut);
+    EXPECT_TRUE(cells["B3"].toString() == cut);
+    EXPECT_EQ(cells["A3"].toString(), "20160321-070000");
+    EXPECT_EQ(cells["B4"].toString(), "short");
+
+    run.messages.clear();
+    fake.opened.clear();
+    const QStringList before = QDir(reports).entryList(QDir::Files | QDir::Hidden);
+    QString failed;
+    {
+        FileSizeLimit limit(2000);
+        failed = viewer.BtnExcelClick();
+    }
+    EXPECT_TRUE(failed.isEmpty());
+    EXPECT_TRUE(fake.opened.isEmpty());
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    EXPECT_EQ(run.messages.shown[0].form, ScriptedMessages::Shown::TextDialog);
+    const QString told = run.messages.shown[0].extra;
+    EXPECT_TRUE(told.contains(QDir(reports).filePath("report-"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(SystemErrorText(EFBIG))) << told.toStdString();
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(ServerWindows, ClipListShowsTheTextOrWhyItFailed) {

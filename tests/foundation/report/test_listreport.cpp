@@ -184,6 +184,35 @@ TEST_F(ListReportTest, BadTemplatesNameTheFileAndWriteNothing) {
     EXPECT_TRUE(error.contains(QStringLiteral("gone.xls")));
 }
 
+// The library writes every part of the workbook into a temporary file of its own
+// first and does not notice when that file is cut short (a full disk, a file-size
+// limit): the package it then closes "without error" is damaged. Such a workbook is
+// refused with its file named, and nothing is left at its name.
+TEST_F(ListReportTest, AWorkbookWhosePartsWereCutShortIsRefused) {
+    writeText(tpl, QStringLiteral("column = username | نام کاربری | 20\ncolumn = b_qual | کیفیت | 9\n"));
+    ReportTable table;
+    table.fields = {QStringLiteral("username"), QStringLiteral("b_qual")};
+    for (int i = 0; i < 40000; ++i) table.rows << QVariantList{QStringLiteral("کاربر"), i};
+    ListReportJob job;
+    job.templateFile = tpl;
+    job.outputFile = dir.filePath(QStringLiteral("cut.xlsx"));
+    QString error;
+    bool written = true;
+    {
+        // More than the package itself takes, less than the worksheet's part.
+        test::FileSizeLimit limit(500 * 1000);
+        written = ListReport::write(job, table, &error);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_TRUE(error.contains(job.outputFile)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(job.outputFile));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("r_test.xls")});
+    // Without the limit the same list is written whole.
+    ASSERT_TRUE(ListReport::write(job, table, &error)) << error.toStdString();
+    EXPECT_EQ(test::readXlsx(job.outputFile)[QStringLiteral("List")].toObject()[QStringLiteral("maxRow")].toInt(),
+              40004);
+}
+
 TEST(ListReportTemplates, TheProgramTemplatesParseAndNameKnownFields) {
     const struct {
         const char* file;
