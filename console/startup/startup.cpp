@@ -88,7 +88,7 @@ int RemoveSaveLeftovers(const ProgramFolder& folder) {
     // ("<name>." and six letters or digits) is also a name an operator may choose
     // ("report.csv.backup"), so those stay.
     return vsc::RemoveSaveLeftovers(folder.root()) + vsc::RemoveSaveLeftovers(folder.logDir()) +
-           vsc::RemoveSaveLeftovers(folder.reportDir());
+           vsc::RemoveSaveLeftovers(folder.reportDir()) + vsc::RemoveSaveLeftovers(folder.tmpDir());
 }
 
 QStringList playerPrograms(const ProgramFolder& folder) {

@@ -65,9 +65,9 @@ bool isDesktopShell(const QString& shellValue);
 // *failure (when given) then names the file and the reason.
 bool saveMessageList(const QString& file, const QStringList& lines, QString* failure = nullptr);
 
-// Removes what saves killed before their end left in the program folder and its log
-// and report folders: the save helper's temporary files ("<name>.vsctmp-XXXXXX") and
-// nothing else.
+// Removes what saves killed before their end left in the program folder and its log,
+// report and "tmp" folders (workbooks are written there): the save helper's temporary
+// files ("<name>.vsctmp-XXXXXX") and nothing else.
 int RemoveSaveLeftovers(const ProgramFolder& folder);
 
 // The player programs whose leftover copies are ended at start and at the end: the

@@ -231,7 +231,7 @@ TEST(Startup, OnlyLeftoversOfTheSaveHelperAreRemovedAtStart) {
     const ProgramFolder folder(dir.path());
     const QString stem = "__0123456789abcdef0123456789abcdef";
     const QStringList gone = {stem + ".ini.vsctmp-Qq1234", "__user.log.vsctmp-a1b2c3", "log/__zmsg.log.vsctmp-000000",
-                              "rpts/report.csv.vsctmp-Zz00Zz"};
+                              "rpts/report.csv.vsctmp-Zz00Zz", "tmp/r_usrs-20261213-101010000.xlsx.vsctmp-x1Y2z3"};
     // An operator's own copies beside the console's files: a console file's name, a dot
     // and six letters or digits, as saves of earlier versions named theirs too.
     const QStringList kept = {"__user.log.backup", ".ini.backup", "rpts/report.csv.backup", stem + ".pgs.Ab12Cd",
