@@ -280,9 +280,9 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
         const KeyCheck settingsKey = checkKey(file, keyText, namesSettingsMembers, &plain);
         if (settingsKey != KeyCheck::Right) {
             // The settings do not show the key right; the server list may. The password
-            // is wrong only when a file that can tell says so: a server list that shows
-            // it right makes a whole settings file that is noise a damaged one, and when
-            // neither file can tell (both damaged or unread) the profile opens with the
+            // is wrong only when a file that can tell says so: when the server list
+            // shows it right, settings that are noise under it are damaged; when neither
+            // file can tell (both damaged or unread) the profile opens with the
             // defaults, as it does when its settings file alone tells nothing.
             const KeyCheck listKey = checkServerListKey(usr, keyText);
             if (listKey == KeyCheck::Wrong) return false;
