@@ -79,16 +79,50 @@ bool looksLikeServerList(const QByteArray& plain) {
     return text.startsWith(kTableMagic) || text.startsWith("Last login") || plain.contains("sv_adrs");
 }
 
-enum class KeyCheck { Right, Wrong, Unknown };
+// True when an encrypted file's bytes show damage that no encryption leaves: its salt
+// or a 16-byte block of its vector or cipher text is one byte repeated (a stretch of
+// zeros where the disk lost the writes, say). Random salt and vector bytes and the
+// cipher's output are never that (one chance in 2^56 for the salt, 2^120 for a block).
+// Such a file's plain text is noise under the right key too, where the damage reaches.
+bool showsDamage(const QByteArray& file) {
+    const auto blank = [&](qsizetype from, qsizetype size) {
+        for (qsizetype i = from + 1; i < from + size; ++i)
+            if (file[i] != file[from]) return false;
+        return true;
+    };
+    if (file.size() >= kProfileSaltSize && blank(0, kProfileSaltSize)) return true;
+    for (qsizetype at = kProfileSaltSize; at + 16 <= file.size(); at += 16)
+        if (blank(at, 16)) return true;
+    return false;
+}
+
+// What a settings or server-list file tells of a key.
+enum class KeyCheck {
+    Right,    // its plain text is what the file holds under the right key
+    Wrong,    // whole, and its plain text is noise: it was written under another key
+    Unknown,  // it tells nothing: missing, unread, too short to tell, or damaged and noise
+};
 
 // A profile file as the store reads it: only a regular file (a link is not followed:
 // it is not the profile's own file), within the bound of a profile file.
 FileRead readProfileFile(const QString& path) { return ReadRegularFile(path, kProfileFileMaxBytes); }
 
-KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
-    const FileRead file = readProfileFile(usr);
+// Tells the key by a file read with readProfileFile: right when its plain text is
+// recognised, wrong only when the file is whole and its plain text is not, since only
+// then would the right key have shown it. A damaged file that is noise under this key
+// may be noise under any: it cannot call a password wrong.
+// *plain (when given) receives the plain text under this key.
+KeyCheck checkKey(const FileRead& file, const QString& keyText, bool (*recognised)(const QByteArray&),
+                  QByteArray* plain = nullptr) {
     if (!file.ok() || file.bytes.size() < kProfileHeaderSize + kCheckableText) return KeyCheck::Unknown;
-    return looksLikeServerList(*DecryptProfileBytes(file.bytes, keyText)) ? KeyCheck::Right : KeyCheck::Wrong;
+    const QByteArray text = *DecryptProfileBytes(file.bytes, keyText);
+    if (plain) *plain = text;
+    if (recognised(text)) return KeyCheck::Right;
+    return showsDamage(file.bytes) ? KeyCheck::Unknown : KeyCheck::Wrong;
+}
+
+KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
+    return checkKey(readProfileFile(usr), keyText, looksLikeServerList);
 }
 
 QString damagedFileLines(const QString& path, const QString& reason, const std::optional<QString>& aside,
@@ -242,40 +276,35 @@ bool ProfileStore::LoadUserConfig(const QString& hPass) {
     const FileRead file = readProfileFile(ini);
     if (file.problem != ReadProblem::Missing) {
         enum class Settings { Read, Damaged, Unread } settings = Settings::Read;
-        if (!file.ok()) {
-            // Nothing to tell the key by: the server list tells it when it can.
-            if (checkServerListKey(usr, keyText) == KeyCheck::Wrong) return false;
-            settings = Settings::Unread;
-        } else if (file.bytes.size() < kProfileHeaderSize + kCheckableText) {
-            // Too short to tell the key: the server list tells it when it can.
-            if (checkServerListKey(usr, keyText) == KeyCheck::Wrong) return false;
-            settings = Settings::Damaged;
+        QByteArray plain;
+        const KeyCheck settingsKey = checkKey(file, keyText, namesSettingsMembers, &plain);
+        if (settingsKey != KeyCheck::Right) {
+            // The settings do not show the key right; the server list may. The password
+            // is wrong only when a file that can tell says so: when the server list
+            // shows it right, settings that are noise under it are damaged; when neither
+            // file can tell (both damaged or unread) the profile opens with the
+            // defaults, as it does when its settings file alone tells nothing.
+            const KeyCheck listKey = checkServerListKey(usr, keyText);
+            if (listKey == KeyCheck::Wrong) return false;
+            if (listKey == KeyCheck::Unknown && settingsKey == KeyCheck::Wrong) return false;
+            settings = file.ok() ? Settings::Damaged : Settings::Unread;
         } else {
-            const QByteArray plain = *DecryptProfileBytes(file.bytes, keyText);
-            if (!namesSettingsMembers(plain)) {
-                // Nothing of the settings under this key: a wrong password, unless the
-                // server list shows the key right (the settings file is then damaged:
-                // overwritten with zeros, say).
-                if (checkServerListKey(usr, keyText) != KeyCheck::Right) return false;
-                settings = Settings::Damaged;
-            } else {
-                const QStringList dbINI = textLines(textFileText(plain));
-                const QString head = dbINI.value(0);
-                UserConfig::ReadResult read;
-                if (head.size() >= 2 && head[0] == u'{') read = UserConfig::Read(JoinLines(dbINI), s, ui);
-                if (read.parsed) {
-                    if (read.complete) {
-                        s.tmp_Path = Base64DecodeText(s.tmp_Path);
-                        m_window->showStreamKind(s.StreamTP != 0);
-                        if (s.PacketTm == 0) s.PacketTm = 10;
-                        if (s.clMxCPU == 0) s.clMxCPU = 80;
-                        m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
-                        m_window->clampFontAndSetRtl();
-                    }
-                    result = read.logUsr == s.lgnUSER;
-                } else {
-                    settings = Settings::Damaged;  // the right key, but not the settings object whole
+            const QStringList dbINI = textLines(textFileText(plain));
+            const QString head = dbINI.value(0);
+            UserConfig::ReadResult read;
+            if (head.size() >= 2 && head[0] == u'{') read = UserConfig::Read(JoinLines(dbINI), s, ui);
+            if (read.parsed) {
+                if (read.complete) {
+                    s.tmp_Path = Base64DecodeText(s.tmp_Path);
+                    m_window->showStreamKind(s.StreamTP != 0);
+                    if (s.PacketTm == 0) s.PacketTm = 10;
+                    if (s.clMxCPU == 0) s.clMxCPU = 80;
+                    m_window->showPanelButtons(s.VideoBtns, s.CaptionBtns);
+                    m_window->clampFontAndSetRtl();
                 }
+                result = read.logUsr == s.lgnUSER;
+            } else {
+                settings = Settings::Damaged;  // the right key, but not the settings object whole
             }
         }
         const QString defaultsUsed = QStringLiteral("تنظیمات پیش فرض به کار رفت.");

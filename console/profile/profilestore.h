@@ -15,16 +15,18 @@
 // says which files it could not write and why.
 //
 // A damaged file is never taken for a wrong password nor written over. The cipher has
-// no integrity check, so a wrong key is told from damage by what the plain text must
+// no integrity check, so each encrypted file tells the key by what its plain text must
 // hold: under the right key every whole block but a damaged one decrypts to the
-// settings JSON, which names its members ("adCamq": ...); under a wrong key no block
-// does. A settings file too short to hold one block cannot tell the key at all: the
-// server list then tells it (a table file or the last-login line under the right key),
-// and when there is none either the profile opens. The server list also tells it when
-// the settings file cannot be read at all, or holds nothing of the settings under the
-// key (overwritten with zeros, say). A damaged file is kept aside (renamed
-// ".damaged-" + date) before anything is written in its place, the operator is told,
-// and the profile's other files still open.
+// settings JSON, which names its members ("adCamq": ...), or to the server list (a
+// table file, or the last-login line of an empty list). Under a wrong key no block
+// does, and a file whose bytes are whole then says the password is wrong. A file whose
+// bytes show damage (its salt or a 16-byte block one byte repeated: zero-filled, say)
+// and that is noise under the key, one too short to hold a block, and one that cannot
+// be read tell nothing. The password is wrong only when a file that can tell says so
+// and neither file shows it right; when neither can tell, the profile opens with the
+// defaults. A damaged file is kept aside (renamed ".damaged-" + date) before anything
+// is written in its place, the operator is told, and the profile's other files still
+// open.
 //
 // Profile files are read only as regular files of at most kProfileFileMaxBytes (a
 // larger one is damaged). One that cannot be read (a link, a folder, a device, no
@@ -85,10 +87,10 @@ public:
     explicit ProfileStore(Tdmvsc& dm, ProfileWindow* window = nullptr);
 
     // Loads the open profile with its password: true when the settings file was
-    // decrypted and names the user who logs in, or is damaged while the password is
-    // not shown wrong (the defaults are used then). The server list is loaded as well;
-    // a profile without a language code gets the defaults. Damaged files go to the
-    // load report.
+    // decrypted and names the user who logs in, or is damaged or unread while no file
+    // that can tell shows the password wrong (the defaults are used then). The server
+    // list is loaded as well; a profile without a language code gets the defaults.
+    // Damaged and unread files go to the load report.
     bool LoadUserConfig(const QString& hPass);
     // Saves the settings, pages, panels, tours and server list under the password.
     // Every file is tried; false when one could not be written or was left untouched

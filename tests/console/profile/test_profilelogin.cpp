@@ -1,11 +1,20 @@
 // The profile login: submit step and login step, driven without a display.
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
+#include <tuple>
+
 #include "console/profile/passworddialoglogic.h"
+#include "console/profile/profilecipher.h"
 #include "console/profile/profilelogin.h"
 #include "foundation/core/programsettings.h"
+#include "foundation/core/savefile.h"
+#include "foundation/text/textcodec.h"
 #include "tests/console/profile/profiletestsupport.h"
+#include "tests/support/childrun.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -293,6 +302,224 @@ TEST_F(LoginTest, OnlyEnterRunsTheLoginStep) {
     EXPECT_EQ(login->EditPassKeyPress(QChar(u'a')), Outcome::StayOpen);
     EXPECT_TRUE(host.calls.isEmpty());
     EXPECT_TRUE(msgs.shown.isEmpty());
+}
+
+namespace {
+
+// The states a settings or server-list file can be in at the login.
+enum class FileState {
+    Absent,        // A: no such file
+    Good,          // G: as saved under the password typed
+    OtherKey,      // W: whole, but saved under another password
+    ZeroFilled,    // Z: its bytes all zeros, at its own length
+    NoPermission,  // N: mode 000 (only its owner is kept out; root is not)
+    Link,          // L: a link to a copy of it elsewhere
+    Folder,        // F: a folder in its place
+    PastBound,     // B: longer than a profile file may be
+};
+constexpr FileState kFileStates[] = {FileState::Absent,       FileState::Good, FileState::OtherKey,
+                                     FileState::ZeroFilled,   FileState::NoPermission,
+                                     FileState::Link,         FileState::Folder, FileState::PastBound};
+
+// How the operator hears of a file once the profile opens.
+enum class Told { Nothing, DamagedKeptAside, UnreadLeftAsIs };
+Told toldOf(FileState state) {
+    switch (state) {
+        case FileState::Absent:
+        case FileState::Good: return Told::Nothing;
+        case FileState::OtherKey:
+        case FileState::ZeroFilled:
+        case FileState::PastBound: return Told::DamagedKeptAside;
+        default: return Told::UnreadLeftAsIs;
+    }
+}
+
+// What lstat() says of a path, and a digest of what it reads to (a file past the bound
+// of a profile file is sparse zeros: its size tells it).
+struct Snapshot {
+    mode_t mode = 0;
+    qint64 size = -1;
+    QString linkTarget;
+    QByteArray digest;
+    bool operator==(const Snapshot&) const = default;
+};
+Snapshot snapshotOf(const QString& path) {
+    Snapshot e;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return e;
+    e.mode = st.st_mode;
+    e.size = st.st_size;
+    e.linkTarget = QFileInfo(path).symLinkTarget();
+    QFile f(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (e.size <= kProfileFileMaxBytes && f.open(QIODevice::ReadOnly) && hash.addData(&f)) e.digest = hash.result();
+    return e;
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files kept aside from path (its name + ".damaged-" + date).
+QStringList asideOf(const QString& path) {
+    const QFileInfo info(path);
+    return QDir(info.path()).entryList({info.fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden);
+}
+
+}  // namespace
+
+TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
+    // Rows: the settings file; columns: the server list, in the order of kFileStates
+    // (A G W Z N L F B). 'o' opens with the saved settings, 'd' opens with the defaults,
+    // 'x' is a wrong password (12105, counted), 'n' offers to create the profile.
+    const char* const kOutcomes[] = {
+        "nnnnnnnn",  // A
+        "oooooooo",  // G: the settings file shows the password right
+        "xdxxxxxx",  // W: only a server list that shows it right opens the profile
+        "ddxddddd",  // Z: tells nothing; only a whole server list tells
+        "ddxddddd",  // N
+        "ddxddddd",  // L
+        "ddxddddd",  // F
+        "ddxddddd",  // B
+    };
+    constexpr const char* kPass = "Right-Pass1";
+    const QString folder = dir.path();
+    const QString outside = QDir(folder).filePath("outside");
+
+    // The console runs as the folder's owner, who is kept out of a file of mode 000.
+    test::GiveTree(folder, test::kOtherUser);
+    const int child = test::RunInChild(
+        [&] {
+            // One combination; a fatal failure ends only its own.
+            const auto check = [&](int i, int u) {
+                const FileState iniState = kFileStates[i], usrState = kFileStates[u];
+                const char outcome = kOutcomes[i][u];
+                SCOPED_TRACE(QStringLiteral(".ini %1, .usr %2, outcome %3")
+                                 .arg("AGWZNLFB"[i])
+                                 .arg("AGWZNLFB"[u])
+                                 .arg(outcome)
+                                 .toStdString());
+                // A saved profile "ali" with its own settings and two servers.
+                for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden |
+                                                                  QDir::NoDotAndDotDot)) {
+                    const QString p = QDir(folder).filePath(name);
+                    if (QFileInfo(p).isDir() && !QFileInfo(p).isSymLink())
+                        QDir(p).removeRecursively();
+                    else
+                        QFile::remove(p);
+                }
+                ASSERT_TRUE(QDir().mkdir(outside));
+                newRun();
+                nameProfile("ali", kPass);
+                store->ApplyProfileDefaults();
+                mainState().MsgTime = 7;
+                addServer("10.0.0.1", 9096, "op", "secret", false, "one");
+                addServer("10.0.0.2", 9096, "op", "secret", false, "two");
+                ASSERT_TRUE(store->SaveUserConfig(kPass));
+                const QString stem = mainState().logUSRi;
+                newRun();
+
+                const auto put = [&](const QString& path, FileState state) {
+                    const QByteArray saved = bytesOf(path);
+                    QFile f(path);
+                    switch (state) {
+                        case FileState::Absent: ASSERT_TRUE(QFile::remove(path)); break;
+                        case FileState::Good: break;
+                        case FileState::OtherKey:
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                            f.write(EncryptProfileBytes(*DecryptProfileBytes(saved, Md5HexLower(kPass)),
+                                                        Md5HexLower("Other-Pass1")));
+                            break;
+                        case FileState::ZeroFilled:
+                            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                            f.write(QByteArray(saved.size(), '\0'));
+                            break;
+                        case FileState::NoPermission: ASSERT_TRUE(QFile::setPermissions(path, {})); break;
+                        case FileState::Link: {
+                            const QString copy = QDir(outside).filePath(QFileInfo(path).fileName());
+                            ASSERT_TRUE(QFile::rename(path, copy));
+                            ASSERT_TRUE(QFile::link(copy, path));
+                            break;
+                        }
+                        case FileState::Folder:
+                            ASSERT_TRUE(QFile::remove(path));
+                            ASSERT_TRUE(QDir().mkdir(path));
+                            break;
+                        case FileState::PastBound:
+                            ASSERT_TRUE(QFile::resize(path, kProfileFileMaxBytes + 1));
+                            break;
+                    }
+                };
+                const QString ini = stem + ".ini", usr = stem + ".usr";
+                put(ini, iniState);
+                put(usr, usrState);
+                const Snapshot iniBefore = snapshotOf(ini), usrBefore = snapshotOf(usr);
+
+                if (outcome == 'n') msgs.answer(kAnswerNo);
+                const Outcome result = login->BtnOkClick("ali", kPass, true);
+                const QStringList report = store->takeLoadReport();
+                if (outcome == 'n' || outcome == 'x') {
+                    EXPECT_EQ(result, outcome == 'n' ? Outcome::StayOpen : Outcome::Failed);
+                    EXPECT_EQ(msgs.codes(), QList<int>({outcome == 'n' ? 12107 : 12105}));
+                    EXPECT_EQ(mainState().pTry, outcome == 'n' ? 1 : 2);
+                    EXPECT_TRUE(report.isEmpty()) << report.join('\n').toStdString();
+                    EXPECT_EQ(snapshotOf(ini), iniBefore);
+                    EXPECT_EQ(snapshotOf(usr), usrBefore);
+                    EXPECT_TRUE(asideOf(ini).isEmpty());
+                    EXPECT_TRUE(asideOf(usr).isEmpty());
+                    return;
+                }
+
+                ASSERT_EQ(result, Outcome::Succeeded);
+                EXPECT_TRUE(msgs.codes().isEmpty());
+                EXPECT_EQ(mainState().pTry, 1);
+                EXPECT_EQ(mainState().MsgTime, outcome == 'o' ? 7 : 3);
+                EXPECT_EQ(dm->CDSSvList.recordCount(), usrState == FileState::Good ? 2 : 0);
+
+                // Each file that does not open is told by name, in the order .ini, .usr.
+                QStringList told;
+                QStringList leftAsIs;
+                for (const auto& [path, state, before] :
+                     {std::tuple{ini, iniState, iniBefore}, std::tuple{usr, usrState, usrBefore}}) {
+                    const Told how = toldOf(state);
+                    if (how == Told::Nothing) {
+                        EXPECT_TRUE(asideOf(path).isEmpty()) << path.toStdString();
+                        continue;
+                    }
+                    told << path;
+                    const QString line = report.value(told.size() - 1);
+                    EXPECT_TRUE(line.contains(IsolatedPath(path))) << line.toStdString();
+                    if (how == Told::DamagedKeptAside) {
+                        EXPECT_TRUE(line.contains(QStringLiteral("آسیب دیده است"))) << line.toStdString();
+                        EXPECT_FALSE(QFileInfo::exists(path));
+                        const QStringList aside = asideOf(path);
+                        ASSERT_EQ(aside.size(), 1) << path.toStdString();
+                        EXPECT_EQ(snapshotOf(QDir(folder).filePath(aside[0])).digest, before.digest);
+                    } else {
+                        EXPECT_TRUE(line.contains(QStringLiteral("همان گونه که هست می ماند")))
+                            << line.toStdString();
+                        EXPECT_EQ(snapshotOf(path), before);
+                        EXPECT_TRUE(asideOf(path).isEmpty());
+                        leftAsIs << path;
+                    }
+                }
+                EXPECT_EQ(report.size(), told.size()) << report.join('\n').toStdString();
+
+                // The close writes every other file and names those left as they are.
+                EXPECT_EQ(store->SaveUserConfig(kPass), leftAsIs.isEmpty());
+                const QStringList failures = store->saveFailures();
+                ASSERT_EQ(failures.size(), leftAsIs.size()) << failures.join('\n').toStdString();
+                for (int f = 0; f < leftAsIs.size(); ++f) {
+                    EXPECT_TRUE(failures[f].contains(IsolatedPath(leftAsIs[f])));
+                    EXPECT_EQ(snapshotOf(leftAsIs[f]), leftAsIs[f] == ini ? iniBefore : usrBefore);
+                }
+            };
+            for (int i = 0; i < 8; ++i)
+                for (int u = 0; u < 8; ++u) check(i, u);
+        },
+        {.uid = test::kOtherUser, .timeoutMs = 300000});
+    EXPECT_EQ(child, 0);
 }
 
 TEST(SecretsEqual, ComparesWholeTexts) {

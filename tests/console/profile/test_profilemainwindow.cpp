@@ -18,6 +18,7 @@
 #include "foundation/text/textcodec.h"
 #include "foundation/ui/edits.h"
 #include "tests/console/mainwindowfixture.h"
+#include "tests/support/childrun.h"
 #include "tests/support/testsupport.h"
 
 using namespace vsc;
@@ -291,6 +292,120 @@ TEST_F(ProfileInMainWindow, FilesThatCannotBeReadAreToldAtTheLoginAndNamedAtTheC
     EXPECT_FALSE(run->main->isVisible());
     EXPECT_TRUE(QFileInfo(stem + ".ini").isDir());
     EXPECT_EQ(QFileInfo(stem + ".pgs").symLinkTarget(), outside.filePath("pages"));
+}
+
+// What lstat() says of a path and the bytes it reads to.
+struct Entry {
+    mode_t mode = 0;
+    QByteArray bytes;
+    bool operator==(const Entry&) const = default;
+};
+Entry entryOf(const QString& path) {
+    Entry e;
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0) e.mode = st.st_mode;
+    QFile f(path);
+    if (f.open(QIODevice::ReadOnly)) e.bytes = f.readAll();
+    return e;
+}
+
+TForm_Lgin* loginOf(test::MainWindowRun& run) { return qobject_cast<TForm_Lgin*>(run.main->Form_Lgin.data()); }
+
+// The operator types the right password again and again, up to four times, answering
+// Yes to every question, as one does who is told it is wrong. Answers how many
+// attempts it took and what the last one gave.
+std::pair<int, ProfileLogin::Outcome> typeTheRightPassword(test::MainWindowRun& run) {
+    run.messages.answerAll(kAnswerYes);
+    ProfileLogin::Outcome outcome = ProfileLogin::Outcome::Failed;
+    int attempts = 0;
+    while (outcome == ProfileLogin::Outcome::Failed && attempts < 4) {
+        loginOf(run)->EditPass->setText("Quite-Long-Passw0rd");
+        outcome = loginOf(run)->BtnOkClick();
+        ++attempts;
+    }
+    return {attempts, outcome};
+}
+
+TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListOpenWithTheRightPasswordAndAreBothTold) {
+    createdProfileOpenedAgain();
+    run->messages.answer(kAnswerYes);  // 12101
+    run->main->BtnCloseClick();
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    const QString ini = stem + ".ini", usr = stem + ".usr";
+    for (const QString& path : {ini, usr}) {
+        QFile f(path);
+        const qint64 size = f.size();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(size, '\0'));
+    }
+    const QByteArray zeros = entryOf(ini).bytes;
+
+    restart();
+    start();
+    const auto [attempts, outcome] = typeTheRightPassword(*run);
+    EXPECT_EQ(attempts, 1);
+    EXPECT_EQ(outcome, ProfileLogin::Outcome::Succeeded);
+    // No 12105, no 12106: one report that names both files.
+    EXPECT_EQ(run->messages.codes(), QList<int>({0}));
+    EXPECT_EQ(run->messages.shown.value(0).form, test::ScriptedMessages::Shown::TextDialog);
+    const QString told = run->messages.shown.value(0).extra;
+    EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
+    EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
+    EXPECT_EQ(mainState().MsgTime, 3);  // the defaults
+    EXPECT_TRUE(run->data->CDSSvList.isEmpty());
+
+    // The settings file was kept aside as it was, not given up.
+    EXPECT_FALSE(QFile::exists(stem + ".old"));
+    const QStringList aside =
+        QDir(run->folder.root()).entryList({QFileInfo(ini).fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(entryOf(run->folder.filePath(aside[0])).bytes, zeros);
+}
+
+TEST_F(ProfileInMainWindow, AnUnreadableSettingsFileAndAZeroFilledServerListOpenWithTheRightPassword) {
+    createdProfileOpenedAgain();
+    run->messages.answer(kAnswerYes);  // 12101
+    run->main->BtnCloseClick();
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    const QString ini = stem + ".ini", usr = stem + ".usr";
+    {
+        QFile f(usr);
+        const qint64 size = f.size();
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(size, '\0'));
+    }
+    ASSERT_TRUE(QFile::setPermissions(ini, {}));
+    const Entry iniBefore = entryOf(ini);
+    restart();
+
+    // The console runs as the folder's owner, who is kept out of a file of mode 000.
+    test::GiveTree(run->folder.root(), test::kOtherUser);
+    const int child = test::RunInChild(
+        [&] {
+            start();
+            const auto [attempts, outcome] = typeTheRightPassword(*run);
+            EXPECT_EQ(attempts, 1);
+            EXPECT_EQ(outcome, ProfileLogin::Outcome::Succeeded);
+            EXPECT_EQ(run->messages.codes(), QList<int>({0}));  // the report; no 12105, no 12106
+            EXPECT_EQ(run->messages.shown.value(0).form, test::ScriptedMessages::Shown::TextDialog);
+            const QString told = run->messages.shown.value(0).extra;
+            EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
+            EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
+            EXPECT_TRUE(told.contains(ReadErrorText(EACCES))) << told.toStdString();
+            EXPECT_EQ(mainState().MsgTime, 3);
+
+            // The close names the settings file among the files it left; closing anyway
+            // leaves it as it is.
+            run->messages.clear();
+            run->main->BtnCloseClick();
+            ASSERT_EQ(run->messages.shown.size(), 2);
+            EXPECT_TRUE(run->messages.shown[1].extra.contains(IsolatedPath(ini)));
+            EXPECT_FALSE(run->main->isVisible());
+        },
+        {.uid = test::kOtherUser});
+    EXPECT_EQ(child, 0);
+    EXPECT_EQ(entryOf(ini), iniBefore);  // in place, its mode and bytes as they were
+    EXPECT_FALSE(QFile::exists(stem + ".old"));
 }
 
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {
