@@ -67,5 +67,5 @@ TEST(VscTool, AWritePastAFileSizeLimitFailsAndKeepsTheOldFile) {
     EXPECT_TRUE(r.err.contains("cannot encrypt")) << r.err.toStdString();
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "the file as it was");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"plain.txt", "profile.ini"}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "plain.txt profile.ini");
 }
