@@ -71,6 +71,9 @@ int run(QApplication& app, MainWindowOptions options, bool terminate) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails as on a full disk (the file is named and the
+    // old one kept) instead of ending the program; the players it starts inherit it.
+    IgnoreFileSizeSignal();
     // Everything this program and its players create is the operator's alone.
     UseOwnerOnlyCreationMask();
     UseQtEventDispatcher();

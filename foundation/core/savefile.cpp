@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -324,5 +325,12 @@ bool MakeOwnerOnlyFolder(const QString& path) {
 bool RestrictFileToOwner(const QString& path) { return setOwnMode(path, S_IRUSR | S_IWUSR, false); }
 
 void UseOwnerOnlyCreationMask() { ::umask(S_IRWXG | S_IRWXO); }
+
+void IgnoreFileSizeSignal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
 
 }  // namespace vsc

@@ -144,4 +144,10 @@ bool RestrictFileToOwner(const QString& path);
 // its owner's alone (files 0600, folders 0700), children included.
 void UseOwnerOnlyCreationMask();
 
+// Past a file-size limit (RLIMIT_FSIZE: `ulimit -f`, `prlimit --fsize`) a write
+// answers EFBIG instead of the process ending by SIGXFSZ, so the save helper and the
+// database tell which file was not written and keep the old one. Every program of
+// ours that writes files calls it first thing in main(); what it starts inherits it.
+void IgnoreFileSizeSignal();
+
 }  // namespace vsc

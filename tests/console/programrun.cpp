@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,10 +30,20 @@ QList<pid_t> ownChildren() {
             if (!p.trimmed().isEmpty()) out.append(pid_t(p.trimmed().toInt()));
     return out;
 }
+
+// Appends what the pipe holds now to the file.
+void drainInto(int pipeFd, QFile* out) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipeFd, buffer, sizeof buffer);
+        if (n <= 0) return;
+        out->write(buffer, n);
+    }
+}
 }  // namespace
 
 ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByteArray>& env, const QString& outFile,
-                             int timeoutMs) {
+                             int timeoutMs, const ProgramRunOptions& options) {
     ProgramChain result;
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
@@ -52,26 +62,48 @@ ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByt
     const QByteArray path = QFile::encodeName(program);
     std::vector<char*> argv = {const_cast<char*>(path.constData()), nullptr};
 
-    const int fd = ::open(QFile::encodeName(outFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, fd, 2);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(fd);
-    if (rc != 0) {
+    // The output: the file itself, or, under a file-size limit, a pipe drained into it.
+    QFile out(outFile);
+    out.open(QIODevice::WriteOnly | QIODevice::Append);
+    int pipeFds[2] = {-1, -1};
+    const bool limited = options.fileSizeLimit > 0;
+    if (limited && ::pipe2(pipeFds, O_CLOEXEC) != 0) {
+        result.output = QStringLiteral("cannot make a pipe");
+        return result;
+    }
+    const int outFd = limited ? pipeFds[1] : out.handle();
+    const rlimit fsize{rlim_t(options.fileSizeLimit), rlim_t(options.fileSizeLimit)};
+
+    // Between fork and exec only calls that are safe in the child of a threaded process.
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(outFd, 1);
+        ::dup2(outFd, 2);
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &byDefault, nullptr);
+        if (limited && ::setrlimit(RLIMIT_FSIZE, &fsize) != 0) ::_exit(126);
+        ::execve(path.constData(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    if (limited) {
+        ::close(pipeFds[1]);
+        ::fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    }
+    if (pid < 0) {
+        if (limited) ::close(pipeFds[0]);
         result.output = QStringLiteral("cannot start %1").arg(program);
         return result;
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
+        if (limited) drainInto(pipeFds[0], &out);
         int status = 0;
         const pid_t done = waitpid(-1, &status, WNOHANG);
         if (done > 0) {
             result.exitCodes.append(WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+            result.endSignals.append(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
             continue;
         }
         if (done < 0 && errno == ECHILD) break;
@@ -82,10 +114,15 @@ ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByt
             }
             break;
         }
+        if (options.whileRunning) options.whileRunning(pid);
         QThread::msleep(20);
     }
     prctl(PR_SET_CHILD_SUBREAPER, 0);
-    QFile out(outFile);
+    if (limited) {
+        drainInto(pipeFds[0], &out);
+        ::close(pipeFds[0]);
+    }
+    out.close();
     if (out.open(QIODevice::ReadOnly)) result.output = QString::fromLocal8Bit(out.readAll());
     return result;
 }

@@ -8,17 +8,30 @@
 #include <QMap>
 #include <QString>
 
+#include <functional>
+
 namespace vsc::test {
 
 struct ProgramChain {
     QList<int> exitCodes;  // of every copy, in the order they ended (-1: killed by a signal)
+    QList<int> endSignals;  // the signal that ended each copy (0: it exited)
     QString output;        // standard output and error of all copies
     bool timedOut = false;
+};
+
+struct ProgramRunOptions {
+    // More than 0: no file of the program may grow past this many bytes (RLIMIT_FSIZE,
+    // set in the child before it runs the program, with SIGXFSZ at its default
+    // disposition, as `prlimit --fsize` runs a program). Its output goes through a pipe,
+    // which the limit does not bound.
+    qint64 fileSizeLimit = 0;
+    // Called about every 20 ms while a copy runs, with the first one's process id.
+    std::function<void(qint64 pid)> whileRunning;
 };
 
 // Starts program with the current environment changed by env (an empty value removes
 // the variable), and waits up to timeoutMs for it and every process it leaves behind.
 ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByteArray>& env, const QString& outFile,
-                             int timeoutMs);
+                             int timeoutMs, const ProgramRunOptions& options = {});
 
 }  // namespace vsc::test

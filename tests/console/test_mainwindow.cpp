@@ -33,6 +33,7 @@
 #include "session/transport/tform_oics.h"
 #include "tests/console/mainwindowfixture.h"
 #include "tests/console/offscreenscreen.h"
+#include "tests/support/testsupport.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -316,6 +317,27 @@ TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
     EXPECT_FALSE(QString(lines[0]).remove(IsolatedPath(run.folder.databaseFile())).contains(QRegularExpression("[A-Za-z]")))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[1].contains("already exists")) << lines[1].toStdString();
+}
+
+// A fresh folder on a disk that takes no file past 300 bytes: the tables cannot be
+// written. The operator reads the database's file and a Persian reason; no restart, no
+// login, and nothing is left beside the empty database (no journal).
+TEST_F(MainWindow, ADatabaseThatCannotGrowPastAFileSizeLimitIsToldInPersianAndLeavesNoJournal) {
+    {
+        vsc::test::FileSizeLimit full(300);
+        run.start();
+    }
+    TForm_Main& main = *run.main;
+    EXPECT_TRUE(main.terminateRequested());
+    EXPECT_EQ(main.Form_Lgin, nullptr);
+    EXPECT_TRUE(run.fake.detached.isEmpty());
+    ASSERT_EQ(run.plainMessages.size(), 1);
+    const QString first = run.plainMessages[0].split("\r\n").value(0);
+    EXPECT_EQ(first, QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: %2")
+                         .arg(IsolatedPath(run.folder.databaseFile()), SystemErrorText(EIO)))
+        << first.toStdString();
+    EXPECT_EQ(QFileInfo(run.folder.databaseFile()).size(), 0);
+    EXPECT_FALSE(QFile::exists(run.folder.databaseFile() + "-journal"));
 }
 
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {

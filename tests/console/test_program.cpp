@@ -1,6 +1,7 @@
 // The console program itself, started from an empty copy of the program folder:
 // three starts reach the login window with the database seeded, on the offscreen
-// platform and on the X display.
+// platform and on the X display; under a file-size limit the database that cannot be
+// written is told and the program ends by itself.
 
 #include <QDir>
 #include <QDateTime>
@@ -8,10 +9,14 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include "foundation/platform/x11display.h"
 #include "tests/console/programrun.h"
 #include "tests/support/testsupport.h"
 
@@ -50,9 +55,9 @@ struct ProgramFolderRun {
         return env;
     }
 
-    ProgramChain start(bool x11) {
+    ProgramChain start(bool x11, const ProgramRunOptions& options = {}) {
         return runProgramChain(app.file("vsc"), environment(x11), scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)),
-                               60000);
+                               60000, options);
     }
 
     int builtinMessages() {
@@ -117,4 +122,42 @@ TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOffscreen) { threeStartsR
 TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOnX11) {
     VSC_REQUIRE_X11();
     threeStartsReachTheLogin(true);
+}
+
+// `prlimit --fsize=300 vsc` in a fresh folder: the database cannot be written past 300
+// bytes. The program tells it in its message box and ends by itself once the box is
+// closed, never by SIGXFSZ; it leaves no journal and no half-written database, so the
+// next start without the limit goes on as from an empty folder.
+TEST(Program, AFileSizeLimitIsToldAsADatabaseFailureAndNeverEndsTheProgram) {
+    VSC_REQUIRE_X11();
+    ProgramFolderRun run;
+    ASSERT_TRUE(run.app.isValid());
+    vsc::X11Display display(qgetenv("VSC_TEST_DISPLAY"));
+    ASSERT_TRUE(display.isOpen());
+
+    // The message box (the application's title) is closed as the operator closes it.
+    QSet<vsc::WindowId> boxes;
+    ProgramRunOptions limited;
+    limited.fileSizeLimit = 300;
+    limited.whileRunning = [&](qint64 pid) {
+        const vsc::WindowId w = display.findWindowByTitlePart(QStringLiteral("Halvek SarnelClient"), pid);
+        if (w && display.pid(w) == pid && display.viewable(w) && display.close(w)) boxes.insert(w);
+    };
+    const ProgramChain first = run.start(true, limited);
+    ASSERT_FALSE(first.timedOut) << first.output.toStdString();
+    EXPECT_EQ(first.endSignals, (QList<int>{0})) << "ended by signal " << first.endSignals.value(0) << "\n"
+                                              << first.output.toStdString();
+    EXPECT_EQ(first.exitCodes, (QList<int>{0})) << first.output.toStdString();
+    EXPECT_EQ(boxes.size(), 1) << "the failure was not shown in a message box";
+    EXPECT_TRUE(first.output.contains("vsc: creating the tables failed")) << first.output.toStdString();
+    EXPECT_FALSE(first.output.contains("login window shown")) << first.output.toStdString();
+    EXPECT_FALSE(QFile::exists(run.app.file("uclient.db-journal")));
+    EXPECT_EQ(QFileInfo(run.app.file("uclient.db")).size(), 0);
+    EXPECT_TRUE(QDir(run.app.path()).entryList({"*.vsctmp-*"}, QDir::Files | QDir::Hidden).isEmpty());
+
+    const ProgramChain next = run.start(true);
+    ASSERT_FALSE(next.timedOut) << next.output.toStdString();
+    EXPECT_EQ(next.exitCodes, (QList<int>{0, 0, 0})) << next.output.toStdString();
+    EXPECT_EQ(next.output.count("login window shown"), 3) << next.output.toStdString();
+    EXPECT_EQ(run.builtinMessages(), 115);
 }

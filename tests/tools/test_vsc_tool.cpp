@@ -1,5 +1,9 @@
 // The support command line, run as a separate program.
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include "tests/tools/vsctoolrun.h"
@@ -40,4 +44,28 @@ TEST(VscTool, BadInputIsAClearErrorWithExitCode2) {
         EXPECT_EQ(r.code, 2) << args.join(' ').toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(' ').toStdString();
     }
+}
+
+// Run as `prlimit --fsize=4096 vsc-tool ...`: the encrypted file cannot be written past
+// 4096 bytes. The program says so and ends with its failure code, not by SIGXFSZ; the
+// file it would have replaced stays as it was and no temporary file is left.
+TEST(VscTool, AWritePastAFileSizeLimitFailsAndKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.txt"), out = dir.filePath("profile.ini");
+    QFile in(plain);
+    ASSERT_TRUE(in.open(QIODevice::WriteOnly));
+    in.write(QByteArray(64 * 1024, 'x'));
+    in.close();
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the file as it was");
+    old.close();
+
+    const ToolRun r = tool({"encrypt-profile-file", plain, out, "Pass-1"}, {}, 4096);
+    EXPECT_FALSE(r.crashed) << "ended by a signal";
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("cannot encrypt")) << r.err.toStdString();
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "the file as it was");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString(), "plain.txt profile.ini");
 }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "foundation/core/savefile.h"
 #include "tools/sim-server/simserver.h"
 
 namespace {
@@ -28,6 +29,8 @@ void onSignal(int) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The frame log past a file-size limit fails its writes instead of ending the servers.
+    vsc::IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sim-server"));
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <exception>
 
+#include "foundation/core/savefile.h"
 #include "tools/vsc-tool/toolcommand.h"
 
 using namespace vsc::tool;
@@ -20,6 +21,9 @@ int printHelp(FILE* out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails and is told (the old file kept) instead of
+    // ending the program half-way.
+    vsc::IgnoreFileSizeSignal();
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) {

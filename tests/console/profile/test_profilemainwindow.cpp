@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "console/profile/profilestore.h"
@@ -240,6 +242,53 @@ TEST_F(ProfileInMainWindow, ACloseWhoseSaveCannotWriteKeepsTheFilesAndAsksBefore
         EXPECT_FALSE(main.isVisible());
     }
     EXPECT_EQ(profileFiles(), saved);
+}
+
+// The close under a file-size limit in a process whose signals are set up as the
+// program's main() sets them up (SIGXFSZ at its default until then), as when the
+// program runs under `prlimit --fsize`: the writes past the limit fail instead of
+// ending the process part-way through the save. Every profile file and log that could
+// not be written is named, the old files stay, no temporary file is left, and the
+// program ends only when the operator says so.
+TEST_F(ProfileInMainWindow, ACloseUnderAFileSizeLimitNamesEveryFileNotWrittenAndLeavesNothingBehind) {
+    const QMap<QString, QByteArray> saved = createdProfileOpenedAgain();
+    TForm_Main& main = *run->main;
+    mainState().zFactor = 23;
+    mainState().ListBoxMsgLog = QStringList(8, QString::fromUtf8("پیام پیام پیام پیام"));
+    const QString stem = ProfileFileStem(run->folder, "sara");
+    const int status = test::RunInChild([&] {
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        ::sigaction(SIGXFSZ, &byDefault, nullptr);
+        IgnoreFileSizeSignal();  // first thing in the program's main()
+        const rlimit limit{64, 64};
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+
+        run->messages.answer(kAnswerYes);  // 12101
+        run->messages.answer(kAnswerNo);   // close anyway? No: stay
+        main.BtnCloseClick();
+        EXPECT_TRUE(main.isVisible());
+        ASSERT_EQ(run->messages.shown.size(), 2);
+        const QString told = run->messages.shown[1].extra;
+        for (const char* ext : {".ini", ".usr", ".pgs", ".pnl", ".tur"})
+            EXPECT_TRUE(told.contains(SaveFailureText(stem + ext, SystemErrorText(EFBIG)))) << ext << "\n"
+                                                                                            << told.toStdString();
+
+        // Yes: the logs that could not be written are told before the end.
+        run->messages.clear();
+        run->messages.answerAll(kAnswerYes);
+        main.BtnCloseClick();
+        EXPECT_FALSE(main.isVisible());
+        ASSERT_EQ(run->messages.shown.size(), 3);
+        const QString logs = run->messages.shown[2].extra;
+        EXPECT_TRUE(logs.contains(SaveFailureText(run->folder.logDir() + "__allmsg.log", SystemErrorText(EFBIG))))
+            << logs.toStdString();
+
+        EXPECT_EQ(profileFiles(), saved);
+        QDirIterator it(run->folder.root(), {"*.vsctmp-*"}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        EXPECT_FALSE(it.hasNext()) << it.next().toStdString();
+    });
+    EXPECT_EQ(status, 0) << "-1: the child ended by a signal";
 }
 
 TEST_F(ProfileInMainWindow, ADamagedSettingsFileIsToldAtTheLoginWhichStillOpens) {

@@ -3,7 +3,8 @@
 // characters of the address (its password masked; the password comes in the
 // environment and is never on the command line or in the title); it shows only once
 // embedded, they play (two grabs differ), keep or stretch the picture, show a refusal,
-// reconnect, close on WM_DELETE_WINDOW and end with their parent. Against a peer that
+// take the password out of their environment once read, reconnect, close on
+// WM_DELETE_WINDOW and end with their parent. Against a peer that
 // sends without end they drop the connection at the input limit, say why on the
 // picture, connect again and stay within a bounded memory; the same for Korvex against
 // an RTSP camera of the test's own, and for Lumbra against a tiny picture declaring a
@@ -47,9 +48,10 @@ QStringList passwordEnvironment(const QString& password = kEncodedPassword) {
     return {kPasswordVariable + QLatin1Char('=') + password};
 }
 
-// A process's command line as every local user can read it.
-QByteArray commandLineOf(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+// A process's command line as every local user can read it, or another of its files
+// under /proc ("environ": its environment, as its owner can read it).
+QByteArray commandLineOf(qint64 pid, const char* file = "cmdline") {
+    QFile f(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(file)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 // True when the text holds the password in any form.
@@ -230,6 +232,24 @@ TEST_P(EveryPlayer, ARefusedPasswordShowsAccessRefusedOnThePicture) {
     shot.save(artifactsDir() + QStringLiteral("/players-refused-%1.png").arg(GetParam().player));
     for (const SimHttpRequest& r : m_server.requests()) EXPECT_FALSE(r.authorised);
     closeAndExpectExit(w, p);
+}
+
+// The password of the environment opens the stream, and once the player runs it shows
+// neither in its environment (as /proc keeps it for the process's whole life) nor on
+// its command line.
+TEST_P(EveryPlayer, TakesThePasswordOutOfItsEnvironmentAndStillOpensWithIt) {
+    VSC_REQUIRE_X11();
+    const QString addr = masked(QString::fromLatin1(GetParam().path));
+    QProcess* p = start(GetParam().player, commandLine(GetParam(), addr));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const SimHttpRequest& r : m_server.requests())
+            if (r.authorised && r.target.contains("cam1")) return true;
+        return false;
+    }, 10000)) << "no request made with the password";
+    const QByteArray environment = commandLineOf(p->processId(), "environ");
+    ASSERT_TRUE(environment.contains("DISPLAY=")) << "the environment was not read";
+    EXPECT_FALSE(holdsPassword(environment)) << environment.toStdString();
+    EXPECT_FALSE(holdsPassword(commandLineOf(p->processId())));
 }
 
 TEST_P(EveryPlayer, EndsWhenItsParentEnds) {

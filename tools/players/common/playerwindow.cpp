@@ -7,9 +7,13 @@
 #include <QPainter>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <malloc.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace vsc::players {
 
@@ -41,11 +45,25 @@ QString withPassword(const QString& address, const QString& password) {
     return address.left(from) + password + address.mid(to);
 }
 
+std::optional<QString> takeEnvironmentSecret(const char* name) {
+    const size_t length = std::strlen(name);
+    std::optional<QString> value;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        char* text = *entry;
+        if (std::strncmp(text, name, length) != 0 || text[length] != '=') continue;
+        char* bytes = text + length + 1;
+        if (!value) value = QString::fromLocal8Bit(bytes);  // the first one, as getenv answers
+        // In place: the process's environment block, which /proc/PID/environ shows
+        // for the process's whole life, keeps the name and zeros.
+        ::explicit_bzero(bytes, std::strlen(bytes));
+    }
+    ::unsetenv(name);  // nothing this process starts inherits it
+    return value;
+}
+
 QString addressToOpen(const QString& given) {
-    if (!qEnvironmentVariableIsSet(kPasswordVariable)) return given;
-    const QString password = qEnvironmentVariable(kPasswordVariable);
-    qunsetenv(kPasswordVariable);  // nothing this process starts inherits it
-    return withPassword(given, password);
+    const std::optional<QString> password = takeEnvironmentSecret(kPasswordVariable);
+    return password ? withPassword(given, *password) : given;
 }
 
 PlayerWindow::PlayerWindow(const QString& address, FitMode mode)

@@ -11,6 +11,7 @@
 //
 // The password of the address comes in the environment (kPasswordVariable), which
 // only the owner of the process can read; the command line carries "***" in its place.
+// The player takes it out of its environment at once (addressToOpen).
 
 #include <QColor>
 #include <QImage>
@@ -21,6 +22,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 #include "tools/players/common/framesink.h"
 
@@ -35,8 +37,15 @@ QString maskedAddress(const QString& address);
 // The address with `password` in place of the password of its user part (the masked
 // "***"); an address without a password part is answered unchanged.
 QString withPassword(const QString& address, const QString& password);
+// The value of an environment variable that carries a secret, taken out of the
+// process: read once, its bytes overwritten where the process's environment holds
+// them (the block the system reads /proc/PID/environ from, so the value shows there
+// no more), and the variable removed. Call it first thing in main(), before anything
+// copies the environment. Nothing when the variable is not set.
+std::optional<QString> takeEnvironmentSecret(const char* name);
 // The address to open: the given one with the password of the environment put back
-// in place (the variable is removed from the environment then).
+// in place (takeEnvironmentSecret(kPasswordVariable): it is gone from the process's
+// environment then).
 QString addressToOpen(const QString& given);
 
 // What the window shows until the first picture, and after a refusal or a problem.
