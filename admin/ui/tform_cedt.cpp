@@ -95,6 +95,9 @@ TForm_Cedt::TForm_Cedt(const QString& ip, QWidget* parent)
     connect(BtnDelete, &QAbstractButton::clicked, this, [this] { BtnDeleteClick(); });
     connect(chkEnabled, &QAbstractButton::clicked, this, [this] { changed(); });
     connect(chkHidden, &QAbstractButton::clicked, this, [this] { changed(); });
+    // Tab reaches Save, Delete and the close button (after the last control), and
+    // Return or Enter on one presses it, as Space does and as in every other window.
+    setPressedByKeys({BtnSave, BtnDelete, closeButton()});
 }
 
 TForm_Cedt::~TForm_Cedt() = default;
@@ -107,7 +110,7 @@ void TForm_Cedt::GoInsertMode() {
     edtAddress->setReadOnly(false);
     LabelTitle->setText(m_editor->title());
     showRecord();
-    edtAddress->setFocus();
+    startKeysInFirstBox();
 }
 
 bool TForm_Cedt::LoadCamera(const QString& shortName) {
@@ -118,7 +121,19 @@ bool TForm_Cedt::LoadCamera(const QString& shortName) {
     edtAddress->setReadOnly(true);  // writable only for a new camera
     LabelTitle->setText(m_editor->title());
     showRecord();
+    startKeysInFirstBox();
     return true;
+}
+
+void TForm_Cedt::startKeysInFirstBox() {
+    // The first box the operator can type in, where the caret shows that it has the
+    // keys: the address of a new camera, the description of an existing one (its address
+    // and unique name are read-only). The tick boxes above show no mark until Tab moves.
+    for (vsc::ui::AdvEdit* box : {edtAddress, edtShortName, edtDisplayName}) {
+        if (box->isReadOnly()) continue;
+        box->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void TForm_Cedt::showRecord() {

@@ -62,6 +62,8 @@ private:
     void takeRecord();
     void changed();
     void showInSideList(console::TForm_Main& main);
+    // Gives the keys to the first text box that takes typing.
+    void startKeysInFirstBox();
 
     std::unique_ptr<CameraEditor> m_editor;
     bool m_filling = false;

@@ -14,6 +14,7 @@
 #include "foundation/core/savefile.h"
 #include "foundation/messages/operatormessages.h"
 #include "foundation/platform/platform.h"
+#include "foundation/platform/windowmanager.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
 #include "foundation/ui/edits.h"
@@ -135,6 +136,8 @@ bool IdlePart::eventFilter(QObject* watched, QEvent* event) {
     }
     if (m_lock->locked()) {
         if (type == QEvent::Show && m_ownDialogs > 0 && watched->isWidgetType()) noteShown(static_cast<QWidget*>(watched));
+        if ((type == QEvent::Show || type == QEvent::ZOrderChange) && watched->isWidgetType())
+            windowComesUpWhileLocked(static_cast<QWidget*>(watched));
         if (type == QEvent::Hide && !m_ownWindows.isEmpty())
             m_ownWindows.removeIf([watched](const QPointer<QWidget>& w) { return w.data() == watched; });
         return lockedEvent(watched, event);
@@ -184,6 +187,14 @@ bool isInput(const QEvent* event) {
     default:
         return false;
     }
+}
+
+// A window of the console that has a place in the stacking of the display's windows:
+// shown, with a native window of its own, and not a pop-up, a tip or the desktop.
+bool isStackedWindow(const QWidget* w) {
+    if (!w->isWindow() || !w->isVisible() || !w->internalWinId()) return false;
+    const Qt::WindowType type = w->windowType();
+    return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }
 
 // The widget an event is for: the widget itself, the widget of a window (a top-level
@@ -246,6 +257,11 @@ bool IdlePart::lockedEvent(QObject* watched, QEvent* event) {
 void IdlePart::lockedChanged(bool locked) {
     m_ownWindows.clear();
     if (!locked) {
+        // The windows kept under the main window come back over it, in the order they
+        // stood (and those that opened while locked over them).
+        for (const QPointer<QWidget>& w : std::as_const(m_keptUnder))
+            if (w && w->isVisible()) w->raise();
+        m_keptUnder.clear();
         // The keys go back to the window that had them when the lock came on (a click
         // while locked may have moved them: the window system activates what is clicked).
         if (m_hadKeys && m_hadKeys->isVisible()) m_hadKeys->activateWindow();
@@ -263,6 +279,46 @@ void IdlePart::lockedChanged(bool locked) {
         if (!popup) break;
         popup->close();
     }
+    // The locked window stays in view: over the undocked pages and the windows left open.
+    noteWindowsOverMain();
+    keepMainWindowInView();
+}
+
+void IdlePart::noteWindowsOverMain() {
+    m_keptUnder.clear();
+    if (!m_main) return;
+    // Where no window manager runs the X server's stacking is the windows' own; with one
+    // it stacks frames, and keeps the order itself.
+    const std::optional<QList<WId>> order = StackingOrder();
+    const qsizetype mainAt = order && m_main->internalWinId() ? order->indexOf(m_main->internalWinId()) : -1;
+    if (mainAt < 0) return;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (qsizetype i = mainAt + 1; i < order->size(); ++i)
+        for (QWidget* w : windows)
+            if (w != m_main && w->internalWinId() == order->at(i) && isStackedWindow(w)) m_keptUnder.append(w);
+}
+
+void IdlePart::windowComesUpWhileLocked(QWidget* w) {
+    if (w == m_main || !isStackedWindow(w)) return;
+    for (const QPointer<QWidget>& own : std::as_const(m_ownWindows))
+        if (own == w) return;
+    m_keptUnder.removeAll(QPointer<QWidget>(w));
+    m_keptUnder.append(w);
+    if (m_restackQueued) return;
+    // After the event: the window is mapped (or raised) by then, and goes under again.
+    m_restackQueued = true;
+    QMetaObject::invokeMethod(this, [this] { keepMainWindowInView(); }, Qt::QueuedConnection);
+}
+
+void IdlePart::keepMainWindowInView() {
+    m_restackQueued = false;
+    if (!m_main || !m_lock->locked() || !m_main->isVisible()) return;
+    // Where no window manager runs this is the stacking itself; with one, the request.
+    m_main->raise();
+    // The unlock dialog, the close question and what they opened stay over it.
+    m_ownWindows.removeAll(QPointer<QWidget>());
+    for (const QPointer<QWidget>& own : std::as_const(m_ownWindows))
+        if (own->isVisible()) own->raise();
 }
 
 // --- The lock's window side ---------------------------------------------------------------------

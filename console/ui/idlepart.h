@@ -18,6 +18,14 @@
 // and the unlock gives the keys back to the window that had them when the lock came
 // on, so after the unlock each is as it was. The players' windows take no input themselves (the
 // pointer goes through them to their cell), so their cells are held like the rest.
+//
+// The locked main window, with its lock caption, stays in view: the lock raises it over
+// the console's other windows (undocked pages, windows left open), and a window that
+// shows or is raised while locked goes under it again, all but the lock's own windows,
+// which stay over it. Where no window manager stacks the windows, the unlock gives the
+// windows that stood over the main window their places back (an undocked page over it
+// again), and those that opened while locked come up over them. Only the stacking
+// changes: no window is re-created, so the players embedded in them play on.
 
 #include <QList>
 #include <QObject>
@@ -103,6 +111,13 @@ private:
     // A window shown while the lock's own dialog runs: a modal one or a pop-up is the
     // lock's own until it hides.
     void noteShown(QWidget* w);
+    // Raises the main window, then the lock's own windows over it.
+    void keepMainWindowInView();
+    // The windows that stood over the main window as the lock came on, from the bottom up.
+    void noteWindowsOverMain();
+    // A window of the console (not the main window, not the lock's own) that shows or is
+    // raised while locked: it goes under the main window once the event is handled.
+    void windowComesUpWhileLocked(QWidget* w);
 
     TForm_Main* m_main = nullptr;
     std::unique_ptr<IdleLock> m_lock;
@@ -110,6 +125,9 @@ private:
     int m_ownDialogs = 0;  // the unlock dialog or the close question is running
     QPointer<QWidget> m_keyWindow;  // the window whose key is being handled while locked
     QPointer<QWidget> m_hadKeys;    // the window that had the keys when the lock came on
+    // The windows the lock keeps under the main window, raised again in this order at the unlock.
+    QList<QPointer<QWidget>> m_keptUnder;
+    bool m_restackQueued = false;
 };
 
 }  // namespace vsc::console

@@ -140,6 +140,14 @@ void LogMemo::keyPressEvent(QKeyEvent* event) {
         QApplication::clipboard()->setText(lines.join(u'\n'));
         return;
     }
+    // Left and Right scroll the text sideways (a list alone would move to no other row).
+    const bool sideways = event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (sideways && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        const bool onwards = (event->key() == Qt::Key_Right) != isRightToLeft();
+        horizontalScrollBar()->triggerAction(onwards ? QAbstractSlider::SliderSingleStepAdd
+                                                     : QAbstractSlider::SliderSingleStepSub);
+        return;
+    }
     QListView::keyPressEvent(event);
 }
 
@@ -287,6 +295,14 @@ bool TForm_Hist::eventFilter(QObject* watched, QEvent* event) {
         if (watched == first && static_cast<QWidget*>(watched)->window() == this) {
             const QString grid = m_codes.keyTyped(static_cast<QKeyEvent*>(event)->text());
             if (!grid.isEmpty()) ShowHiddenGrid(grid);
+        }
+        // Return or Enter in the file list opens the file chosen, as a click does.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool open = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (watched == FileListBoxLog && open && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (const QListWidgetItem* item = FileListBoxLog->currentItem(); item && !key->isAutoRepeat())
+                FileListBoxLogClick(item->text());
+            return true;
         }
     } else if (event->type() == QEvent::MouseButtonDblClick && (watched == edtData || watched == edtIV)) {
         DecryptData();

@@ -48,7 +48,7 @@ public:
     void setModel(QAbstractItemModel* model) override;
     // The width every row is laid out at.
     int rowWidth() const;
-    // Ctrl+C copies the selected lines.
+    // Ctrl+C copies the selected lines; Left and Right scroll the text sideways.
     void keyPressEvent(QKeyEvent* event) override;
 
 protected:
@@ -90,7 +90,8 @@ public:
 
     // Shows the named component (240 pixels high); nothing for an unknown name.
     void ShowHiddenGrid(const QString& componentName);
-    // Loads a file of the list into the view; a file that cannot be read is reported
+    // Loads a file of the list into the view (a click on it, or Return or Enter while
+    // it is the list's current item); a file that cannot be read is reported
     // and the view keeps its text.
     bool FileListBoxLogClick(const QString& fileName);
     // The test fields' actions.

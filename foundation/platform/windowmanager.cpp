@@ -74,4 +74,22 @@ std::optional<bool> KeysGoNowhere() {
     return !viewable;
 }
 
+std::optional<QList<WId>> StackingOrder() {
+    xcb_connection_t* c = qtConnection();
+    if (!c) return std::nullopt;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return std::nullopt;
+    xcb_generic_error_t* error = nullptr;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, screen->root), &error);
+    std::free(error);
+    if (!tree) return std::nullopt;
+    QList<WId> out;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    const int n = xcb_query_tree_children_length(tree);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i) out.append(WId(children[i]));
+    std::free(tree);
+    return out;
+}
+
 }  // namespace vsc

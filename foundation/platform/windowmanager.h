@@ -5,6 +5,9 @@
 // when the window that had it closes; on a bare X server (a kiosk session started with
 // xinit, Xvfb) nobody does, and the program has to set the focus itself.
 
+#include <QList>
+#include <QtGui/qwindowdefs.h>
+
 #include <optional>
 
 namespace vsc {
@@ -20,5 +23,11 @@ bool WindowManagerRunning();
 // connection, so the answer already follows Qt's requests (a window it just unmapped).
 // Empty where the application does not run on X11.
 std::optional<bool> KeysGoNowhere();
+
+// The top-level windows of the display from the bottom of the stack up: the root
+// window's children as the X server stacks them, asked on Qt's own connection (so the
+// stacking requests Qt has already made count). Where a window manager frames windows
+// these are its frames. Empty where the application does not run on X11.
+std::optional<QList<WId>> StackingOrder();
 
 }  // namespace vsc

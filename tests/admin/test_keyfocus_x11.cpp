@@ -139,11 +139,11 @@ TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyI
         ASSERT_NE(editor, nullptr);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
         EXPECT_TRUE(waitForXInputFocus(editor));
-        // What is typed lands in the editor's box, not in the list's search.
-        editor->edtDisplayName->setFocus();
-        const QString before = editor->edtDisplayName->text();
+        // What is typed lands in the editor's box (the description, where the keys start
+        // with its text selected), not in the list's search.
+        ASSERT_EQ(editor->focusWidget(), editor->edtDisplayName);
         ASSERT_TRUE(xdotool({"type", "x2"}));
-        EXPECT_EQ(editor->edtDisplayName->text(), before + "x2");
+        EXPECT_EQ(editor->edtDisplayName->text(), "x2");
         EXPECT_TRUE(list->edtCamIP->text().isEmpty());
 
         // A question asked from the editor (the message dialog belongs to the main
@@ -166,6 +166,83 @@ TEST_F(KeyFocusX11, TheCameraEditorOverItsModalListTakesTheKeysAndEscClosesOnlyI
     });
     part->BtnSrvCamsClick();  // the list runs modally until it closes
     EXPECT_TRUE(reached);
+    EXPECT_TRUE(waitForXInputFocus(main));
+}
+
+// The camera editor by keys alone: the keys start in its first box that takes typing
+// (the description of a camera opened for editing, the address of a new one), Tab
+// leads to Save and Return saves; for a new camera Tab leads on to × and Return
+// leaves it with nothing sent.
+TEST_F(KeyFocusX11, TheCameraEditorIsSavedAndLeftByKeys) {
+    startServers({simServer("127.0.0.1", "سرور مرکزی")});
+    ASSERT_TRUE(connectServer(0, "root", "pw"));
+    ClientDataSet& cams = run.data->CDSCamsInfo;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cams.findKey({"127.0.0.1", "cam1"}); }, 10000));
+    int rowsBeforeNew = -1, rowsAfterNew = -2;
+    QString startedIn, newStartedIn;
+    QStringList toSave, toClose;
+    bool saved = false, left = false;
+    whenModalOf<admin::ui::TForm_Cams>([&](admin::ui::TForm_Cams& list) {
+        const auto closeList = qScopeGuard([&] {
+            if (list.isVisible()) list.reject();
+        });
+        ASSERT_TRUE(waitForXInputFocus(&list));
+        list.GridCams->selectRow(0);
+        ASSERT_TRUE(clickAt(list.BtnEdit));
+        ASSERT_TRUE(parkPointerOff(nullptr));  // the pointer decides nothing
+        QPointer<admin::ui::TForm_Cedt> editor = list.findChild<admin::ui::TForm_Cedt*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitForXInputFocus(editor));
+        startedIn = editor->focusWidget() ? editor->focusWidget()->objectName() : QString();
+        // The description typed over, the URL path and number (starred) filled in.
+        ASSERT_TRUE(xdotool({"type", "Gate 7"}));
+        ASSERT_TRUE(xdotool({"key", "Tab"}));
+        ASSERT_EQ(editor->focusWidget(), editor->edtUrlPath);
+        ASSERT_TRUE(xdotool({"type", "/live"}));
+        toSave = tabTo(*editor, editor->edtUrlCamNo);
+        ASSERT_TRUE(xdotool({"key", "ctrl+a"}));
+        ASSERT_TRUE(xdotool({"type", "2"}));
+        toSave += tabTo(*editor, editor->BtnSave);
+        ASSERT_EQ(editor->focusWidget(), editor->BtnSave) << toSave.join(' ').toStdString();
+        EXPECT_TRUE(editor->grab().save(artifactsDir() + "/camera-editor-save-has-the-keys.png"));
+        run.messages.answer(kAnswerYes);  // 12204: store the changed camera
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+        saved = QTest::qWaitFor([&] { return !editor; }, 3000);
+        EXPECT_TRUE(waitForXInputFocus(&list));
+
+        rowsBeforeNew = cams.recordCount();
+        ASSERT_TRUE(clickAt(list.BtnAdd));
+        ASSERT_TRUE(parkPointerOff(nullptr));
+        editor = list.findChild<admin::ui::TForm_Cedt*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(waitForXInputFocus(editor));
+        newStartedIn = editor->focusWidget() ? editor->focusWidget()->objectName() : QString();
+        toClose = tabTo(*editor, editor->closeButton(), "Tab", 24);
+        ASSERT_EQ(editor->focusWidget(), editor->closeButton()) << toClose.join(' ').toStdString();
+        ASSERT_TRUE(xdotool({"key", "Return"}));
+        left = QTest::qWaitFor([&] { return !editor; }, 3000);
+        rowsAfterNew = cams.recordCount();
+        EXPECT_TRUE(waitForXInputFocus(&list));
+    });
+    part->BtnSrvCamsClick();  // the list runs modally until it closes
+    EXPECT_EQ(startedIn.toStdString(), "edtDisplayName");
+    // (The camera type's checked button, between the number and Save, has no name.)
+    EXPECT_EQ(toSave.join(' ').toStdString(), "edtUsername edtPassword edtUrlCamNo  BtnSave");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(lastQuestion(), 12204);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !requests(0, "cameraModify").isEmpty(); }, 10000));
+    EXPECT_EQ(requests(0, "cameraModify").last().value("on").toString(), "cam1");
+    const QJsonObject camera = contentOf(requests(0, "cameraModify").last());
+    EXPECT_EQ(camera.value("displayName").toString(), "Gate 7");
+    EXPECT_EQ(camera.value("urlPath").toString(), "/live");
+    EXPECT_EQ(camera.value("urlCamNo").toString(), "2");
+
+    EXPECT_EQ(newStartedIn.toStdString(), "edtAddress");
+    EXPECT_EQ(toClose.join(' ').toStdString(),
+              "edtShortName edtDisplayName edtUrlPath edtUsername edtPassword edtUrlCamNo  BtnSave BtnClose");
+    EXPECT_TRUE(left);
+    EXPECT_EQ(rowsAfterNew, rowsBeforeNew);  // the new camera's row went with the editor
+    EXPECT_TRUE(requests(0, "cameraAdd").isEmpty());
     EXPECT_TRUE(waitForXInputFocus(main));
 }
 

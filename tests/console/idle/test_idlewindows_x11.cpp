@@ -9,11 +9,15 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
 #include <QTest>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <functional>
 
 #include "console/ui/idlepart.h"
@@ -50,12 +54,16 @@ public:
     int unlockDialogs = 0;
     int serverEditors = 0;
     QStringList answers;  // typed into the next unlock dialogs; none left: closed unanswered
+    std::function<void(console::TForm_Pass&)> onUnlockDialog;  // runs before the answer
 
 private:
     void look() {
+        m_timer.stop();  // an observer that waits must not see the same dialog again
+        const auto again = qScopeGuard([this] { m_timer.start(); });
         QWidget* modal = QApplication::activeModalWidget();
         if (auto* d = qobject_cast<console::TForm_Pass*>(modal); d && d->isVisible()) {
             ++unlockDialogs;
+            if (onUnlockDialog) onUnlockDialog(*d);
             if (!answers.isEmpty()) {
                 d->EditCPass->setText(answers.takeFirst());
                 d->BtnPassClick();
@@ -90,9 +98,30 @@ bool lockByTimer(TForm_Main& main, IdlePart& idle) {
     return locked;
 }
 
-void saveScreen(const QString& name) {
+QImage saveScreen(const QString& name) {
     QTest::qWait(200);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(artifactsDir() + "/" + name));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    EXPECT_TRUE(screen.save(artifactsDir() + "/" + name));
+    return screen;
+}
+
+// Whether the X server stacks upper's window over lower's (asked on a connection of the
+// test's own: the root window's children come from the bottom up).
+bool stackedOver(const QWidget* upper, const QWidget* lower) {
+    xcb_connection_t* c = xcb_connect(qgetenv("VSC_TEST_DISPLAY").constData(), nullptr);
+    const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    if (xcb_connection_has_error(c)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return false;
+    const xcb_window_t* kids = xcb_query_tree_children(tree);
+    int upperAt = -1, lowerAt = -1;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i) {
+        if (kids[i] == xcb_window_t(upper->winId())) upperAt = i;
+        if (kids[i] == xcb_window_t(lower->winId())) lowerAt = i;
+    }
+    std::free(tree);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
 }
 
 class IdleWindowsX11 : public WindowsFixture {
@@ -303,11 +332,14 @@ TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick
     setMessages(&run.messages);
 }
 
-// An undocked page with real players: the pointer and the keys reach neither its cells
-// nor its frame while locked, and its players play on.
+// An undocked page with real players, on the whole screen: while locked the main window
+// stands over it with its lock caption in view (and over a window that opens while
+// locked), the unlock dialog over both; the pointer and the keys reach neither the
+// page's cells nor its frame, and its players play on. After the unlock the page is over
+// the main window again and works.
 class IdleUndockedX11 : public RealPlayersTest {};
 
-TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
+TEST_F(IdleUndockedX11, TheLockedMainWindowStandsOverTheUndockedPageWhosePlayersPlayOn) {
     VSC_REQUIRE_X11();
     if (!haveXInputTools()) GTEST_SKIP() << "xdotool or xwininfo missing";
     ASSERT_TRUE(m_grabber.isOpen() && m_x.isOpen());
@@ -333,38 +365,66 @@ TEST_F(IdleUndockedX11, TheUndockedPagePlaysOnButTakesNoInputWhileLocked) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     ASSERT_TRUE(waitForXInputFocus(window));
-    m_grabber.redirect(static_cast<quint32>(window->winId()));
+    const WId windowId = window->winId();
+    // The page on the whole screen, over the main window.
+    ASSERT_TRUE(xdotool({"key", "F11"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->geometry() == window->screen()->geometry(); }, 3000));
+    m_grabber.redirect(static_cast<quint32>(windowId));
     waitForPictures(tags);
+    ASSERT_TRUE(stackedOver(window, &main));
     DialogWatch watch;
+    bool dialogOverAll = false, dialogHadKeys = false;
+    watch.onUnlockDialog = [&](console::TForm_Pass& d) {
+        dialogOverAll = QTest::qWaitFor([&] { return stackedOver(&d, &main) && stackedOver(&d, window); }, 3000);
+        dialogHadKeys = waitForXInputFocus(&d);
+    };
 
-    idle->BtnGoIdleClick();
-    ASSERT_TRUE(idle->lock().locked());
-    saveScreen("idle-locked-with-undocked-page.png");
-    // A right click on a cell would open the camera menu; F11 would make the window
-    // full screen; its close button would dock the page.
-    ASSERT_TRUE(clickAt(run.wall->videoPanel(10101), 3));
-    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
-    ASSERT_TRUE(parkPointerOff(nullptr));
+    ASSERT_TRUE(lockByTimer(main, *idle));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedOver(&main, window); }, 3000));
+    // The lock caption's strip across the top of the screen.
+    const QImage screen = saveScreen("idle-locked-with-undocked-page.png");
+    EXPECT_GT(shareNear(screen.copy(0, 2, screen.width(), 20), qRgb(0xFF, 0xA4, 0xA4), 12), 0.5);
+
+    // The page's window kept the keys; they are the main window's: F11 switches the main
+    // window's full screen (not the page's) and the unlock dialog opens over everything.
     ASSERT_TRUE(waitForXInputFocus(window));
     ASSERT_TRUE(main.BtnMax->isChecked());
     ASSERT_TRUE(xdotool({"key", "F11"}));
     EXPECT_EQ(watch.unlockDialogs, 1);
-    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_TRUE(dialogOverAll);
+    EXPECT_TRUE(dialogHadKeys);
+    EXPECT_TRUE(window->fullScreen());
     EXPECT_FALSE(main.BtnMax->isChecked());  // the main window's F11
+    EXPECT_TRUE(stackedOver(&main, window));
+    // A window that opens while locked goes under the main window too.
+    ui::SecondaryWindow later(QSize(300, 160), &main);
+    later.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedOver(&main, &later); }, 3000));
+    QTest::qWait(300);
+    EXPECT_TRUE(stackedOver(&main, &later));
+    // Whichever window the pointer finds, the main window or the page's: a right click on a
+    // cell opens no camera menu, a click on the page's close button docks nothing.
+    ASSERT_TRUE(clickAt(run.wall->videoPanel(10101), 3));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     ASSERT_TRUE(clickAt(window->BtnClose));
     ASSERT_EQ(run.tools->docking().wallWindow(101), window);
     EXPECT_EQ(frame->window(), window);
+    EXPECT_EQ(window->winId(), windowId);  // the same native window throughout
     for (const int t : tags) {
         expectEmbedded(t);
         expectPlaying(t);
         EXPECT_EQ(run.wall->players().player(t).pid, pids[t]) << t;
     }
 
-    // Unlocked, the keys are back in the wall window and its close button docks the page.
+    // Unlocked: the page is over the main window again, the window that opened while
+    // locked over it; the keys are back in the page's window and its close button docks it.
     ASSERT_TRUE(parkPointerOff(nullptr));
+    watch.onUnlockDialog = nullptr;
     watch.answers = {kProfilePassword};
     ASSERT_TRUE(xdotool({"key", "a"}));
     ASSERT_FALSE(idle->lock().locked());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stackedOver(window, &main) && stackedOver(&later, window); }, 3000));
+    later.hide();
     EXPECT_TRUE(waitForXInputFocus(window));
     ASSERT_TRUE(clickAt(window->BtnClose));
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->window() == &main; }, 5000));
