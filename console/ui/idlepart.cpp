@@ -190,9 +190,12 @@ bool isInput(const QEvent* event) {
 }
 
 // A window of the console that has a place in the stacking of the display's windows:
-// shown, with a native window of its own, and not a pop-up, a tip or the desktop.
+// shown, with a native window of its own, and not a pop-up, a tip, the desktop or a
+// window that stays on top (the toast: small, in a corner, and told as it happens; it
+// takes no input while locked, but stays in view over the locked main window).
 bool isStackedWindow(const QWidget* w) {
     if (!w->isWindow() || !w->isVisible() || !w->internalWinId()) return false;
+    if (w->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) return false;
     const Qt::WindowType type = w->windowType();
     return type != Qt::Popup && type != Qt::ToolTip && type != Qt::Desktop;
 }

@@ -30,6 +30,7 @@
 #include "foundation/ui/labels.h"
 #include "foundation/ui/messagewindows.h"
 #include "foundation/ui/secondarywindow.h"
+#include "foundation/platform/windowmanager.h"
 #include "tests/admin/windowsfixture.h"
 #include "tests/console/wall/realplayersfixture.h"
 #include "tests/support/xinput.h"
@@ -302,6 +303,12 @@ TEST_F(IdleWindowsX11, TheCloseQuestionOfCtrlQIsTheLocksOwnAndAToastTakesNoClick
     ASSERT_TRUE(lockByTimer(*main, *idle));
     messages().DispalyMessage(12195, QString(), QStringLiteral("پیام آزمایشی"), 1);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&toast));
+    // The toast stays on top of the locked main window (it is told as it happens), but
+    // a click on it is held.
+    QTest::qWait(100);
+    const std::optional<QList<WId>> order = StackingOrder();
+    ASSERT_TRUE(order.has_value());
+    EXPECT_GT(order->indexOf(toast.winId()), order->indexOf(main->winId()));
     ASSERT_TRUE(clickAt(toast.LabelTitle));
     EXPECT_EQ(logViewers, 0);
 
