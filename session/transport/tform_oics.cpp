@@ -310,13 +310,10 @@ void TForm_Oics::freeSlotObjects(int id) {
     s.RecStream.clear();
     // An end that waited for messages comes now; what the old connection received and
     // did not handle goes with it.
+    s.ownEnd = true;
+    endWaitingNow(id);
     s.input.clear();
     s.behind = false;
-    s.ownEnd = true;
-    if (s.endWaits) {
-        s.endWaits = false;
-        applyStateChange(id, 8);
-    }
     if (s.sslContxt) s.sslContxt->deleteLater();
     s.sslContxt = nullptr;
     if (QSslSocket* old = s.sslSocket) {
@@ -345,12 +342,14 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
     const int code = stateCode(newState);
     if (code < 0) return;
     SessionSlot& s = slot(id);
-    if (code == 8 && !s.endWaits && !s.receiving && !s.ownEnd && !s.shuttingDown && hasMessagesLeft(id)) {
+    if (code == 8 && !s.endWaits && !s.ownEnd && !s.shuttingDown && (s.receiving || hasMessagesLeft(id))) {
         // The server ended the connection after messages that still wait for their
         // turn (or that the socket has yet to hand over): they are handled first, in
-        // their turns, and the end follows them.
+        // their turns, and the end follows them. While this slot's receive loop runs
+        // (a handler's modal dialog runs a nested event loop, in which the end is
+        // read), that loop takes them and ends the connection after the last.
         s.endWaits = true;
-        fallBehind(id);
+        if (!s.receiving) fallBehind(id);
         return;
     }
     applyStateChange(id, code);
@@ -506,9 +505,9 @@ void TForm_Oics::takeMessages(int id) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
         // The handler may have ended or replaced this connection (an end that waits
-        // for these messages goes on).
+        // for these messages goes on, unless this client ended the connection since).
         if (onSocket && (!socket || slot(id).sslSocket != socket ||
-                         (!s.endWaits && socket->state() == QAbstractSocket::UnconnectedState)))
+                         ((!s.endWaits || s.ownEnd) && socket->state() == QAbstractSocket::UnconnectedState)))
             break;
     }
     if (onSocket && (!socket || slot(id).sslSocket != socket)) return;
@@ -615,7 +614,18 @@ void TForm_Oics::abortSlot(int id, const QString& diagnostic, EndReason reason) 
     SessionSlot& s = slot(id);
     s.ownEnd = true;
     if (s.endReason == EndReason::None) s.endReason = reason;
+    // The server's end, already read, no longer waits for the messages before it.
+    endWaitingNow(id);
     if (QSslSocket* socket = s.sslSocket) socket->abort();
+}
+
+void TForm_Oics::endWaitingNow(int id) {
+    SessionSlot& s = slot(id);
+    if (!s.endWaits) return;
+    s.endWaits = false;
+    s.behind = false;
+    s.input.clear();
+    applyStateChange(id, 8);
 }
 
 void TForm_Oics::ShutdownSlot(int id) {

@@ -103,7 +103,7 @@ struct SessionSlot {
     bool timerEnabled = false;   // the keep-alive timer is switched on
     bool receiving = false;      // the receive loop of this slot is running
     bool behind = false;         // messages wait for the next turn of the event loop
-    bool endWaits = false;       // the server's end of the connection waits for its messages
+    bool endWaits = false;       // the server's end of the connection waits for the messages before it
     bool ownEnd = false;         // this client aborted the connection: what is left goes
     bool wasConnected = false;   // the current connection reached the Connected state
     bool heardFrom = false;      // a message came on the current connection
@@ -178,7 +178,9 @@ public:
     // loop gives them kReceiveTurnMs over all connections (at least one message); the
     // connections with messages left wait for the next turn, in the order they fell
     // behind, and read nothing more from their sockets meanwhile. A connection that
-    // ends has the messages it received before its end handled first.
+    // ends has the messages it received before its end handled first, also when its
+    // end is read while a handler of its own holds a modal dialog open: the Closed
+    // actions then follow the last of those messages, once the handler has returned.
     static constexpr int kReceiveTurnMs = 25;
     void receiveBytes(int id, const QByteArray& bytes);
 
@@ -344,6 +346,9 @@ private:
     // Ends the connection of slot id at once: the diagnostic goes to the state list,
     // the reason to the end-of-connection toast.
     void abortSlot(int id, const QString& diagnostic, EndReason reason);
+    // The server's end that waits for the slot's messages (endWaits) comes at once;
+    // the messages not yet handled go.
+    void endWaitingNow(int id);
     void freeSlotObjects(int id);
     // Frames and sends bytes already in the code page (the text is what is logged) on
     // the socket of slot id (0: a socket of no slot).
