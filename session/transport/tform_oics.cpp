@@ -31,6 +31,8 @@ constexpr qint64 kSocketReadBufferBytes = 1024 * 1024;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
+// The longest wait for a hello that a timer holds (its milliseconds fit an int).
+constexpr qsizetype kMaxHelloSeconds = std::numeric_limits<int>::max() / 1000;
 const QString kStateSeparator = QStringLiteral("  \u00BB  ");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -116,6 +118,7 @@ TForm_Oics::~TForm_Oics() {
             s.sslSocket->abort();
         }
         if (s.sslpTimer) s.sslpTimer->stop();
+        if (s.helloTimer) s.helloTimer->stop();
     }
 }
 
@@ -270,8 +273,22 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.sslpTimer = timer;
     s.timerEnabled = false;
 
+    // The wait for the server's hello, from now: neither a connect nor a handshake
+    // that never finishes, nor a server that never speaks, holds the slot for ever.
+    auto* hello = new QTimer(this);
+    hello->setObjectName(QStringLiteral("sslHello%1").arg(id));
+    hello->setProperty("Tag", id);
+    hello->setSingleShot(true);
+    hello->setInterval(static_cast<int>(qBound<qsizetype>(1, limits().handshakeSeconds, kMaxHelloSeconds) * 1000));
+    connect(hello, &QTimer::timeout, this, [this, hello] {
+        const int n = hello->property("Tag").toInt();
+        if (slot(n).helloTimer == hello) HelloTimedOut(n);
+    });
+    s.helloTimer = hello;
+
     // 8. Plain TCP first; TLS starts when it is up.
     socket->connectToHost(addr, s.pt.toUShort());
+    hello->start();
     return true;
 }
 
@@ -329,6 +346,11 @@ void TForm_Oics::freeSlotObjects(int id) {
     }
     s.sslpTimer = nullptr;
     s.timerEnabled = false;
+    if (s.helloTimer) {
+        s.helloTimer->stop();
+        s.helloTimer->deleteLater();
+    }
+    s.helloTimer = nullptr;
 }
 
 // ---- Socket events ----------------------------------------------------------------
@@ -367,6 +389,7 @@ void TForm_Oics::applyStateChange(int id, int code) {
             if (s.wasConnected) SockMainSessionClosed(id);
             s.wasConnected = false;
             setTimerEnabled(id, false);
+            if (s.helloTimer) s.helloTimer->stop();
             // The reason, when the connection ended for one, is the toast's last line.
             noteSocketError(id);
             // A connection attempt that failed reports its error only after this
@@ -426,6 +449,20 @@ void TForm_Oics::noteSocketError(int id) {
     const QAbstractSocket::SocketError error = socket->error();
     if (error == QAbstractSocket::UnknownSocketError) return;
     s.endReason = EndReasonOfSocketError(error, s.heardFrom, !socket->sslHandshakeErrors().isEmpty());
+}
+
+void TForm_Oics::HelloTimedOut(int id) {
+    SessionSlot& s = slot(id);
+    const QSslSocket* socket = s.sslSocket;
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState) return;
+    // How far the connection got, for the state list.
+    const QString stage = socket->state() != QAbstractSocket::ConnectedState
+                              ? QStringLiteral("the TCP connect was not answered")
+                          : !socket->isEncrypted() ? QStringLiteral("the TLS handshake did not finish")
+                                                   : QStringLiteral("the server said nothing after the handshake");
+    const int seconds = s.helloTimer ? s.helloTimer->interval() / 1000 : 0;
+    abortSlot(id, QStringLiteral("no server hello within %1 s: %2; connection ended").arg(seconds).arg(stage),
+              EndReason::NoHello);
 }
 
 void TForm_Oics::SockMainSessionClosed(int id) {
@@ -675,6 +712,7 @@ bool TForm_Oics::SendLoginMsg(int id, const QString& user, const QString& pass, 
 
 void TForm_Oics::ProcessHello(int id) {
     SessionSlot& s = slot(id);
+    if (s.helloTimer) s.helloTimer->stop();
     const JsonIn& hello = s.sslJsonin;
     const QString nonce = hello.text(QStringLiteral("nonce"));
     s.dt = hello.int64(QStringLiteral("time")) / 1000;  // milliseconds to seconds, toward zero

@@ -11,7 +11,9 @@
 //
 // On the wire a request is compact JSON text through the 8-bit code page followed by
 // two NUL bytes. The server speaks first: its hello ("acknowledge#2") is answered with
-// the login request and its digest. Every message received is parsed and handed to
+// the login request and its digest. A connection whose hello has not come within
+// Limits::handshakeSeconds of its start (the TCP connect and the TLS handshake
+// included) ends, as a failed handshake does, with EndReason::NoHello. Every message received is parsed and handed to
 // the reply handler (setReplyHandler) under its key "cmd" + "#" + "type"; without a
 // handler only the hello is acted on. replyReceived() is emitted after each.
 //
@@ -97,6 +99,9 @@ struct SessionSlot {
     QPointer<SslContext> sslContxt;
     JsonIn sslJsonin;  // the last message parsed on this slot
     QPointer<QTimer> sslpTimer;
+    // Runs from the start of the connection until the server's hello: when it runs out
+    // (Limits::handshakeSeconds), the connection ends (EndReason::NoHello).
+    QPointer<QTimer> helloTimer;
 
     FrameSplitter input;         // received bytes not yet taken as messages
     bool lineMode = false;       // a packet has been sent on this connection
@@ -159,8 +164,8 @@ public:
     bool SendStatusPacket(QSslSocket* sSock);
 
     // The server's hello, received on slot id (its message is the slot's sslJsonin):
-    // keeps its time and time zone and answers with the login request; dialog 12198
-    // when the login cannot be sent.
+    // stops the slot's wait for it, keeps its time and time zone and answers with the
+    // login request; dialog 12198 when the login cannot be sent.
     void ProcessHello(int id);
     // Shuts the connection of slot id down (its sending side); the Closed actions
     // follow when the socket has closed.
@@ -326,6 +331,8 @@ private:
     void applyStateChange(int id, int code);
     void SockMainDataAvailable(int id);
     void SockMainSessionClosed(int id);
+    // The hello of slot id has not come in time: the connection ends.
+    void HelloTimedOut(int id);
     void SockMainSocketError(int id, QAbstractSocket::SocketError error);
     // Takes the socket's error as the reason the connection ends, unless it has one.
     void noteSocketError(int id);
