@@ -1,7 +1,7 @@
 #pragma once
 // Bounds on the work that what a server sends may cause: the rows one reply may bring,
 // the columns of a report, what the traffic log keeps of one message and how much it
-// holds before it is written. "vsc.conf" [limits] sets them (ProgramSettings::limits();
+// holds before it is written, and how long a connection may wait for the server's hello. "vsc.conf" [limits] sets them (ProgramSettings::limits();
 // main() installs them with setLimits); a key that is missing, not a whole number or
 // not positive keeps its default. The unpacked size of a packed content has its own
 // bound, UnpackLimit() (foundation/text/textcodec.h).
@@ -22,6 +22,9 @@ struct Limits {
     qsizetype logMessageBytes = 64 * 1024;
     // The traffic log is written to its file as soon as it holds this much.
     qsizetype logBufferBytes = 8 * 1024 * 1024;
+    // Seconds a connection may take from its start to the server's hello (the TCP
+    // connect and the TLS handshake included); past them it ends.
+    qsizetype handshakeSeconds = 30;
 };
 
 const Limits& limits();

@@ -101,6 +101,7 @@ Limits ProgramSettings::limits() const {
     l.reportColumns = positive(kReportColumns, d.reportColumns);
     l.logMessageBytes = positive(kLogMessageBytes, d.logMessageBytes);
     l.logBufferBytes = positive(kLogBufferBytes, d.logBufferBytes);
+    l.handshakeSeconds = positive(kHandshakeSeconds, d.handshakeSeconds);
     return l;
 }
 

@@ -46,6 +46,7 @@ public:
     static constexpr const char* kReportColumns = "limits/reportColumns";
     static constexpr const char* kLogMessageBytes = "limits/logMessageBytes";
     static constexpr const char* kLogBufferBytes = "limits/logBufferBytes";
+    static constexpr const char* kHandshakeSeconds = "limits/handshakeSeconds";
 
     QString rootPassPhrase() const;     // master pass phrase of the built-in profile "root"
     QString defaultPassPhrase() const;  // defPass: the unlock dialog's pre-filled pass phrase

@@ -11,6 +11,7 @@ QString EndReasonText(EndReason reason) {
     case EndReason::HostNotFound: return QStringLiteral("نشانی سرور یافت نشد");
     case EndReason::Unreachable: return QStringLiteral("شبکه به سرور راه ندارد");
     case EndReason::TimedOut: return QStringLiteral("سرور در زمان مقرر پاسخ نداد");
+    case EndReason::NoHello: return QStringLiteral("سرور در زمان مقرر ارتباط را آغاز نکرد");
     case EndReason::Certificate: return QStringLiteral("گواهی امنیتی سرور معتبر نیست");
     case EndReason::Tls: return QStringLiteral("برقراری ارتباط امن با سرور ممکن نشد");
     case EndReason::NotJson: return QStringLiteral("پاسخ سرور قالب درستی ندارد");

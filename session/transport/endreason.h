@@ -18,6 +18,7 @@ enum class EndReason {
     HostNotFound,
     Unreachable,       // the network does not reach the server
     TimedOut,
+    NoHello,           // the connection, its handshake or the server's hello took longer than allowed
     Certificate,       // the server's certificate is not trusted or names another address
     Tls,               // the secure connection could not be set up
     NotJson,           // a reply that is not a JSON object

@@ -31,6 +31,8 @@ constexpr qint64 kSocketReadBufferBytes = 1024 * 1024;
 constexpr int kTextWidth = 50;
 constexpr int kMsgEndOfConnection = 12200;
 constexpr int kMsgNoConnection = 12198;
+// The longest wait for a hello that a timer holds (its milliseconds fit an int).
+constexpr qsizetype kMaxHelloSeconds = std::numeric_limits<int>::max() / 1000;
 const QString kStateSeparator = QStringLiteral("  \u00BB  ");
 const QString kCrLf = QStringLiteral("\r\n");
 
@@ -116,6 +118,7 @@ TForm_Oics::~TForm_Oics() {
             s.sslSocket->abort();
         }
         if (s.sslpTimer) s.sslpTimer->stop();
+        if (s.helloTimer) s.helloTimer->stop();
     }
 }
 
@@ -270,8 +273,22 @@ bool TForm_Oics::StartSSLSocket(const QString& ip, const QString& port, const QS
     s.sslpTimer = timer;
     s.timerEnabled = false;
 
+    // The wait for the server's hello, from now: neither a connect nor a handshake
+    // that never finishes, nor a server that never speaks, holds the slot for ever.
+    auto* hello = new QTimer(this);
+    hello->setObjectName(QStringLiteral("sslHello%1").arg(id));
+    hello->setProperty("Tag", id);
+    hello->setSingleShot(true);
+    hello->setInterval(static_cast<int>(qBound<qsizetype>(1, limits().handshakeSeconds, kMaxHelloSeconds) * 1000));
+    connect(hello, &QTimer::timeout, this, [this, hello] {
+        const int n = hello->property("Tag").toInt();
+        if (slot(n).helloTimer == hello) HelloTimedOut(n);
+    });
+    s.helloTimer = hello;
+
     // 8. Plain TCP first; TLS starts when it is up.
     socket->connectToHost(addr, s.pt.toUShort());
+    hello->start();
     return true;
 }
 
@@ -310,13 +327,10 @@ void TForm_Oics::freeSlotObjects(int id) {
     s.RecStream.clear();
     // An end that waited for messages comes now; what the old connection received and
     // did not handle goes with it.
+    s.ownEnd = true;
+    endWaitingNow(id);
     s.input.clear();
     s.behind = false;
-    s.ownEnd = true;
-    if (s.endWaits) {
-        s.endWaits = false;
-        applyStateChange(id, 8);
-    }
     if (s.sslContxt) s.sslContxt->deleteLater();
     s.sslContxt = nullptr;
     if (QSslSocket* old = s.sslSocket) {
@@ -332,6 +346,11 @@ void TForm_Oics::freeSlotObjects(int id) {
     }
     s.sslpTimer = nullptr;
     s.timerEnabled = false;
+    if (s.helloTimer) {
+        s.helloTimer->stop();
+        s.helloTimer->deleteLater();
+    }
+    s.helloTimer = nullptr;
 }
 
 // ---- Socket events ----------------------------------------------------------------
@@ -345,12 +364,14 @@ void TForm_Oics::SockMainChangeState(int id, QAbstractSocket::SocketState newSta
     const int code = stateCode(newState);
     if (code < 0) return;
     SessionSlot& s = slot(id);
-    if (code == 8 && !s.endWaits && !s.receiving && !s.ownEnd && !s.shuttingDown && hasMessagesLeft(id)) {
+    if (code == 8 && !s.endWaits && !s.ownEnd && !s.shuttingDown && (s.receiving || hasMessagesLeft(id))) {
         // The server ended the connection after messages that still wait for their
         // turn (or that the socket has yet to hand over): they are handled first, in
-        // their turns, and the end follows them.
+        // their turns, and the end follows them. While this slot's receive loop runs
+        // (a handler's modal dialog runs a nested event loop, in which the end is
+        // read), that loop takes them and ends the connection after the last.
         s.endWaits = true;
-        fallBehind(id);
+        if (!s.receiving) fallBehind(id);
         return;
     }
     applyStateChange(id, code);
@@ -368,6 +389,7 @@ void TForm_Oics::applyStateChange(int id, int code) {
             if (s.wasConnected) SockMainSessionClosed(id);
             s.wasConnected = false;
             setTimerEnabled(id, false);
+            if (s.helloTimer) s.helloTimer->stop();
             // The reason, when the connection ended for one, is the toast's last line.
             noteSocketError(id);
             // A connection attempt that failed reports its error only after this
@@ -427,6 +449,20 @@ void TForm_Oics::noteSocketError(int id) {
     const QAbstractSocket::SocketError error = socket->error();
     if (error == QAbstractSocket::UnknownSocketError) return;
     s.endReason = EndReasonOfSocketError(error, s.heardFrom, !socket->sslHandshakeErrors().isEmpty());
+}
+
+void TForm_Oics::HelloTimedOut(int id) {
+    SessionSlot& s = slot(id);
+    const QSslSocket* socket = s.sslSocket;
+    if (!socket || socket->state() == QAbstractSocket::UnconnectedState) return;
+    // How far the connection got, for the state list.
+    const QString stage = socket->state() != QAbstractSocket::ConnectedState
+                              ? QStringLiteral("the TCP connect was not answered")
+                          : !socket->isEncrypted() ? QStringLiteral("the TLS handshake did not finish")
+                                                   : QStringLiteral("the server said nothing after the handshake");
+    const int seconds = s.helloTimer ? s.helloTimer->interval() / 1000 : 0;
+    abortSlot(id, QStringLiteral("no server hello within %1 s: %2; connection ended").arg(seconds).arg(stage),
+              EndReason::NoHello);
 }
 
 void TForm_Oics::SockMainSessionClosed(int id) {
@@ -506,9 +542,9 @@ void TForm_Oics::takeMessages(int id) {
             abortSlot(id, QStringLiteral("message not handled; connection ended"), EndReason::NotHandled);
         }
         // The handler may have ended or replaced this connection (an end that waits
-        // for these messages goes on).
+        // for these messages goes on, unless this client ended the connection since).
         if (onSocket && (!socket || slot(id).sslSocket != socket ||
-                         (!s.endWaits && socket->state() == QAbstractSocket::UnconnectedState)))
+                         ((!s.endWaits || s.ownEnd) && socket->state() == QAbstractSocket::UnconnectedState)))
             break;
     }
     if (onSocket && (!socket || slot(id).sslSocket != socket)) return;
@@ -615,7 +651,18 @@ void TForm_Oics::abortSlot(int id, const QString& diagnostic, EndReason reason) 
     SessionSlot& s = slot(id);
     s.ownEnd = true;
     if (s.endReason == EndReason::None) s.endReason = reason;
+    // The server's end, already read, no longer waits for the messages before it.
+    endWaitingNow(id);
     if (QSslSocket* socket = s.sslSocket) socket->abort();
+}
+
+void TForm_Oics::endWaitingNow(int id) {
+    SessionSlot& s = slot(id);
+    if (!s.endWaits) return;
+    s.endWaits = false;
+    s.behind = false;
+    s.input.clear();
+    applyStateChange(id, 8);
 }
 
 void TForm_Oics::ShutdownSlot(int id) {
@@ -665,6 +712,7 @@ bool TForm_Oics::SendLoginMsg(int id, const QString& user, const QString& pass, 
 
 void TForm_Oics::ProcessHello(int id) {
     SessionSlot& s = slot(id);
+    if (s.helloTimer) s.helloTimer->stop();
     const JsonIn& hello = s.sslJsonin;
     const QString nonce = hello.text(QStringLiteral("nonce"));
     s.dt = hello.int64(QStringLiteral("time")) / 1000;  // milliseconds to seconds, toward zero

@@ -11,7 +11,9 @@
 //
 // On the wire a request is compact JSON text through the 8-bit code page followed by
 // two NUL bytes. The server speaks first: its hello ("acknowledge#2") is answered with
-// the login request and its digest. Every message received is parsed and handed to
+// the login request and its digest. A connection whose hello has not come within
+// Limits::handshakeSeconds of its start (the TCP connect and the TLS handshake
+// included) ends, as a failed handshake does, with EndReason::NoHello. Every message received is parsed and handed to
 // the reply handler (setReplyHandler) under its key "cmd" + "#" + "type"; without a
 // handler only the hello is acted on. replyReceived() is emitted after each.
 //
@@ -97,13 +99,16 @@ struct SessionSlot {
     QPointer<SslContext> sslContxt;
     JsonIn sslJsonin;  // the last message parsed on this slot
     QPointer<QTimer> sslpTimer;
+    // Runs from the start of the connection until the server's hello: when it runs out
+    // (Limits::handshakeSeconds), the connection ends (EndReason::NoHello).
+    QPointer<QTimer> helloTimer;
 
     FrameSplitter input;         // received bytes not yet taken as messages
     bool lineMode = false;       // a packet has been sent on this connection
     bool timerEnabled = false;   // the keep-alive timer is switched on
     bool receiving = false;      // the receive loop of this slot is running
     bool behind = false;         // messages wait for the next turn of the event loop
-    bool endWaits = false;       // the server's end of the connection waits for its messages
+    bool endWaits = false;       // the server's end of the connection waits for the messages before it
     bool ownEnd = false;         // this client aborted the connection: what is left goes
     bool wasConnected = false;   // the current connection reached the Connected state
     bool heardFrom = false;      // a message came on the current connection
@@ -159,8 +164,8 @@ public:
     bool SendStatusPacket(QSslSocket* sSock);
 
     // The server's hello, received on slot id (its message is the slot's sslJsonin):
-    // keeps its time and time zone and answers with the login request; dialog 12198
-    // when the login cannot be sent.
+    // stops the slot's wait for it, keeps its time and time zone and answers with the
+    // login request; dialog 12198 when the login cannot be sent.
     void ProcessHello(int id);
     // Shuts the connection of slot id down (its sending side); the Closed actions
     // follow when the socket has closed.
@@ -178,7 +183,9 @@ public:
     // loop gives them kReceiveTurnMs over all connections (at least one message); the
     // connections with messages left wait for the next turn, in the order they fell
     // behind, and read nothing more from their sockets meanwhile. A connection that
-    // ends has the messages it received before its end handled first.
+    // ends has the messages it received before its end handled first, also when its
+    // end is read while a handler of its own holds a modal dialog open: the Closed
+    // actions then follow the last of those messages, once the handler has returned.
     static constexpr int kReceiveTurnMs = 25;
     void receiveBytes(int id, const QByteArray& bytes);
 
@@ -324,6 +331,8 @@ private:
     void applyStateChange(int id, int code);
     void SockMainDataAvailable(int id);
     void SockMainSessionClosed(int id);
+    // The hello of slot id has not come in time: the connection ends.
+    void HelloTimedOut(int id);
     void SockMainSocketError(int id, QAbstractSocket::SocketError error);
     // Takes the socket's error as the reason the connection ends, unless it has one.
     void noteSocketError(int id);
@@ -344,6 +353,9 @@ private:
     // Ends the connection of slot id at once: the diagnostic goes to the state list,
     // the reason to the end-of-connection toast.
     void abortSlot(int id, const QString& diagnostic, EndReason reason);
+    // The server's end that waits for the slot's messages (endWaits) comes at once;
+    // the messages not yet handled go.
+    void endWaitingNow(int id);
     void freeSlotObjects(int id);
     // Frames and sends bytes already in the code page (the text is what is logged) on
     // the socket of slot id (0: a socket of no slot).

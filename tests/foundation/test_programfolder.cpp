@@ -62,18 +62,21 @@ TEST(ProgramSettings, LimitsAreReadFromTheLimitsSectionWithTheirDefaults) {
         EXPECT_EQ(d.reportColumns, 256);
         EXPECT_EQ(d.logMessageBytes, 64 * 1024);
         EXPECT_EQ(d.logBufferBytes, 8 * 1024 * 1024);
+        EXPECT_EQ(d.handshakeSeconds, 30);
     }
     // As an operator writes the file; a value that is not a positive whole number keeps
     // its default.
     QFile f(folder.settingsFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[limits]\nreplyRows=500\nreportColumns=12\nlogMessageBytes=-1\nlogBufferBytes=lots\n");
+    f.write("[limits]\nreplyRows=500\nreportColumns=12\nlogMessageBytes=-1\nlogBufferBytes=lots\n"
+            "handshakeSeconds=5\n");
     f.close();
     const Limits l = ProgramSettings(folder).limits();
     EXPECT_EQ(l.replyRows, 500);
     EXPECT_EQ(l.reportColumns, 12);
     EXPECT_EQ(l.logMessageBytes, 64 * 1024);
     EXPECT_EQ(l.logBufferBytes, 8 * 1024 * 1024);
+    EXPECT_EQ(l.handshakeSeconds, 5);
 }
 
 TEST(ProgramSettings, ASettingsFileThatIsNotARegularFileWithinItsBoundIsNotReadNorWritten) {

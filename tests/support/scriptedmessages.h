@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <deque>
+#include <functional>
 
 #include "foundation/messages/operatormessages.h"
 
@@ -29,14 +30,21 @@ public:
     void answer(int a) { m_script.push_back(a); }
     void answerAll(int a) { m_default = a; }
 
+    // Runs while each dialog is open, after it was recorded and before it is answered
+    // (code 0 for a text dialog). A test that runs a nested QEventLoop here holds the
+    // dialog open the way a modal one holds its caller.
+    std::function<void(int code)> whileOpen;
+
     int dbPrsDlg(int code, const QString& extra) override {
         const int a = next();
         shown.append({Shown::Dialog, code, {}, extra, 0, a});
+        if (whileOpen) whileOpen(code);
         return a;
     }
     int PrsDlg(const QString& msg, int btns, int kind) override {
         const int a = next();
         shown.append({Shown::TextDialog, 0, {}, msg, kind * 10 + btns, a});
+        if (whileOpen) whileOpen(0);
         return a;
     }
     void DispalyMessage(int code, const QString& src, const QString& extra, int kind) override {

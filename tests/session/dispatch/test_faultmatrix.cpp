@@ -10,6 +10,9 @@
 // on with its keep-alives, the event loop never stalls and the memory stays bounded.
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTimer>
 
 #include <cstdio>
@@ -501,4 +504,134 @@ TEST_F(DispatchFixture, RepliesThatCameBeforeTheEndAreHandledBeforeIt) {
         EXPECT_EQ(handledAtEnd[i + 1], cases[i].count);
     }
     EXPECT_EQ(messages.codes(), (QList<int>{12122, 12200, 12122, 12200}));
+}
+
+namespace {
+
+// A user-add reply (it opens the PIN dialog), 100 replies numbered by "n", then the end.
+constexpr int kRepliesAfterDialog = 100;
+QList<sim::SimAction> pinDialogRepliesAndEnd() {
+    const QByteArray nul(1, '\0');
+    QList<sim::SimAction> actions{
+        bytes(R"({"cmd":"userAdd","type":1,"status":0,"on":"u1","password":{"key":"1234"}})" + nul)};
+    for (int n = 1; n <= kRepliesAfterDialog; ++n)
+        actions << bytes(R"({"cmd":"mystery","type":1,"status":0,"n":)" + QByteArray::number(n) + "}" + nul);
+    actions << closeAction();
+    return actions;
+}
+
+}  // namespace
+
+TEST_F(DispatchFixture, AServersEndWaitsForItsRepliesWhileAReplysDialogIsOpen) {
+    // In one write: a user-add reply, whose PIN dialog holds the loop as a modal dialog
+    // does, then 100 replies, then the server's end. The end is read inside the
+    // dialog's own event loop; the replies are handled once the dialog returns, each
+    // once, and the end (toast 12200, players stopped, sign-out) follows the last of
+    // them, once. Another server's replies go on while the dialog is open.
+    sim::SimServerSpec closing = server(QStringLiteral("127.0.0.2"));
+    closing.faults.afterLogin = pinDialogRepliesAndEnd();
+    startServers({server(QStringLiteral("127.0.0.1")), closing});
+    login(0);
+
+    const QString address = QStringLiteral("127.0.0.2");
+    const auto handled = [&] { return countKey(2, QStringLiteral("mystery#1")); };
+    bool dialogOpen = false;
+    bool endReadInDialog = false;
+    bool otherServerHeard = false;
+    messages.whileOpen = [&](int code) {
+        if (code != 12132) return;
+        dialogOpen = true;
+        // Until the end has been read, then until a reply the other server sends now
+        // has been handled.
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            const QSslSocket* socket = oics->slot(2).sslSocket;
+            if (!endReadInDialog) {
+                if (socket && socket->state() != QAbstractSocket::UnconnectedState) return;
+                endReadInDialog = true;
+                push(R"({"cmd":"elsewhere","type":1,"status":0})", 0);
+            } else if (countKey(1, QStringLiteral("elsewhere#1")) == 1) {
+                otherServerHeard = true;
+                loop.quit();
+            }
+        });
+        poll.start(5);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        dialogOpen = false;
+    };
+    // What had been handled when each of the end's actions came.
+    QStringList endActions;
+    console.hook = [&](const QString& call) {
+        if (call == "Shutdown " + address || call == "Signout " + address)
+            endActions << call + QStringLiteral(" after %1").arg(handled());
+    };
+    bool endInDialog = false;
+    QObject::connect(oics.get(), &session::TForm_Oics::connectionClosed, [&](int slot) {
+        if (slot != 2) return;
+        endActions << QStringLiteral("Closed after %1").arg(handled());
+        endInDialog = endInDialog || dialogOpen;
+    });
+
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(waitFor([&] { return !endActions.isEmpty() && endActions.last().startsWith("Closed"); }, 60000));
+    QTest::qWait(200);  // nothing more comes
+
+    EXPECT_TRUE(endReadInDialog) << "the end was not read while the dialog was open";
+    EXPECT_TRUE(otherServerHeard);
+    EXPECT_FALSE(endInDialog);
+    EXPECT_EQ(endActions.join(" | ").toStdString(),
+              "Shutdown 127.0.0.2 after 100 | Signout 127.0.0.2 after 100 | Closed after 100");
+    // Each reply once, in the order sent.
+    QList<int> order;
+    for (const Reply& r : replies)
+        if (r.slot == 2 && r.key == QStringLiteral("mystery#1"))
+            order << QJsonDocument::fromJson(r.text.toUtf8()).object().value("n").toInt();
+    QList<int> expected;
+    for (int n = 1; n <= kRepliesAfterDialog; ++n) expected << n;
+    EXPECT_EQ(order, expected);
+    // The user-add toast and its dialog, then the end's toast, once.
+    EXPECT_EQ(messages.codes(), (QList<int>{12122, 12122, 12126, 12132, 12200}));
+    EXPECT_TRUE(oics->isConnected(1));
+}
+
+TEST_F(DispatchFixture, AReopenWhileAReplysDialogIsOpenEndsTheOldConnectionAtOnce) {
+    // The same write. While the PIN dialog is open, after the end was read, the operator
+    // connects the server again: the old connection ends at once, inside the dialog, and
+    // what it received but had not handled goes. The new connection's replies are
+    // handled, each once.
+    sim::SimServerSpec closing = server();
+    closing.faults.afterLogin = pinDialogRepliesAndEnd();
+    startServers({closing});
+    const auto handled = [&] { return countKey(1, QStringLiteral("mystery#1")); };
+    bool dialogOpen = false;
+    int dialogs = 0;
+    messages.whileOpen = [&](int code) {
+        if (code != 12132 || dialogs++ > 0) return;  // the new connection's dialog returns at once
+        dialogOpen = true;
+        QEventLoop loop;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            const QSslSocket* socket = oics->slot(1).sslSocket;
+            if (socket && socket->state() != QAbstractSocket::UnconnectedState) return;
+            ASSERT_TRUE(open(0));
+            loop.quit();
+        });
+        poll.start(5);
+        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
+        loop.exec();
+        dialogOpen = false;
+    };
+    QStringList ends;
+    QObject::connect(oics.get(), &session::TForm_Oics::connectionClosed, [&](int slot) {
+        ends << QStringLiteral("slot %1 after %2%3").arg(slot).arg(handled()).arg(dialogOpen ? " in the dialog" : "");
+    });
+
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitFor([&] { return ends.size() >= 2; }, 60000));
+    QTest::qWait(200);  // nothing more comes
+    EXPECT_EQ(ends.join(" | ").toStdString(), "slot 1 after 0 in the dialog | slot 1 after 100");
+    EXPECT_EQ(handled(), kRepliesAfterDialog);
+    EXPECT_EQ(messages.codes(), (QList<int>{12122, 12126, 12132, 12200, 12122, 12126, 12132, 12200}));
 }

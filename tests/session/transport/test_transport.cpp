@@ -4,6 +4,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSslKey>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include "foundation/core/savefile.h"
 #include "foundation/text/codepage.h"
@@ -324,6 +326,103 @@ TEST_F(SessionFixture, SilentServerGetsNoLogin) {
     EXPECT_TRUE(replies.isEmpty());
     EXPECT_TRUE(host.framesOf(0).isEmpty());
     EXPECT_TRUE(oics->isConnected(1));
+}
+
+// ---- The wait for the server's hello -------------------------------------------------
+
+TEST_F(SessionFixture, AConnectionWithoutAHelloWithinTheBoundEndsAsAFailedHandshakeDoes) {
+    // Three servers that never get as far as their hello: one whose TCP connect is never
+    // answered (its listener's queue is full, so the SYN goes unanswered), a listener
+    // that accepts and never speaks (the TLS handshake never finishes) and a server that
+    // completes TLS and never sends the hello. Each ends once the bound has passed, as a
+    // failed handshake does: toast 12200 with the reason, "Closed" in the state list,
+    // the connection closed. A server logged in on another slot keeps its keep-alives
+    // through the wait and beyond the bound. Opening a server again reuses its slot and
+    // leaves no connection beside the new one.
+    mainState().PacketTm = 1;
+    const LimitsGuard bound(Limits{.handshakeSeconds = 3});
+    sim::SimServerSpec silent = server("127.0.0.3");
+    silent.faults.silent = true;
+    startServers({server("127.0.0.1"), silent});
+
+    QTcpServer full;  // its queue holds one connection, taken by a filler
+    full.setListenBacklogSize(0);
+    ASSERT_TRUE(full.listen(QHostAddress(QStringLiteral("127.0.0.4"))));
+    full.pauseAccepting();
+    QTcpSocket filler;
+    filler.connectToHost(QHostAddress(QStringLiteral("127.0.0.4")), full.serverPort());
+    ASSERT_TRUE(filler.waitForConnected(5000));
+
+    QTcpServer mute;  // accepts and never writes
+    ASSERT_TRUE(mute.listen(QHostAddress(QStringLiteral("127.0.0.2"))));
+    QList<QTcpSocket*> accepted;
+    QObject::connect(&mute, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* c = mute.nextPendingConnection()) accepted << c;
+    });
+    const auto openOnMute = [&] {
+        int n = 0;
+        for (QTcpSocket* c : accepted) n += c->state() == QAbstractSocket::ConnectedState;
+        return n;
+    };
+
+    ASSERT_TRUE(open(0));
+    ASSERT_TRUE(waitForKey(1, "authenticate#1"));
+    const auto keepAlives = [&] { return countKey(1, "status#1"); };
+    QStringList ended;
+    QObject::connect(oics.get(), &TForm_Oics::connectionClosed,
+                     [&](int, const QString& address) { ended << address; });
+
+    const int keepAlivesBefore = keepAlives();
+    ASSERT_TRUE(openAt("127.0.0.2", mute.serverPort()));
+    ASSERT_TRUE(open(1));
+    ASSERT_TRUE(openAt("127.0.0.4", full.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return ended.size() == 3; }, 30000)) << ended.join(' ').toStdString();
+    EXPECT_GE(keepAlives() - keepAlivesBefore, 2) << "the logged-in server's keep-alives stopped";
+    EXPECT_TRUE(oics->isConnected(1));
+
+    const QString reason = QString::fromUtf8("سرور در زمان مقرر ارتباط را آغاز نکرد");
+    const struct {
+        const char* address;
+        int slot;
+        const char* stage;
+    } hanging[] = {{"127.0.0.2", 2, "the TLS handshake did not finish"},
+                   {"127.0.0.3", 3, "the server said nothing after the handshake"},
+                   {"127.0.0.4", 4, "the TCP connect was not answered"}};
+    for (const auto& h : hanging) {
+        SCOPED_TRACE(h.address);
+        const QString address = QString::fromLatin1(h.address);
+        int toasts = 0;
+        for (const ScriptedMessages::Shown& t : messages.toasts()) {
+            if (t.src != address) continue;
+            ++toasts;
+            EXPECT_EQ(t.code, 12200);
+            EXPECT_EQ(t.extra, "\r\n" + address + "\r\n" + reason);
+        }
+        EXPECT_EQ(toasts, 1);
+        const QStringList states = statesOf(address);
+        EXPECT_TRUE(states.contains(
+            QStringLiteral("no server hello within 3 s: %1; connection ended").arg(h.stage)))
+            << states.join(" | ").toStdString();
+        EXPECT_EQ(states.value(states.size() - 1), "Closed");
+        EXPECT_EQ(oics->slot(h.slot).sslSocket->state(), QAbstractSocket::UnconnectedState);
+        EXPECT_EQ(callbacks.calls.count("Signout " + address), 1);
+    }
+    // The servers' side of the connections that got that far is closed too.
+    EXPECT_TRUE(waitFor([&] { return accepted.size() == 1 && openOnMute() == 0; }));
+    EXPECT_TRUE(waitFor([&] { return host.server(1)->connections().isEmpty(); }));
+
+    // The mute listener again, twice: the same slot, one connection at a time (the
+    // second open ends the first at once; the second ends after the bound).
+    ASSERT_TRUE(openAt("127.0.0.2", mute.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return accepted.size() == 2; }));
+    ASSERT_TRUE(openAt("127.0.0.2", mute.serverPort()));
+    ASSERT_TRUE(waitFor([&] { return accepted.size() == 3; }));
+    EXPECT_EQ(oics->slotOfAddress("127.0.0.2"), 2);
+    EXPECT_TRUE(waitFor([&] { return openOnMute() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return ended.size() == 5 && openOnMute() == 0; }, 30000));
+    EXPECT_EQ(ended.mid(3), (QStringList{"127.0.0.2", "127.0.0.2"}));
+    EXPECT_TRUE(oics->isConnected(1));
+    qDeleteAll(accepted);
 }
 
 // ---- Server certificate ------------------------------------------------------------
