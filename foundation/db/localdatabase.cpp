@@ -211,11 +211,58 @@ std::optional<int> LocalDatabase::countBuiltinMessages() {
     return count;
 }
 
-bool LocalDatabase::createTables() {
-    m_query.setText(createTableStatements());
-    const bool ok = m_query.executeBatch();
+std::optional<QStringList> LocalDatabase::missingTables() {
+    m_query.setText(QStringLiteral("select name from sqlite_master where type = 'table'"));
+    if (!m_query.open()) {
+        fail(QStringLiteral("reading the tables of the database failed"), m_query.errorText(), m_query.errorCode());
+        m_query.clear();
+        return std::nullopt;
+    }
+    QStringList present;
+    while (m_query.next()) present.append(m_query.value(0).toString().toLower());
     m_query.clear();
-    if (!ok) return fail(QStringLiteral("creating the tables failed"), m_query.errorText(), m_query.errorCode());
+    QStringList missing;
+    for (const QString& table : localTableNames())
+        if (!present.contains(table)) missing.append(table);
+    return missing;
+}
+
+bool LocalDatabase::createTables() {
+    const std::optional<QStringList> missing = missingTables();
+    return missing && createTables(*missing);
+}
+
+bool LocalDatabase::createTables(const QStringList& tables) {
+    if (tables.isEmpty()) return true;
+    // One transaction: a program ended while it runs leaves none of these tables (the
+    // journal takes them back at the next open), never some of them.
+    if (!m_connection.transaction())
+        return fail(QStringLiteral("creating the tables failed"), m_connection.lastError().text(),
+                    SqliteCode(m_connection.lastError()));
+    for (const QString& table : tables) {
+        const QStringList statements = tableStatements(table);
+        if (statements.isEmpty()) {
+            m_connection.rollback();
+            return fail(QStringLiteral("no statement creates the table %1").arg(table), QString(), 0,
+                        QStringLiteral("دستورهای ساخت جدولهای درون برنامه آسیب دیده اند"));
+        }
+        for (const QString& statement : statements) {
+            m_query.setText(statement);
+            if (!m_query.execute()) {
+                fail(QStringLiteral("creating the table %1 failed").arg(table), m_query.errorText(),
+                     m_query.errorCode());
+                m_query.clear();
+                m_connection.rollback();
+                return false;
+            }
+        }
+    }
+    m_query.clear();
+    if (!m_connection.commit()) {
+        const QSqlError error = m_connection.lastError();
+        m_connection.rollback();
+        return fail(QStringLiteral("creating the tables failed"), error.text(), SqliteCode(error));
+    }
     return true;
 }
 
@@ -311,15 +358,18 @@ bool LocalDatabase::StartAfresh() {
 
 OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
     if (!open(databaseFile)) return m_notAFile ? OpenOutcome::NotAFile : OpenOutcome::Failed;
-    const std::optional<int> count = countBuiltinMessages();
-    if (!count) {
-        // A damaged file is never written to.
+    // A damaged file is never written to.
+    const std::optional<QStringList> missing = missingTables();
+    if (!missing) return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    if (!missing->isEmpty()) {
+        // Whichever of the three tables is not there is made, as at the first start
+        // (the rows of the others stay); the next start counts the messages.
         if (isDamaged()) return OpenOutcome::Damaged;
-        // No message table (or a count that fails for another reason): create the
-        // tables; the next start counts 0 rows and seeds them.
-        if (createTables()) return OpenOutcome::CreatedTables;
+        if (createTables(*missing)) return OpenOutcome::CreatedTables;
         return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
+    const std::optional<int> count = countBuiltinMessages();
+    if (!count) return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     clearFailure();
     if (*count == kCatalogueSize) return OpenOutcome::Ready;
     if (FillTableOfMsgs()) return OpenOutcome::Seeded;

@@ -4,11 +4,13 @@
 // forms ("uts_lngs"). LocalDatabase owns the connection `ADConnection` and the one
 // general query `QueryGeneral` through which every statement runs.
 //
-// At start, OpenLocalDatabase() opens the file (creating it when missing) and
-// checks the built-in message rows: when the tables are missing it creates them,
-// when the built-in rows are not all there it rewrites them; after either the
-// program restarts itself. Only the built-in rows (language "per", codes 12101 to
-// 12215) are counted and rewritten; rows of other languages and codes are kept.
+// At start, OpenLocalDatabase() opens the file (creating it when missing), creates
+// whichever of the three tables is missing (with its indexes, in one transaction, so
+// that a program ended meanwhile leaves none of them; the rows of the others stay),
+// or else checks the built-in message rows and rewrites them when they are not all
+// there; after either the program restarts itself. Only the built-in rows (language
+// "per", codes 12101 to 12215) are counted and rewritten; rows of other languages and
+// codes are kept.
 //
 // A file that SQLite finds damaged (not a database, or pages that do not read) is
 // never written over: OpenLocalDatabase() says so, and StartAfresh() keeps it aside
@@ -23,6 +25,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,7 +37,7 @@ namespace vsc {
 // What OpenLocalDatabase() did.
 enum class OpenOutcome {
     Ready,          // the catalogue was complete; nothing was written
-    CreatedTables,  // the three tables were created: restart (the next start seeds)
+    CreatedTables,  // the missing tables were created: restart (the next start counts)
     Seeded,         // the built-in messages were (re)written: restart
     Damaged,        // the file is damaged: nothing was written (see StartAfresh)
     NotAFile,       // a link, folder, device, ... stands in its place: nothing was opened
@@ -93,8 +96,14 @@ public:
     // "not a database", or its quick check finds a fault.
     bool isDamaged();
 
-    // Runs the create statements of the three tables as one batch.
+    // The tables of the three that the database does not hold (none: all are there);
+    // no value when that cannot be read (lastError()).
+    std::optional<QStringList> missingTables();
+    // Creates whichever of the three tables is missing, each with its indexes, in one
+    // transaction: false when a statement fails, and then none of them is created.
     bool createTables();
+    // The same for the tables named (of localTableNames()).
+    bool createTables(const QStringList& tables);
 
     // The number of built-in rows ("per", 12101 to 12215) in "uts_errs"; no value
     // when the count fails (for example when the table does not exist).

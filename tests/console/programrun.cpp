@@ -33,7 +33,7 @@ QList<pid_t> ownChildren() {
 }  // namespace
 
 ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByteArray>& env, const QString& outFile,
-                             int timeoutMs) {
+                             int timeoutMs, const QStringList& arguments) {
     ProgramChain result;
     prctl(PR_SET_CHILD_SUBREAPER, 1);
 
@@ -50,7 +50,11 @@ ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByt
     envp.push_back(nullptr);
 
     const QByteArray path = QFile::encodeName(program);
-    std::vector<char*> argv = {const_cast<char*>(path.constData()), nullptr};
+    QList<QByteArray> args;
+    for (const QString& a : arguments) args.append(a.toLocal8Bit());
+    std::vector<char*> argv = {const_cast<char*>(path.constData())};
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     const int fd = ::open(QFile::encodeName(outFile).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     posix_spawn_file_actions_t actions;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 namespace vsc::test {
 
@@ -18,7 +19,8 @@ struct ProgramChain {
 
 // Starts program with the current environment changed by env (an empty value removes
 // the variable), and waits up to timeoutMs for it and every process it leaves behind.
+// arguments follow the program's name on its command line.
 ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByteArray>& env, const QString& outFile,
-                             int timeoutMs);
+                             int timeoutMs, const QStringList& arguments = {});
 
 }  // namespace vsc::test

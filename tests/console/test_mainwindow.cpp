@@ -293,14 +293,15 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKept
     }
 }
 
-// A database the tables cannot be set up in (a message table of another shape): the
+// A database whose messages cannot be counted (a message table of another shape): the
 // operator reads the file, a Persian reason and SQLite's own text on the line below.
 TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "shape");
         c.setDatabaseName(run.folder.databaseFile());
         ASSERT_TRUE(c.open());
-        ASSERT_TRUE(QSqlQuery(c).exec("create table uts_errs (code integer)"));
+        for (const char* table : {"uts_errs (code integer)", "uts_mlog (x)", "uts_lngs (x)"})
+            ASSERT_TRUE(QSqlQuery(c).exec(QStringLiteral("create table ") + table));
         c.close();
     }
     QSqlDatabase::removeDatabase("shape");
@@ -315,7 +316,7 @@ TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
         << lines[0].toStdString();
     EXPECT_FALSE(QString(lines[0]).remove(IsolatedPath(run.folder.databaseFile())).contains(QRegularExpression("[A-Za-z]")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains("already exists")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("err_lang")) << lines[1].toStdString();
 }
 
 TEST_F(MainWindow, ClosingAsksFirstAndNoChangesNothing) {

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -53,6 +55,30 @@ struct ProgramFolderRun {
     ProgramChain start(bool x11) {
         return runProgramChain(app.file("vsc"), environment(x11), scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)),
                                60000);
+    }
+    // The program started by strace, which injects `inject` (its -e inject=... value)
+    // into the calls of the program's first copy (not of the copies it starts).
+    ProgramChain startUnderStrace(const QString& inject) {
+        return runProgramChain(QStandardPaths::findExecutable(QStringLiteral("strace")), environment(false),
+                               scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)), 60000,
+                               {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                QStringLiteral("inject=") + inject, app.file("vsc")});
+    }
+
+    // The tables of the database, by name.
+    QStringList tables() {
+        QStringList names;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-test");
+            db.setDatabaseName(app.file("uclient.db"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec("select name from sqlite_master where type = 'table' order by name"))
+                    while (q.next()) names << q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase("program-test");
+        return names;
     }
 
     int builtinMessages() {
@@ -110,7 +136,43 @@ void threeStartsReachTheLogin(bool x11) {
     EXPECT_FALSE(QFile::exists(run.app.file("uclient.db-journal")));
 }
 
+bool straceWorks() {
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) return false;
+    return QProcess::execute(QStringLiteral("strace"), {"-o", "/dev/null", "true"}) == 0;
+}
+
 }  // namespace
+
+// The first start in an empty folder killed while it writes the database: strace ends
+// it at its n-th sync of a file (SQLite syncs its journal, the folder and the database
+// as each transaction ends; a start that syncs fewer times runs on). Whenever the kill
+// comes, the database holds no table or all three, and the next start goes on to the
+// login with all three and the messages.
+TEST(Program, AFirstStartKilledWhileItMakesTheDatabaseLeavesNoTableOrAllThree) {
+    if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    const QStringList all = {"uts_errs", "uts_lngs", "uts_mlog"};
+    int killedBeforeTheTables = 0;
+    for (const int sync : {2, 3, 5, 6, 8, 12}) {
+        SCOPED_TRACE(sync);
+        ProgramFolderRun run;
+        ASSERT_TRUE(run.app.isValid());
+        const ProgramChain first =
+            run.startUnderStrace(QStringLiteral("fsync,fdatasync:signal=SIGKILL:when=%1").arg(sync));
+        ASSERT_FALSE(first.timedOut) << first.output.toStdString();
+        const QStringList left = run.tables();
+        EXPECT_TRUE(left.isEmpty() || left == all) << left.join(' ').toStdString() << "\n" << first.output.toStdString();
+        if (left.isEmpty() && first.exitCodes.contains(-1)) ++killedBeforeTheTables;
+
+        const ProgramChain next = run.start(false);
+        ASSERT_FALSE(next.timedOut) << next.output.toStdString();
+        EXPECT_FALSE(next.exitCodes.isEmpty());
+        for (const int code : next.exitCodes) EXPECT_EQ(code, 0) << next.output.toStdString();
+        EXPECT_TRUE(next.output.contains("login window shown")) << next.output.toStdString();
+        EXPECT_EQ(run.tables(), all);
+        EXPECT_EQ(run.builtinMessages(), 115);
+    }
+    EXPECT_GT(killedBeforeTheTables, 0) << "no start was ended while it made the tables";
+}
 
 TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOffscreen) { threeStartsReachTheLogin(false); }
 
