@@ -65,12 +65,17 @@ struct ProgramFolderRun {
                                 QStringLiteral("inject=") + inject, app.file("vsc")});
     }
 
-    // The tables of the database, by name.
+    // The tables of the database, by name, read from a copy of it and its journal (a
+    // journal left behind is rolled back in the copy: the program's own file keeps it
+    // for the program to find).
     QStringList tables() {
         QStringList names;
+        const QString copy = scratch.filePath(QStringLiteral("copy%1.db").arg(++runs));
+        QFile::copy(app.file("uclient.db"), copy);
+        QFile::copy(app.file("uclient.db-journal"), copy + "-journal");
         {
             QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-test");
-            db.setDatabaseName(app.file("uclient.db"));
+            db.setDatabaseName(copy);
             if (db.open()) {
                 QSqlQuery q(db);
                 if (q.exec("select name from sqlite_master where type = 'table' order by name"))
@@ -146,12 +151,13 @@ bool straceWorks() {
 // The first start in an empty folder killed while it writes the database: strace ends
 // it at its n-th sync of a file (SQLite syncs its journal, the folder and the database
 // as each transaction ends; a start that syncs fewer times runs on). Whenever the kill
-// comes, the database holds no table or all three, and the next start goes on to the
-// login with all three and the messages.
+// comes, the database holds no table or all three, and the next start (which rolls
+// back a journal left behind) goes on to the login with all three and the messages.
 TEST(Program, AFirstStartKilledWhileItMakesTheDatabaseLeavesNoTableOrAllThree) {
     if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
     const QStringList all = {"uts_errs", "uts_lngs", "uts_mlog"};
     int killedBeforeTheTables = 0;
+    int journalsLeft = 0;
     for (const int sync : {2, 3, 5, 6, 8, 12}) {
         SCOPED_TRACE(sync);
         ProgramFolderRun run;
@@ -159,6 +165,7 @@ TEST(Program, AFirstStartKilledWhileItMakesTheDatabaseLeavesNoTableOrAllThree) {
         const ProgramChain first =
             run.startUnderStrace(QStringLiteral("fsync,fdatasync:signal=SIGKILL:when=%1").arg(sync));
         ASSERT_FALSE(first.timedOut) << first.output.toStdString();
+        if (QFile::exists(run.app.file("uclient.db-journal"))) ++journalsLeft;  // for the next start to roll back
         const QStringList left = run.tables();
         EXPECT_TRUE(left.isEmpty() || left == all) << left.join(' ').toStdString() << "\n" << first.output.toStdString();
         if (left.isEmpty() && first.exitCodes.contains(-1)) ++killedBeforeTheTables;
@@ -172,6 +179,7 @@ TEST(Program, AFirstStartKilledWhileItMakesTheDatabaseLeavesNoTableOrAllThree) {
         EXPECT_EQ(run.builtinMessages(), 115);
     }
     EXPECT_GT(killedBeforeTheTables, 0) << "no start was ended while it made the tables";
+    EXPECT_GT(journalsLeft, 0) << "no start was ended with its journal on the disk";
 }
 
 TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOffscreen) { threeStartsReachTheLogin(false); }

@@ -483,6 +483,86 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsi
     }
 }
 
+// The same for the files SQLite keeps beside the database (its journal, the write-ahead
+// log and its index): what stands in place of one is never opened, followed or changed
+// in mode, the operator reads that file's name and what it is, and it is renamed aside
+// as it stands while the database keeps its rows.
+TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfASideFileIsNeverOpenedAndIsRenamedAsideAsItIs) {
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const auto writeOther = [&] {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the console's");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    };
+    const auto device = [&](const QString& path) {
+        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    };
+    const auto link = [&](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const struct {
+        const char* suffix;
+        const char* what;
+        const char* kind;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"-journal", "a link to a character device", "یک پیوند نمادین", [&](const QString& at) { device(other); link(other, at); }},
+        {"-journal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
+        {"-journal", "a second name of a file elsewhere", "پیوند سخت",
+         [&](const QString& at) {
+             writeOther();
+             ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(at).constData()), 0);
+         }},
+        {"-journal", "a folder", "یک پوشه",
+         [&](const QString& at) {
+             ASSERT_TRUE(QDir().mkpath(at));
+             QFile inside(at + QStringLiteral("/kept"));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+         }},
+        {"-journal", "a fifo", "یک لوله نامدار",
+         [&](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); }},
+        {"-wal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
+        {"-shm", "a device", "یک دستگاه", [&](const QString& at) { device(at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + c.what);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        seeded();
+        ASSERT_TRUE(SqlReader(file()).exec("insert into uts_mlog (log_svip, log_time) values ('10.0.0.1', '1403/01/01')"));
+        const QString side = file() + QLatin1String(c.suffix);
+        c.make(side);
+        const QString database = describe(file());
+        const QString node = describe(side);
+        const QString target = describe(other);
+
+        LocalDatabase db;
+        EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::NotAFile) << db.lastError().toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_TRUE(db.nodeIsSideFile());
+        EXPECT_EQ(db.nodePath(), side);
+        EXPECT_TRUE(db.nodeKind().contains(QString::fromUtf8(c.kind))) << db.nodeKind().toStdString();
+        const QStringList lines = expectOperatorText(db.failureText(), side);
+        EXPECT_TRUE(lines.first().contains(db.nodeKind()));
+        EXPECT_TRUE(NotAFileSideFileQuestion(side, db.nodeKind()).contains(IsolatedPath(side)));
+        EXPECT_EQ(describe(side), node);
+        EXPECT_EQ(describe(other), target);
+        EXPECT_EQ(describe(file()), database);
+
+        ASSERT_TRUE(db.KeepSideFileAside()) << db.lastError().toStdString();
+        EXPECT_TRUE(db.damagedAside().startsWith(side + QStringLiteral(".damaged-"))) << db.damagedAside().toStdString();
+        EXPECT_EQ(describe(db.damagedAside()), node);  // the same node, only its name changed
+        EXPECT_EQ(describe(other), target);
+        EXPECT_EQ(describe(file()), database);
+        EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::Ready) << db.lastError().toStdString();
+        db.close();
+        EXPECT_EQ(SqlReader(file()).scalar("select count(*) from uts_mlog").toInt(), 1);
+    }
+}
+
 // As another user, whom the folder does not let rename: what stands in the file's
 // place stays as it is, and the operator reads the file and why.
 TEST_F(LocalDatabaseTest, WhatCannotBeRenamedAsideIsToldAndLeftAsItIs) {
