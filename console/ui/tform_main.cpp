@@ -260,21 +260,31 @@ QString TForm_Main::CheckReqDlls() const { return console::CheckReqDlls(m_option
 bool TForm_Main::openLocalDatabase() {
     LocalDatabase& db = dmvsc().LocalDb;
     OpenOutcome outcome = db.OpenLocalDatabase(m_options.folder);
-    if (outcome == OpenOutcome::Damaged || outcome == OpenOutcome::NotAFile) {
+    // Each Yes moves one thing aside: the database and the three files beside it at most.
+    for (int asked = 0; outcome == OpenOutcome::Damaged || outcome == OpenOutcome::NotAFile; ++asked) {
+        if (asked == 4) {
+            outcome = OpenOutcome::Failed;
+            break;
+        }
         // Nothing is written to a damaged file, nor through a link, a folder or a device
-        // in its place: the operator chooses a new one (the old kept aside as it is) or
-        // ends the program with the file as it is.
+        // in its place or in place of its journal: the operator chooses to go on (the
+        // old kept aside as it is) or ends the program with the files as they are.
         const bool damaged = outcome == OpenOutcome::Damaged;
+        const bool sideFile = !damaged && db.nodeIsSideFile();
         QTextStream(stderr) << "vsc: " << (damaged ? QStringLiteral("the local database %1 is damaged").arg(db.fileName())
                                                    : db.lastError())
                             << '\n';
-        const QString question = damaged ? DamagedDatabaseQuestion(db.fileName())
-                                         : NotAFileDatabaseQuestion(db.fileName(), db.nodeKind());
+        const QString question = damaged    ? DamagedDatabaseQuestion(db.fileName())
+                                 : sideFile ? NotAFileSideFileQuestion(db.nodePath(), db.nodeKind())
+                                            : NotAFileDatabaseQuestion(db.fileName(), db.nodeKind());
         if (messages().PrsDlg(question, 2, 2) != kAnswerYes) {
             requestTerminate();
             return false;
         }
-        outcome = db.StartAfresh() ? OpenOutcome::Ready : OpenOutcome::Failed;
+        if (sideFile)
+            outcome = db.KeepSideFileAside() ? db.OpenLocalDatabase(m_options.folder) : OpenOutcome::Failed;
+        else
+            outcome = db.StartAfresh() ? OpenOutcome::Ready : OpenOutcome::Failed;
     }
     if (outcome == OpenOutcome::Failed) {
         // The log keeps the account; the operator reads the file and the reason.

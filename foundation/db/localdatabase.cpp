@@ -84,6 +84,8 @@ Node nodeAt(const QByteArray& path) {
     return n;
 }
 
+constexpr const char* kSideSuffixes[] = {"-journal", "-wal", "-shm"};
+
 QString notAFileReason(const QString& kind) { return QStringLiteral("به جای پرونده، %1 در این مسیر است").arg(kind); }
 
 bool registerSqlFunctions(const QSqlDatabase& connection) {
@@ -107,6 +109,7 @@ LocalDatabase::~LocalDatabase() {
 }
 
 bool LocalDatabase::fail(const QString& what, const QString& detail, int code, const QString& reason) {
+    m_failedFile.clear();
     m_lastError = detail.isEmpty() ? what : what + QStringLiteral(": ") + detail;
     m_lastDetail = detail;
     m_lastReason = reason;
@@ -115,6 +118,7 @@ bool LocalDatabase::fail(const QString& what, const QString& detail, int code, c
 }
 
 void LocalDatabase::clearFailure() {
+    m_failedFile.clear();
     m_lastError.clear();
     m_lastDetail.clear();
     m_lastReason.clear();
@@ -123,8 +127,10 @@ void LocalDatabase::clearFailure() {
 
 QString LocalDatabase::failureText() const {
     if (m_lastError.isEmpty()) return {};
-    return DatabaseFailureText(m_file.isEmpty() ? QStringLiteral("uclient.db") : m_file, m_lastErrorCode,
-                               m_lastDetail, m_lastReason);
+    const QString file = !m_failedFile.isEmpty() ? m_failedFile
+                         : m_file.isEmpty()        ? QStringLiteral("uclient.db")
+                                                   : m_file;
+    return DatabaseFailureText(file, m_lastErrorCode, m_lastDetail, m_lastReason);
 }
 
 bool LocalDatabase::open(const QString& databaseFile) {
@@ -132,6 +138,7 @@ bool LocalDatabase::open(const QString& databaseFile) {
     m_file = databaseFile;
     m_notAFile = false;
     m_nodeKind.clear();
+    m_nodePath.clear();
     clearFailure();
     if (!m_connection.isValid())
         return fail(QStringLiteral("the SQLite driver is not available"), m_connection.lastError().text(), 0,
@@ -140,7 +147,32 @@ bool LocalDatabase::open(const QString& databaseFile) {
     const QByteArray path = QFile::encodeName(databaseFile);
     Node node;
     if (onDisk) {
+        // SQLite would read and write through a link, into a device or a fifo: what
+        // stands there is left as it is.
+        const auto notAFile = [this](const QString& at, const Node& n) {
+            m_notAFile = true;
+            m_nodeKind = n.kind;
+            m_nodePath = at;
+            fail(QStringLiteral("%1 is not a regular file").arg(at), QString(), 0, notAFileReason(n.kind));
+            m_failedFile = at;
+            return false;
+        };
+        const auto unreadable = [this](const QString& at, const Node& n) {
+            fail(QStringLiteral("cannot look at %1").arg(at), SystemErrorText(n.error), SQLITE_CANTOPEN);
+            m_failedFile = at;
+            return false;
+        };
         node = nodeAt(path);
+        if (node.state == Node::Unreadable) return unreadable(databaseFile, node);
+        if (node.state == Node::Other) return notAFile(databaseFile, node);
+        // The files SQLite keeps beside it: a journal left by a program that ended in
+        // the middle of a write is a regular file of one name, which SQLite rolls back
+        // into the database as it opens it; anything else there is never opened.
+        for (const QString& side : DatabaseSideFiles(databaseFile)) {
+            const Node n = nodeAt(QFile::encodeName(side));
+            if (n.state == Node::Unreadable) return unreadable(side, n);
+            if (n.state == Node::Other) return notAFile(side, n);
+        }
         if (node.state == Node::Missing) {
             // An empty file is an empty database. It is created here, the owner's alone
             // (SQLite gives its journal the file's mode), and never through a link.
@@ -151,17 +183,8 @@ bool LocalDatabase::open(const QString& databaseFile) {
                             SQLITE_CANTOPEN);
             if (fd >= 0) ::close(fd);
             node = nodeAt(path);
-        }
-        if (node.state == Node::Unreadable)
-            return fail(QStringLiteral("cannot look at %1").arg(databaseFile), SystemErrorText(node.error),
-                        SQLITE_CANTOPEN);
-        if (node.state != Node::Regular) {
-            // SQLite would read and write through a link, into a device or a fifo: what
-            // stands there is left as it is.
-            m_notAFile = true;
-            m_nodeKind = node.kind;
-            return fail(QStringLiteral("%1 is not a regular file").arg(databaseFile), QString(), 0,
-                        notAFileReason(node.kind));
+            if (node.state == Node::Unreadable) return unreadable(databaseFile, node);
+            if (node.state != Node::Regular) return notAFile(databaseFile, node);
         }
         RestrictFileToOwner(databaseFile);
     }
@@ -176,6 +199,7 @@ bool LocalDatabase::open(const QString& databaseFile) {
             m_connection.close();
             m_notAFile = opened.state == Node::Other;
             m_nodeKind = opened.kind;
+            if (m_notAFile) m_nodePath = databaseFile;
             return fail(QStringLiteral("%1 was replaced while it was opened").arg(databaseFile), QString(), 0,
                         m_notAFile ? notAFileReason(opened.kind)
                                    : QStringLiteral("پرونده هنگام باز شدن جای خود را به پرونده دیگری داد"));
@@ -211,11 +235,58 @@ std::optional<int> LocalDatabase::countBuiltinMessages() {
     return count;
 }
 
-bool LocalDatabase::createTables() {
-    m_query.setText(createTableStatements());
-    const bool ok = m_query.executeBatch();
+std::optional<QStringList> LocalDatabase::missingTables() {
+    m_query.setText(QStringLiteral("select name from sqlite_master where type = 'table'"));
+    if (!m_query.open()) {
+        fail(QStringLiteral("reading the tables of the database failed"), m_query.errorText(), m_query.errorCode());
+        m_query.clear();
+        return std::nullopt;
+    }
+    QStringList present;
+    while (m_query.next()) present.append(m_query.value(0).toString().toLower());
     m_query.clear();
-    if (!ok) return fail(QStringLiteral("creating the tables failed"), m_query.errorText(), m_query.errorCode());
+    QStringList missing;
+    for (const QString& table : localTableNames())
+        if (!present.contains(table)) missing.append(table);
+    return missing;
+}
+
+bool LocalDatabase::createTables() {
+    const std::optional<QStringList> missing = missingTables();
+    return missing && createTables(*missing);
+}
+
+bool LocalDatabase::createTables(const QStringList& tables) {
+    if (tables.isEmpty()) return true;
+    // One transaction: a program ended while it runs leaves none of these tables (the
+    // journal takes them back at the next open), never some of them.
+    if (!m_connection.transaction())
+        return fail(QStringLiteral("creating the tables failed"), m_connection.lastError().text(),
+                    SqliteCode(m_connection.lastError()));
+    for (const QString& table : tables) {
+        const QStringList statements = tableStatements(table);
+        if (statements.isEmpty()) {
+            m_connection.rollback();
+            return fail(QStringLiteral("no statement creates the table %1").arg(table), QString(), 0,
+                        QStringLiteral("دستورهای ساخت جدولهای درون برنامه آسیب دیده اند"));
+        }
+        for (const QString& statement : statements) {
+            m_query.setText(statement);
+            if (!m_query.execute()) {
+                fail(QStringLiteral("creating the table %1 failed").arg(table), m_query.errorText(),
+                     m_query.errorCode());
+                m_query.clear();
+                m_connection.rollback();
+                return false;
+            }
+        }
+    }
+    m_query.clear();
+    if (!m_connection.commit()) {
+        const QSqlError error = m_connection.lastError();
+        m_connection.rollback();
+        return fail(QStringLiteral("creating the tables failed"), error.text(), SqliteCode(error));
+    }
     return true;
 }
 
@@ -282,18 +353,22 @@ bool LocalDatabase::keepNodeAside(const QString& file) {
     // points to, and the node's mode stays as it is.
     QString error;
     const std::optional<QString> aside = KeepDamagedFileAside(file, &error);
-    if (!aside)
-        return fail(QStringLiteral("cannot move %1 aside").arg(file), error, 0,
-                    notAFileReason(m_nodeKind) + QStringLiteral(" و کنار گذاشته نشد"));
+    if (!aside) {
+        fail(QStringLiteral("cannot move %1 aside").arg(file), error, 0,
+             notAFileReason(m_nodeKind) + QStringLiteral(" و کنار گذاشته نشد"));
+        m_failedFile = file;
+        return false;
+    }
     m_aside = *aside;
     return true;
 }
 
 bool LocalDatabase::StartAfresh() {
     const QString file = m_file;
+    const bool nodeOfItsOwn = m_notAFile && m_nodePath == file;
     close();
     m_aside.clear();
-    if (m_notAFile) {
+    if (nodeOfItsOwn) {
         if (!keepNodeAside(file)) return false;
     } else {
         QString error;
@@ -303,27 +378,48 @@ bool LocalDatabase::StartAfresh() {
                         QStringLiteral("پرونده آسیب دیده است و کنار گذاشته نشد"));
         m_aside = *aside;
     }
-    // A journal belongs to its database: it goes along, under the name SQLite looks for.
-    for (const char* suffix : {"-journal", "-wal", "-shm"})
-        if (QFile::exists(file + QLatin1String(suffix))) QFile::rename(file + QLatin1String(suffix), m_aside + QLatin1String(suffix));
+    // A journal belongs to its database: it goes along, under the name SQLite looks for
+    // (renamed as it stands, whatever it is).
+    for (const char* suffix : kSideSuffixes) {
+        const QString side = file + QLatin1String(suffix);
+        if (nodeAt(QFile::encodeName(side)).state != Node::Missing)
+            QFile::rename(side, m_aside + QLatin1String(suffix));
+    }
     return open(file) && createTables() && FillTableOfMsgs();
+}
+
+bool LocalDatabase::KeepSideFileAside() {
+    if (!nodeIsSideFile()) return fail(QStringLiteral("nothing stands in place of a side file"), QString());
+    const QString side = m_nodePath;
+    close();
+    m_aside.clear();
+    return keepNodeAside(side);
 }
 
 OpenOutcome LocalDatabase::OpenLocalDatabase(const QString& databaseFile) {
     if (!open(databaseFile)) return m_notAFile ? OpenOutcome::NotAFile : OpenOutcome::Failed;
-    const std::optional<int> count = countBuiltinMessages();
-    if (!count) {
-        // A damaged file is never written to.
+    // A damaged file is never written to.
+    const std::optional<QStringList> missing = missingTables();
+    if (!missing) return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
+    if (!missing->isEmpty()) {
+        // Whichever of the three tables is not there is made, as at the first start
+        // (the rows of the others stay); the next start counts the messages.
         if (isDamaged()) return OpenOutcome::Damaged;
-        // No message table (or a count that fails for another reason): create the
-        // tables; the next start counts 0 rows and seeds them.
-        if (createTables()) return OpenOutcome::CreatedTables;
+        if (createTables(*missing)) return OpenOutcome::CreatedTables;
         return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     }
+    const std::optional<int> count = countBuiltinMessages();
+    if (!count) return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
     clearFailure();
     if (*count == kCatalogueSize) return OpenOutcome::Ready;
     if (FillTableOfMsgs()) return OpenOutcome::Seeded;
     return isDamaged() ? OpenOutcome::Damaged : OpenOutcome::Failed;
+}
+
+QStringList DatabaseSideFiles(const QString& databaseFile) {
+    QStringList files;
+    for (const char* suffix : kSideSuffixes) files.append(databaseFile + QLatin1String(suffix));
+    return files;
 }
 
 QString DatabaseErrorText(int sqliteCode) {
@@ -358,6 +454,13 @@ QString DamagedDatabaseQuestion(const QString& file) {
                           " می شود و پیامهای سیستمی فارسی دوباره نوشته می شوند؛ آنچه فقط در این پرونده بود در پایگاه"
                           " تازه نخواهد بود: پیامهای زبانهای دیگر و متنهای ویرایش شده پیامها، متن و چیدمان فرمها در"
                           " زبانهای مختلف، و سوابق پیامها.");
+}
+
+QString NotAFileSideFileQuestion(const QString& sideFile, const QString& kind) {
+    return QStringLiteral("در جای یکی از پرونده های کمکی پایگاه داده محلی، %1 است و باز نمی شود:\r\n").arg(kind) +
+           IsolatedPath(sideFile) +
+           QStringLiteral("\r\nادامه می دهید؟ در این صورت آن با نام دیگری کنار گذاشته می شود و خودش و آنچه به آن اشاره"
+                          " دارد دست نمی خورد، و پایگاه داده محلی بدون آن باز می شود.");
 }
 
 QString NotAFileDatabaseQuestion(const QString& file, const QString& kind) {

@@ -4,11 +4,13 @@
 // forms ("uts_lngs"). LocalDatabase owns the connection `ADConnection` and the one
 // general query `QueryGeneral` through which every statement runs.
 //
-// At start, OpenLocalDatabase() opens the file (creating it when missing) and
-// checks the built-in message rows: when the tables are missing it creates them,
-// when the built-in rows are not all there it rewrites them; after either the
-// program restarts itself. Only the built-in rows (language "per", codes 12101 to
-// 12215) are counted and rewritten; rows of other languages and codes are kept.
+// At start, OpenLocalDatabase() opens the file (creating it when missing), creates
+// whichever of the three tables is missing (with its indexes, in one transaction, so
+// that a program ended meanwhile leaves none of them; the rows of the others stay),
+// or else checks the built-in message rows and rewrites them when they are not all
+// there; after either the program restarts itself. Only the built-in rows (language
+// "per", codes 12101 to 12215) are counted and rewritten; rows of other languages and
+// codes are kept.
 //
 // A file that SQLite finds damaged (not a database, or pages that do not read) is
 // never written over: OpenLocalDatabase() says so, and StartAfresh() keeps it aside
@@ -16,13 +18,18 @@
 // regular file of the program's own is opened: a link (symbolic, or a second name of
 // another file), a folder, a device, a fifo or a socket in its place is never opened
 // or written through; StartAfresh() renames it aside as it stands (a link's target is
-// not touched) and starts a new database.
+// not touched) and starts a new database. The same holds for the files SQLite keeps
+// beside it (its journal "-journal", and "-wal" and "-shm"): one of these in place of
+// a side file stops the open, and KeepSideFileAside() renames it aside as it stands,
+// the database itself left as it is. A regular journal is SQLite's own: one left by a
+// program that ended in the middle of a write is rolled back as the database opens.
 //
 // Every failure the operator sees names the file and gives a Persian reason, the
 // database's own text only on the line below (failureText(), DatabaseFailureText).
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -34,10 +41,11 @@ namespace vsc {
 // What OpenLocalDatabase() did.
 enum class OpenOutcome {
     Ready,          // the catalogue was complete; nothing was written
-    CreatedTables,  // the three tables were created: restart (the next start seeds)
+    CreatedTables,  // the missing tables were created: restart (the next start counts)
     Seeded,         // the built-in messages were (re)written: restart
     Damaged,        // the file is damaged: nothing was written (see StartAfresh)
-    NotAFile,       // a link, folder, device, ... stands in its place: nothing was opened
+    NotAFile,       // a link, folder, device, ... stands in its place or in place of a side
+                    // file (nodePath()): nothing was opened
     Failed,         // the file could not be opened, or creating or seeding failed
 };
 
@@ -67,10 +75,13 @@ public:
     bool isOpen() const { return m_connection.isOpen(); }
     // The file last given to open().
     QString fileName() const { return m_file; }
-    // The last open() found no regular file in its place; nodeKind() says what stands
-    // there ("a symbolic link", ..., in Persian).
+    // The last open() found no regular file in its place or in place of one of its
+    // side files; nodeKind() says what stands there ("a symbolic link", ..., in
+    // Persian), nodePath() where: the database file or the side file.
     bool notAFile() const { return m_notAFile; }
     QString nodeKind() const { return m_nodeKind; }
+    QString nodePath() const { return m_nodePath; }
+    bool nodeIsSideFile() const { return m_notAFile && m_nodePath != m_file; }
 
     // The start-up rule: open, count the built-in rows, create or seed when needed.
     OpenOutcome OpenLocalDatabase(const QString& databaseFile);
@@ -89,12 +100,23 @@ public:
     // (lastError() says which). damagedAside() is where the old file went.
     bool StartAfresh();
     QString damagedAside() const { return m_aside; }
+    // Renames what stands in place of a side file (nodeIsSideFile()) aside as it stands
+    // ("<side file>.damaged-" and the date, damagedAside()); the database file is left
+    // as it is and nothing is opened: open it again after. False (lastError()) when the
+    // rename fails.
+    bool KeepSideFileAside();
     // True when the open file is damaged: the last failure was SQLite's "damaged" or
     // "not a database", or its quick check finds a fault.
     bool isDamaged();
 
-    // Runs the create statements of the three tables as one batch.
+    // The tables of the three that the database does not hold (none: all are there);
+    // no value when that cannot be read (lastError()).
+    std::optional<QStringList> missingTables();
+    // Creates whichever of the three tables is missing, each with its indexes, in one
+    // transaction: false when a statement fails, and then none of them is created.
     bool createTables();
+    // The same for the tables named (of localTableNames()).
+    bool createTables(const QStringList& tables);
 
     // The number of built-in rows ("per", 12101 to 12215) in "uts_errs"; no value
     // when the count fails (for example when the table does not exist).
@@ -121,12 +143,18 @@ private:
     QString m_file;
     bool m_notAFile = false;
     QString m_nodeKind;
+    QString m_nodePath;
+    QString m_failedFile;  // the file a failure concerns, when not the database file
     QString m_lastError;
     QString m_lastDetail;
     QString m_lastReason;
     int m_lastErrorCode = 0;
     QString m_aside;
 };
+
+// The files SQLite keeps beside the database: its journal, and in WAL mode the
+// write-ahead log and its index ("-journal", "-wal", "-shm" after its name).
+QStringList DatabaseSideFiles(const QString& databaseFile);
 
 // The reason of an SQLite failure as a Persian line: its own for a full disk, an I/O
 // error, no permission, a file that does not open, another program holding the file,
@@ -152,5 +180,8 @@ QString DamagedDatabaseQuestion(const QString& file);
 // The question when something else stands in the database's place: the file, what it
 // is (LocalDatabase::nodeKind()), and that it is renamed aside untouched.
 QString NotAFileDatabaseQuestion(const QString& file, const QString& kind);
+// The same for a side file of the database (LocalDatabase::nodePath()): it is renamed
+// aside untouched and the database opens without it.
+QString NotAFileSideFileQuestion(const QString& sideFile, const QString& kind);
 
 }  // namespace vsc

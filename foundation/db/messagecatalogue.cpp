@@ -1,8 +1,11 @@
 #include "foundation/db/messagecatalogue.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <mutex>
+
+#include "foundation/db/generalquery.h"
 
 // Resources compiled into a static library must be pulled in by name.
 static void initLocalDbResources() { Q_INIT_RESOURCE(localdb); }
@@ -43,5 +46,25 @@ const QList<CatalogueEntry>& builtinCatalogue() {
 }
 
 QString createTableStatements() { return readResource(QStringLiteral(":/localdb/uclient-tables.sql")); }
+
+const QStringList& localTableNames() {
+    static const QStringList names = {QStringLiteral("uts_errs"), QStringLiteral("uts_mlog"), QStringLiteral("uts_lngs")};
+    return names;
+}
+
+QStringList tableStatements(const QString& table) {
+    // "create table NAME (" or "create index ... on NAME(": the table a statement makes
+    // or indexes.
+    static const QRegularExpression names(
+        QStringLiteral(R"(^\s*create\s+(?:table\s+(\w+)|(?:unique\s+)?index\s+\w+\s+on\s+(\w+)))"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList statements;
+    for (const QString& statement : splitSqlStatements(createTableStatements())) {
+        const QRegularExpressionMatch m = names.match(statement);
+        const QString of = m.hasMatch() ? (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1)) : QString();
+        if (of.compare(table, Qt::CaseInsensitive) == 0) statements.append(statement);
+    }
+    return statements;
+}
 
 }  // namespace vsc

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace vsc {
 
@@ -26,5 +27,11 @@ const QList<CatalogueEntry>& builtinCatalogue();
 // The create statements of "uts_errs", "uts_mlog" and "uts_lngs", in that order,
 // as one text of statements separated by ";".
 QString createTableStatements();
+
+// The three tables of the local database, in the order they are created.
+const QStringList& localTableNames();
+// The statements of createTableStatements() that make one of those tables: its
+// "create table" and the indexes on it, in their order.
+QStringList tableStatements(const QString& table);
 
 }  // namespace vsc

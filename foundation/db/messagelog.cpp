@@ -1,9 +1,12 @@
 #include "foundation/db/messagelog.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <algorithm>
+
+#include <sqlite3.h>
 
 #include "foundation/db/localdatabase.h"
 
@@ -14,6 +17,28 @@ const QStringList& MessageLog::fieldNames() {
                                       QStringLiteral("log_midx"), QStringLiteral("log_sidx"),
                                       QStringLiteral("log_user"), QStringLiteral("log_text")};
     return names;
+}
+
+QString MessageLog::header(const QString& field) {
+    static const QHash<QString, QString> headers = {
+        {QStringLiteral("log_svip"), QStringLiteral("سرور")},      {QStringLiteral("log_time"), QStringLiteral("زمان")},
+        {QStringLiteral("log_midx"), QStringLiteral("شماره پیام")}, {QStringLiteral("log_sidx"), QStringLiteral("وضعیت")},
+        {QStringLiteral("log_user"), QStringLiteral("کاربر")},      {QStringLiteral("log_text"), QStringLiteral("متن")},
+    };
+    return headers.value(field);
+}
+
+bool MessageLog::tableExists(const QSqlDatabase& db) {
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = 'uts_mlog'")) &&
+           q.next() && q.value(0).toInt() > 0;
+}
+
+QString MessageLog::failureText(const QSqlDatabase& db, int sqliteCode, const QString& detail) {
+    // SQLite tells a missing table only in its text, under its general code.
+    const bool noTable = sqliteCode == SQLITE_ERROR && db.isOpen() && !tableExists(db);
+    return DatabaseFailureText(db.databaseName(), sqliteCode, detail,
+                               noTable ? QStringLiteral("جدول سوابق پیامها در آن نیست") : QString());
 }
 
 QString MessageLog::statement(const QString& field, bool descending) {
@@ -36,7 +61,7 @@ bool MessageLog::ensureIndexes(const QSqlDatabase& db) {
 bool MessageLog::EmptyLog(const QSqlDatabase& db, QString* error) {
     QSqlQuery q(db);
     if (q.exec(QStringLiteral("delete from uts_mlog"))) return true;
-    if (error) *error = DatabaseFailureText(db.databaseName(), SqliteCode(q.lastError()), q.lastError().text());
+    if (error) *error = failureText(db, SqliteCode(q.lastError()), q.lastError().text());
     return false;
 }
 
@@ -65,7 +90,9 @@ bool MessageLogModel::load() {
     QSqlQuery check(m_db);
     if (!check.exec(statement() + QStringLiteral(" limit 1")) || !count.exec(QStringLiteral("select count(*) from uts_mlog")) ||
         !count.next()) {
-        m_error = check.lastError().isValid() ? check.lastError().text() : count.lastError().text();
+        const QSqlError error = check.lastError().isValid() ? check.lastError() : count.lastError();
+        m_error = error.text();
+        m_failure = MessageLog::failureText(m_db, SqliteCode(error), error.text());
         return false;
     }
     beginResetModel();
@@ -73,6 +100,7 @@ bool MessageLogModel::load() {
     m_blockFirst = -1;
     m_block.clear();
     m_error.clear();
+    m_failure.clear();
     endResetModel();
     return true;
 }
@@ -123,8 +151,11 @@ QVariant MessageLogModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant MessageLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || (role != Qt::DisplayRole && role != Qt::UserRole)) return {};
-    return MessageLog::fieldNames().value(section);
+    if (orientation != Qt::Horizontal) return {};
+    const QString field = MessageLog::fieldNames().value(section);
+    if (role == Qt::UserRole) return field;
+    if (role == Qt::DisplayRole) return MessageLog::header(field);
+    return {};
 }
 
 }  // namespace vsc

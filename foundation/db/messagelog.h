@@ -24,6 +24,15 @@ public:
     // The log's columns as the viewer shows them, in their order.
     static const QStringList& fieldNames();
     static bool isSortField(const QString& field) { return fieldNames().contains(field); }
+    // A column's Persian header (the list report's column title).
+    static QString header(const QString& field);
+
+    // True when the database holds the log table.
+    static bool tableExists(const QSqlDatabase& db);
+    // The operator's text for a statement on the log that failed with SQLite's code and
+    // the database's text: the file, a Persian reason (its own when the log table is
+    // not there) and the database's text below (DatabaseFailureText).
+    static QString failureText(const QSqlDatabase& db, int sqliteCode, const QString& detail);
 
     // The viewer's statement: every row, sorted by `field` (one of fieldNames(); any
     // other name gives log_time), descending or not.
@@ -54,11 +63,14 @@ public:
     bool descending() const { return m_descending; }
     QString statement() const { return MessageLog::statement(m_field, m_descending); }
     QString lastError() const { return m_error; }
+    // Why the log could not be read, for the operator (MessageLog::failureText); empty
+    // once it was read.
+    QString failureText() const { return m_failure; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // The field names (display and Qt::UserRole).
+    // The Persian headers (display) and the field names (Qt::UserRole).
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
@@ -70,6 +82,7 @@ private:
     bool m_descending = true;
     int m_count = 0;
     QString m_error;
+    QString m_failure;
     mutable int m_blockFirst = -1;
     mutable std::vector<QVariantList> m_block;
 };

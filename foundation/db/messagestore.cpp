@@ -2,7 +2,10 @@
 
 #include <QStringDecoder>
 
+#include <sqlite3.h>
+
 #include "foundation/db/localdatabase.h"
+#include "foundation/db/messagelog.h"
 #include "foundation/text/textcodec.h"
 
 namespace vsc {
@@ -41,13 +44,14 @@ MessageLookup lookupMessageText(LocalDatabase& db, int code, const QString& lang
     return result;
 }
 
-bool insertMessageLog(LocalDatabase& db, const QString& src, int code, const QString& text,
-                      const QString& persianTime, const QString& user) {
+MessageLogWrite insertMessageLog(LocalDatabase& db, const QString& src, int code, const QString& text,
+                                 const QString& persianTime, const QString& user) {
     QString logText = text;
     logText.remove(QLatin1Char('\r'));
     logText.remove(QLatin1Char('\n'));
 
-    QString address = src;
+    // An empty source is an empty address, not a missing one (the column takes no NULL).
+    QString address = src.isNull() ? QStringLiteral("") : src;
     QString status = QStringLiteral("0");
     const qsizetype hash = src.indexOf(QLatin1Char('#'));
     if (hash >= 0) {
@@ -56,7 +60,7 @@ bool insertMessageLog(LocalDatabase& db, const QString& src, int code, const QSt
     }
     bool isNumber = false;
     const int statusNumber = status.toInt(&isNumber);
-    if (!isNumber) return false;
+    if (!isNumber) return {MessageLogWrite::NotANumber, {}, {}};
 
     GeneralQuery& query = db.QueryGeneral();
     query.setText(QStringLiteral("insert into uts_mlog (log_svip, log_time, log_midx, log_sidx, log_user, log_text)"
@@ -68,8 +72,24 @@ bool insertMessageLog(LocalDatabase& db, const QString& src, int code, const QSt
     query.bindValue(QStringLiteral(":us"), user);
     query.bindValue(QStringLiteral(":ms"), logText);
     const bool written = query.execute();
+    const int errorCode = query.errorCode();
+    const QString error = query.errorText();
     query.clear();
-    return written;
+    if (written) return {MessageLogWrite::Written, {}, {}};
+
+    if (errorCode == SQLITE_CONSTRAINT) {
+        // The key is the address and the time to the second: a second toast of that
+        // second is not logged.
+        query.setText(QStringLiteral("select count(*) from uts_mlog where log_svip = :ip and log_time = :tm"));
+        query.bindValue(QStringLiteral(":ip"), address);
+        query.bindValue(QStringLiteral(":tm"), persianTime);
+        const bool same = query.open() && query.next() && query.value(0).toInt() > 0;
+        query.clear();
+        if (same) return {MessageLogWrite::SameSecond, {}, {}};
+    }
+    // The operator reads the file and why (a toast has room for no more); the
+    // database's own text is for the program's log.
+    return {MessageLogWrite::Failed, MessageLog::failureText(db.ADConnection(), errorCode, QString()), error};
 }
 
 }  // namespace vsc

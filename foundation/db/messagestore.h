@@ -30,6 +30,22 @@ MessageLookup lookupMessageText(LocalDatabase& db, int code, const QString& lang
 // A NULL text decodes to the empty text.
 std::optional<QString> decodeMessageText(const QVariant& stored);
 
+// What came of writing a toast's row to the message log.
+struct MessageLogWrite {
+    enum Status {
+        Written,
+        NotANumber,  // the status after "#" is not a number: no row, as designed
+        SameSecond,  // the log holds a row of that address and second: the first stays
+        Failed,      // the database did not take the row (no log table, a full disk, a
+                     // refused write, an I/O error, a closed database)
+        NotLogged,   // no row was asked for (the message log is off)
+    };
+    Status status = Failed;
+    QString failure;  // for Failed: the operator's text (the file, a Persian reason; one line)
+    QString error;    // for Failed: the database's own account, for the program's log
+    bool written() const { return status == Written; }
+};
+
 // Writes one row of the message log "uts_mlog" for a toast:
 //   src          the server address, optionally followed by "#" and a status
 //                number (at most 10 characters after the "#" are read)
@@ -37,9 +53,10 @@ std::optional<QString> decodeMessageText(const QVariant& stored);
 //   text         the toast's text (CR and LF are removed)
 //   persianTime  the time of the message, already in its Persian date-and-time text
 //   user         the profile's user name
-// Answers false when no row was written: a status that is not a number, a row with
-// the same address and time (the first stays), a closed database. Nothing is shown.
-bool insertMessageLog(LocalDatabase& db, const QString& src, int code, const QString& text,
-                      const QString& persianTime, const QString& user);
+// Nothing is shown here; the answer tells a designed outcome without a row (a status
+// that is not a number, a row with the same address and time: the first stays) from
+// a failure of the database.
+MessageLogWrite insertMessageLog(LocalDatabase& db, const QString& src, int code, const QString& text,
+                                 const QString& persianTime, const QString& user);
 
 }  // namespace vsc

@@ -68,13 +68,15 @@ QStringList toastListEntries(const QString& text, const QDateTime& now) {
     return {QLatin1Char('@') + stamp, text};
 }
 
-bool writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text, const QDateTime& now,
-                   int clzone, const QString& user) {
+MessageLogWrite writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text,
+                              const QDateTime& now, int clzone, const QString& user) {
     QString persianTime;
     try {
         persianTime = Greg2Pers(now.toString(QStringLiteral("yyyyMMdd-HHmmss")), qint16(clzone));
     } catch (const DateConvertError&) {
-        return false;
+        return {MessageLogWrite::Failed,
+                DatabaseFailureText(db.fileName(), 0, QString(), QStringLiteral("زمان پیام به تاریخ شمسی برگردانده نشد")),
+                QStringLiteral("the time of the message does not convert to the Persian calendar")};
     }
     return insertMessageLog(db, src, code, text, persianTime, user);
 }

@@ -11,6 +11,7 @@ namespace vsc {
 
 class LocalDatabase;
 struct MessageLookup;
+struct MessageLogWrite;
 
 // Dialog kinds (PrsDlg): 1 warning, 2 question, 3 information.
 enum DialogKind : int { kDialogWarning = 1, kDialogQuestion = 2, kDialogInformation = 3 };
@@ -66,10 +67,13 @@ int toastIntervalMs(int msgTime);
 // short date and short time), then the text.
 QStringList toastListEntries(const QString& text, const QDateTime& now);
 
+// The catalogue's message that a message could not be kept in the log (12187).
+inline constexpr int kMsgLogNotSaved = 12187;
+
 // Writes the toast's message-log row: the time is the local time as
-// "YYYYMMDD-HHNNSS" through Greg2Pers with the bias clzone. Any failure is
-// swallowed (false: no row written).
-bool writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text, const QDateTime& now,
-                   int clzone, const QString& user);
+// "YYYYMMDD-HHNNSS" through Greg2Pers with the bias clzone. Nothing is shown here:
+// the answer says whether the row was written, left out as designed, or refused.
+MessageLogWrite writeToastLog(LocalDatabase& db, const QString& src, int code, const QString& text,
+                              const QDateTime& now, int clzone, const QString& user);
 
 }  // namespace vsc

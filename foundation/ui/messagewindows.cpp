@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include "foundation/core/sharedstate.h"
+#include "foundation/db/messagestore.h"
 #include "foundation/messages/messageforms.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/component.h"
@@ -372,6 +373,16 @@ QPoint TForm_Msgs::cornerPosition(const QRect& screen, const QSize& own) {
 }
 
 void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& extra, int kind) {
+    const MessageLogWrite logged = showToast(code, src, extra, kind, true);
+    if (logged.status != MessageLogWrite::Failed || m_logFailureTold) return;
+    // Once in a run, so a flood of toasts brings one notice; the notice is a toast of
+    // its own, which is not logged.
+    m_logFailureTold = true;
+    qWarning("message log: toast %d not logged: %s", code, qPrintable(logged.error));
+    showToast(kMsgLogNotSaved, QString(), QStringLiteral("\r\n") + logged.failure, kToastWarning, false);
+}
+
+MessageLogWrite TForm_Msgs::showToast(int code, const QString& src, const QString& extra, int kind, bool log) {
     MainState& m = mainState();
     const ShownMessage shown = messageText(m_db, code, extra);
     const QString& text = shown.text;
@@ -391,8 +402,11 @@ void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& ext
     Image_i2->setVisible(kind == kToastWarning);
     Image_i3->setVisible(kind == kToastStop);
 
-    if (m.SaveUserLog && m_db)
-        writeToastLog(*m_db, src, code, m_titleText, QDateTime::currentDateTime(), m.clzone, m.lgnUSER);
+    // A row the log leaves out as designed (a second toast of the same second, a status
+    // that is not a number) is no failure; anything the database refuses is.
+    MessageLogWrite logged{MessageLogWrite::NotLogged, {}, {}};
+    if (m.SaveUserLog && m_db && log)
+        logged = writeToastLog(*m_db, src, code, m_titleText, QDateTime::currentDateTime(), m.clzone, m.lgnUSER);
 
     TimerMessage->start();
     const bool wasHidden = !isVisible();
@@ -406,6 +420,7 @@ void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& ext
     }
     show();
     raise();
+    return logged;
 }
 
 void TForm_Msgs::closeToast() {

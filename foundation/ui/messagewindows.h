@@ -15,6 +15,7 @@
 
 namespace vsc {
 class LocalDatabase;
+struct MessageLogWrite;
 }
 
 namespace vsc::ui {
@@ -99,7 +100,9 @@ public:
     void setLogViewerOpener(std::function<void()> open) { m_openLog = std::move(open); }
 
     // Shows the toast and records it; returns at once. kind 1 information, 2 warning,
-    // 3 stop.
+    // 3 stop. The first row of the run that the message log does not take (for a
+    // reason of the database) is told by a toast 12187 of its own, naming the file and
+    // why; that toast is not logged, and later failures of the run are not told again.
     void DispalyMessage(int code, const QString& src, const QString& extra, int kind);
 
     // The toast's text: its lines, each followed by CR LF.
@@ -127,9 +130,14 @@ public:
     void reject() override;
 
 private:
+    // Shows and records a toast, its log row only when log is true (and the log is
+    // on); answers what came of that row.
+    MessageLogWrite showToast(int code, const QString& src, const QString& extra, int kind, bool log);
+
     LocalDatabase* m_db = nullptr;
     std::function<void()> m_openLog;
     QString m_titleText;
+    bool m_logFailureTold = false;
 };
 
 // vsc::messages() in production: the dialog answers dialogs, the toast shows toasts.

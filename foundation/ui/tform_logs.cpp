@@ -49,16 +49,24 @@ TForm_Logs::TForm_Logs(const QSqlDatabase& db, QWidget* parent)
     header->setMinimumSectionSize(10);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
-    // The fixed marker column, then the fields with their names as headers.
+    // The fixed marker column, then the fields with their Persian headers.
     DBGridLogs->addColumn(QString(), QString(), 20);
     const int widths[] = {130, 170, 90, 80, 68, 420};
     int i = 0;
     for (const QString& f : MessageLog::fieldNames()) {
-        GridColumn* c = DBGridLogs->addColumn(f, f, widths[i++]);
+        GridColumn* c = DBGridLogs->addColumn(f, MessageLog::header(f), widths[i++]);
         // Left in a right-to-left grid is its start, the right edge.
         c->setAlignment(f == QLatin1String("log_text") ? Qt::AlignLeft : Qt::AlignCenter);
     }
     header->setStretchLastSection(true);
+    // Over the rows when the log cannot be read: why the grid is empty.
+    LabelWhyEmpty = new Label(DBGridLogs->viewport());
+    LabelWhyEmpty->setObjectName(QStringLiteral("LabelWhyEmpty"));
+    LabelWhyEmpty->setTextFormat(Qt::PlainText);
+    LabelWhyEmpty->setWordWrap(true);
+    LabelWhyEmpty->setAlignment(Qt::AlignCenter);
+    LabelWhyEmpty->setLayoutDirection(Qt::RightToLeft);
+    LabelWhyEmpty->hide();
     MessageLog::ensureIndexes(db);
     m_model->refresh();
     DBGridLogs->setSourceModel(m_model);
@@ -83,14 +91,24 @@ TForm_Logs::TForm_Logs(const QSqlDatabase& db, QWidget* parent)
 
     if (m_model->rowCount() > 0) DBGridLogs->setCurrentIndex(DBGridLogs->model()->index(0, 1));
     DBGridLogs->setFocus();
+    showWhyEmpty();
 }
 
 TForm_Logs::~TForm_Logs() = default;
 
+void TForm_Logs::showWhyEmpty() {
+    const QString why = m_model->rowCount() == 0 ? m_model->failureText() : QString();
+    LabelWhyEmpty->setText(why);
+    LabelWhyEmpty->setGeometry(DBGridLogs->viewport()->rect().adjusted(24, 12, -24, -12));
+    LabelWhyEmpty->setVisible(!why.isEmpty());
+}
+
 bool TForm_Logs::DBGridLogsCanSort(int column, Qt::SortOrder order) {
     // The marker column has no field: nothing to sort by.
     const QString field = column > 0 ? MessageLog::fieldNames().value(column - 1) : QString();
-    if (field.isEmpty() || !m_model->setOrder(field, order == Qt::DescendingOrder)) {
+    const bool sorted = !field.isEmpty() && m_model->setOrder(field, order == Qt::DescendingOrder);
+    showWhyEmpty();
+    if (!sorted) {
         const QSignalBlocker quiet(DBGridLogs->horizontalHeader());
         DBGridLogs->horizontalHeader()->setSortIndicator(
             1 + int(MessageLog::fieldNames().indexOf(m_model->orderField())),
@@ -127,6 +145,7 @@ void TForm_Logs::BtnEmptyLogsClick() {
         return;
     }
     m_model->refresh();
+    showWhyEmpty();
     close();
 }
 
@@ -141,6 +160,7 @@ void TForm_Logs::DBGridLogsKeyDown(int key) {
 void TForm_Logs::showEvent(QShowEvent* event) {
     SecondaryWindow::showEvent(event);
     DBGridLogs->setFocus();
+    showWhyEmpty();  // the grid has its shown size now
 }
 
 bool TForm_Logs::eventFilter(QObject* watched, QEvent* event) {

@@ -2,7 +2,9 @@
 // The message log viewer: the rows of "uts_mlog" (newest first), sorted by a click on
 // any column's header, printed through the list report "c_mlog.xls", and emptied by
 // the built-in profile "root" after message 12133. It reads the log through a model
-// of its own, so messages shown while it is open leave its rows as they are.
+// of its own, so messages shown while it is open leave its rows as they are. Its
+// columns have Persian headers; a log that cannot be read (no log table, a database
+// that does not answer) leaves the grid empty with the reason over it, naming the file.
 
 #include <QSqlDatabase>
 
@@ -32,6 +34,7 @@ public:
     DBAdvGrid* DBGridLogs;
     GlowButton* AdvGlowButton5;  // print
     GlowButton* BtnEmptyLogs;    // "root" only
+    Label* LabelWhyEmpty;        // over the empty grid when the log cannot be read
 
     MessageLogModel& model() const { return *m_model; }
 
@@ -51,6 +54,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Shows over the empty grid why the log could not be read (hidden otherwise).
+    void showWhyEmpty();
+
     QSqlDatabase m_db;
     MessageLogModel* m_model;
 };

@@ -60,7 +60,11 @@ ProgramChain runProgramChain(const QString& program, const QMap<QByteArray, QByt
     envp.push_back(nullptr);
 
     const QByteArray path = QFile::encodeName(program);
-    std::vector<char*> argv = {const_cast<char*>(path.constData()), nullptr};
+    QList<QByteArray> args;
+    for (const QString& a : options.arguments) args.append(a.toLocal8Bit());
+    std::vector<char*> argv = {const_cast<char*>(path.constData())};
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
 
     // The output: the file itself, or, under a file-size limit, a pipe drained into it.
     QFile out(outFile);

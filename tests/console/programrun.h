@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,6 +21,8 @@ struct ProgramChain {
 };
 
 struct ProgramRunOptions {
+    // Follow the program's name on its command line.
+    QStringList arguments;
     // More than 0: no file of the program may grow past this many bytes (RLIMIT_FSIZE,
     // set in the child before it runs the program, with SIGXFSZ at its default
     // disposition, as `prlimit --fsize` runs a program). Its output goes through a pipe,

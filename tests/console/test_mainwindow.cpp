@@ -294,14 +294,112 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKept
     }
 }
 
-// A database the tables cannot be set up in (a message table of another shape): the
+// The same beside the database: a folder, or a link to a device, where its journal
+// would be. The operator reads the journal's name and what stands there; on Yes only
+// that is renamed aside as it stands, and the database serves with its rows.
+TEST_F(MainWindow, SomethingOtherThanAFileInTheJournalsPlaceIsAskedAboutAndKeptAsItIs) {
+    const QString db = run.folder.databaseFile();
+    const QString journal = db + "-journal";
+    const QString device = run.folder.filePath("null-device");
+    const struct {
+        const char* what;
+        const char* kind;
+        std::function<void()> make;
+    } cases[] = {
+        {"a folder", "یک پوشه", [&] { ASSERT_TRUE(QDir().mkpath(journal + "/inside")); }},
+        {"a link to a character device", "یک پیوند نمادین",
+         [&] {
+             ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
+                 << strerror(errno);
+             ASSERT_TRUE(QFile::link(device, journal));
+         }},
+    };
+    const auto logRows = [&] {
+        int n = -1;
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "rows");
+            c.setDatabaseName(db);
+            QSqlQuery q(c);
+            if (c.open() && q.exec("select count(*) from uts_mlog") && q.next()) n = q.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase("rows");
+        return n;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        run.main.reset();
+        run.data.reset();
+        QFile::remove(db);
+        run.seedDatabase();
+        {
+            QSqlDatabase w = QSqlDatabase::addDatabase("QSQLITE", "write");
+            w.setDatabaseName(db);
+            ASSERT_TRUE(w.open());
+            ASSERT_TRUE(QSqlQuery(w).exec("insert into uts_mlog (log_svip, log_time) values ('10.0.0.1', '1403/01/01')"));
+            w.close();
+        }
+        QSqlDatabase::removeDatabase("write");
+        c.make();
+        const QString node = nodeAt(journal);
+        const QString deviceBefore = nodeAt(device);
+        const QByteArray database = readAll(db);
+
+        // No: the program ends and leaves both as they are.
+        run.messages.clear();
+        run.messages.answer(kAnswerNo);
+        TForm_Main& first = run.start();
+        EXPECT_TRUE(first.terminateRequested());
+        EXPECT_EQ(first.Form_Lgin, nullptr);
+        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
+        ASSERT_EQ(run.messages.shown.size(), 1);
+        const test::ScriptedMessages::Shown question = run.messages.shown[0];
+        EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
+        EXPECT_EQ(question.kind, 22);
+        EXPECT_TRUE(question.extra.contains(IsolatedPath(journal))) << question.extra.toStdString();
+        EXPECT_TRUE(question.extra.contains(QString::fromUtf8(c.kind)));
+        EXPECT_EQ(nodeAt(journal), node);
+        EXPECT_EQ(nodeAt(device), deviceBefore);
+        EXPECT_EQ(readAll(db), database);
+
+        // Yes: the journal's node is renamed aside; the database serves as it was.
+        run.main.reset();
+        run.data.reset();
+        run.messages.clear();
+        run.messages.answer(kAnswerYes);
+        TForm_Main& second = run.start();
+        EXPECT_FALSE(second.terminateRequested());
+        EXPECT_TRUE(run.fake.detached.isEmpty());  // no restart
+        EXPECT_NE(second.Form_Lgin, nullptr);
+        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
+        EXPECT_EQ(run.messages.shown.size(), 1);
+        EXPECT_EQ(run.data->LocalDb.countBuiltinMessages(), 115);
+        EXPECT_EQ(logRows(), 1);
+        EXPECT_EQ(nodeAt(journal), "missing");
+        const QStringList aside = QDir(run.folder.root())
+                                      .entryList({"uclient.db*.damaged-*"}, QDir::AllEntries | QDir::System | QDir::Hidden);
+        ASSERT_EQ(aside.size(), 1);  // the journal's node alone: the database stays
+        EXPECT_TRUE(aside[0].startsWith("uclient.db-journal.damaged-")) << aside[0].toStdString();
+        EXPECT_EQ(nodeAt(run.folder.filePath(aside[0])), node);
+        EXPECT_EQ(nodeAt(device), deviceBefore);
+
+        run.main.reset();
+        run.data.reset();
+        QFile::remove(device);
+        const QString kept = run.folder.filePath(aside[0]);
+        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
+        else QFile::remove(kept);
+    }
+}
+
+// A database whose messages cannot be counted (a message table of another shape): the
 // operator reads the file, a Persian reason and SQLite's own text on the line below.
 TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
     {
         QSqlDatabase c = QSqlDatabase::addDatabase("QSQLITE", "shape");
         c.setDatabaseName(run.folder.databaseFile());
         ASSERT_TRUE(c.open());
-        ASSERT_TRUE(QSqlQuery(c).exec("create table uts_errs (code integer)"));
+        for (const char* table : {"uts_errs (code integer)", "uts_mlog (x)", "uts_lngs (x)"})
+            ASSERT_TRUE(QSqlQuery(c).exec(QStringLiteral("create table ") + table));
         c.close();
     }
     QSqlDatabase::removeDatabase("shape");
@@ -316,7 +414,7 @@ TEST_F(MainWindow, ADatabaseThatCannotBeSetUpIsToldInPersianNamingTheFile) {
         << lines[0].toStdString();
     EXPECT_FALSE(QString(lines[0]).remove(IsolatedPath(run.folder.databaseFile())).contains(QRegularExpression("[A-Za-z]")))
         << lines[0].toStdString();
-    EXPECT_TRUE(lines[1].contains("already exists")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].contains("err_lang")) << lines[1].toStdString();
 }
 
 // A fresh folder on a disk that takes no file past 300 bytes: the tables cannot be

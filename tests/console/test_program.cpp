@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSet>
@@ -58,6 +60,35 @@ struct ProgramFolderRun {
     ProgramChain start(bool x11, const ProgramRunOptions& options = {}) {
         return runProgramChain(app.file("vsc"), environment(x11), scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)),
                                60000, options);
+    }
+    // The program started by strace, which injects `inject` (its -e inject=... value)
+    // into the calls of the program's first copy (not of the copies it starts).
+    ProgramChain startUnderStrace(const QString& inject) {
+        return runProgramChain(QStandardPaths::findExecutable(QStringLiteral("strace")), environment(false),
+                               scratch.filePath(QStringLiteral("run%1.txt").arg(++runs)), 60000,
+                               {.arguments = {QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-e"),
+                                              QStringLiteral("inject=") + inject, app.file("vsc")}});
+    }
+
+    // The tables of the database, by name, read from a copy of it and its journal (a
+    // journal left behind is rolled back in the copy: the program's own file keeps it
+    // for the program to find).
+    QStringList tables() {
+        QStringList names;
+        const QString copy = scratch.filePath(QStringLiteral("copy%1.db").arg(++runs));
+        QFile::copy(app.file("uclient.db"), copy);
+        QFile::copy(app.file("uclient.db-journal"), copy + "-journal");
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-test");
+            db.setDatabaseName(copy);
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec("select name from sqlite_master where type = 'table' order by name"))
+                    while (q.next()) names << q.value(0).toString();
+            }
+        }
+        QSqlDatabase::removeDatabase("program-test");
+        return names;
     }
 
     int builtinMessages() {
@@ -115,7 +146,46 @@ void threeStartsReachTheLogin(bool x11) {
     EXPECT_FALSE(QFile::exists(run.app.file("uclient.db-journal")));
 }
 
+bool straceWorks() {
+    if (QStandardPaths::findExecutable(QStringLiteral("strace")).isEmpty()) return false;
+    return QProcess::execute(QStringLiteral("strace"), {"-o", "/dev/null", "true"}) == 0;
+}
+
 }  // namespace
+
+// The first start in an empty folder killed while it writes the database: strace ends
+// it at its n-th sync of a file (SQLite syncs its journal, the folder and the database
+// as each transaction ends; a start that syncs fewer times runs on). Whenever the kill
+// comes, the database holds no table or all three, and the next start (which rolls
+// back a journal left behind) goes on to the login with all three and the messages.
+TEST(Program, AFirstStartKilledWhileItMakesTheDatabaseLeavesNoTableOrAllThree) {
+    if (!straceWorks()) GTEST_SKIP() << "strace cannot trace here";
+    const QStringList all = {"uts_errs", "uts_lngs", "uts_mlog"};
+    int killedBeforeTheTables = 0;
+    int journalsLeft = 0;
+    for (const int sync : {2, 3, 5, 6, 8, 12}) {
+        SCOPED_TRACE(sync);
+        ProgramFolderRun run;
+        ASSERT_TRUE(run.app.isValid());
+        const ProgramChain first =
+            run.startUnderStrace(QStringLiteral("fsync,fdatasync:signal=SIGKILL:when=%1").arg(sync));
+        ASSERT_FALSE(first.timedOut) << first.output.toStdString();
+        if (QFile::exists(run.app.file("uclient.db-journal"))) ++journalsLeft;  // for the next start to roll back
+        const QStringList left = run.tables();
+        EXPECT_TRUE(left.isEmpty() || left == all) << left.join(' ').toStdString() << "\n" << first.output.toStdString();
+        if (left.isEmpty() && first.exitCodes.contains(-1)) ++killedBeforeTheTables;
+
+        const ProgramChain next = run.start(false);
+        ASSERT_FALSE(next.timedOut) << next.output.toStdString();
+        EXPECT_FALSE(next.exitCodes.isEmpty());
+        for (const int code : next.exitCodes) EXPECT_EQ(code, 0) << next.output.toStdString();
+        EXPECT_TRUE(next.output.contains("login window shown")) << next.output.toStdString();
+        EXPECT_EQ(run.tables(), all);
+        EXPECT_EQ(run.builtinMessages(), 115);
+    }
+    EXPECT_GT(killedBeforeTheTables, 0) << "no start was ended while it made the tables";
+    EXPECT_GT(journalsLeft, 0) << "no start was ended with its journal on the disk";
+}
 
 TEST(Program, ThreeStartsFromAnEmptyFolderReachTheLoginOffscreen) { threeStartsReachTheLogin(false); }
 
@@ -149,7 +219,7 @@ TEST(Program, AFileSizeLimitIsToldAsADatabaseFailureAndNeverEndsTheProgram) {
                                               << first.output.toStdString();
     EXPECT_EQ(first.exitCodes, (QList<int>{0})) << first.output.toStdString();
     EXPECT_EQ(boxes.size(), 1) << "the failure was not shown in a message box";
-    EXPECT_TRUE(first.output.contains("vsc: creating the tables failed")) << first.output.toStdString();
+    EXPECT_TRUE(first.output.contains("vsc: creating the table")) << first.output.toStdString();
     EXPECT_FALSE(first.output.contains("login window shown")) << first.output.toStdString();
     EXPECT_FALSE(QFile::exists(run.app.file("uclient.db-journal")));
     EXPECT_EQ(QFileInfo(run.app.file("uclient.db")).size(), 0);

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -238,6 +239,78 @@ TEST_F(LocalDatabaseTest, StartCountsOnlyTheBuiltInRows) {
     }
 }
 
+// A table missing from the database (dropped, or never made by a first start that
+// ended part-way) is created at the next start with its indexes, as the first start
+// creates all three; the rows of the tables that were there stay. The start after it
+// counts, and seeds a message table that was made anew.
+TEST_F(LocalDatabaseTest, EveryStartCreatesTheTablesThatAreMissingAndKeepsTheOthersRows) {
+    const QStringList all = {"uts_errs", "uts_mlog", "uts_lngs"};
+    const QList<QStringList> dropped = {{"uts_errs"}, {"uts_mlog"}, {"uts_lngs"},
+                                        {"uts_errs", "uts_mlog"}, {"uts_mlog", "uts_lngs"}, {"uts_errs", "uts_lngs"}};
+    const QMap<QString, QString> kept = {
+        {"uts_errs", "select count(*) from uts_errs where err_lang = 'eng'"},
+        {"uts_mlog", "select count(*) from uts_mlog where log_svip = '10.0.0.1'"},
+        {"uts_lngs", "select count(*) from uts_lngs where lng_form = 'Form_Logs'"},
+    };
+    const QMap<QString, int> columns = {{"uts_errs", 4}, {"uts_mlog", 6}, {"uts_lngs", 15}};
+    const auto tables = [&] {
+        QStringList names;
+        for (const QVariantList& row : SqlReader(file()).rows("select name from sqlite_master where type = 'table'"
+                                                              " order by name"))
+            names << row[0].toString();
+        return names;
+    };
+    for (const QStringList& drop : dropped) {
+        SCOPED_TRACE(drop.join(' ').toStdString());
+        QFile::remove(file());
+        seeded();
+        {
+            SqlReader reader(file());
+            ASSERT_TRUE(reader.exec("insert into uts_errs (err_code, err_lang, err_text) values (12101, 'eng', 'ZW5n')"));
+            ASSERT_TRUE(reader.exec("insert into uts_mlog (log_svip, log_time) values ('10.0.0.1', '1403/01/01')"));
+            ASSERT_TRUE(reader.exec("insert into uts_lngs (lng_code, lng_form, lng_name, lng_scmp)"
+                                    " values ('eng', 'Form_Logs', 'LabelTitle', 'Caption')"));
+            for (const QString& table : drop) ASSERT_TRUE(reader.exec("drop table " + table));
+        }
+        EXPECT_EQ(start(), OpenOutcome::CreatedTables) << lastError.toStdString();
+        EXPECT_EQ(tables(), (QStringList{"uts_errs", "uts_lngs", "uts_mlog"}));
+        {
+            SqlReader reader(file());
+            for (const QString& table : all) {
+                EXPECT_EQ(reader.scalar(kept[table]).toInt(), drop.contains(table) ? 0 : 1) << table.toStdString();
+                EXPECT_EQ(reader.rows("pragma table_info(" + table + ")").size(), columns[table]);
+            }
+            EXPECT_EQ(reader.scalar("select count(*) from sqlite_master where type = 'index' and tbl_name = 'uts_mlog'"
+                                    " and name like 'ix_mlog_%'")
+                          .toInt(),
+                      6);
+        }
+        if (drop.contains("uts_errs")) {
+            EXPECT_EQ(start(), OpenOutcome::Seeded);
+        }
+        EXPECT_EQ(start(), OpenOutcome::Ready);
+        EXPECT_EQ(SqlReader(file()).rows(kPerRows).size(), 115);
+    }
+}
+
+// The tables are made in one transaction: when one of the statements fails, none of
+// the missing tables is left behind, and a start after the cause is gone makes them all.
+TEST_F(LocalDatabaseTest, TablesThatCannotAllBeCreatedAreNoneOfThemCreated) {
+    {
+        SqlReader reader(file());
+        // An index of that name elsewhere: the last index of the log table is refused.
+        ASSERT_TRUE(reader.exec("create table other (x)"));
+        ASSERT_TRUE(reader.exec("create index ix_mlog_log_text on other(x)"));
+    }
+    EXPECT_EQ(start(), OpenOutcome::Failed);
+    EXPECT_TRUE(lastError.contains("ix_mlog_log_text")) << lastError.toStdString();
+    EXPECT_EQ(SqlReader(file()).scalar("select count(*) from sqlite_master where name like 'uts_%'").toInt(), 0);
+    ASSERT_TRUE(SqlReader(file()).exec("drop table other"));
+    EXPECT_EQ(start(), OpenOutcome::CreatedTables) << lastError.toStdString();
+    EXPECT_EQ(start(), OpenOutcome::Seeded);
+    EXPECT_EQ(start(), OpenOutcome::Ready);
+}
+
 TEST_F(LocalDatabaseTest, ReseedRewritesTheBuiltInRowsOnly) {
     seeded();
     {
@@ -410,6 +483,86 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsi
     }
 }
 
+// The same for the files SQLite keeps beside the database (its journal, the write-ahead
+// log and its index): what stands in place of one is never opened, followed or changed
+// in mode, the operator reads that file's name and what it is, and it is renamed aside
+// as it stands while the database keeps its rows.
+TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfASideFileIsNeverOpenedAndIsRenamedAsideAsItIs) {
+    const QString other = dir.filePath(QStringLiteral("other"));
+    const auto writeOther = [&] {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the console's");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    };
+    const auto device = [&](const QString& path) {
+        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    };
+    const auto link = [&](const QString& target, const QString& at) {
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
+    };
+    const struct {
+        const char* suffix;
+        const char* what;
+        const char* kind;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"-journal", "a link to a character device", "یک پیوند نمادین", [&](const QString& at) { device(other); link(other, at); }},
+        {"-journal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
+        {"-journal", "a second name of a file elsewhere", "پیوند سخت",
+         [&](const QString& at) {
+             writeOther();
+             ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(at).constData()), 0);
+         }},
+        {"-journal", "a folder", "یک پوشه",
+         [&](const QString& at) {
+             ASSERT_TRUE(QDir().mkpath(at));
+             QFile inside(at + QStringLiteral("/kept"));
+             ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+         }},
+        {"-journal", "a fifo", "یک لوله نامدار",
+         [&](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); }},
+        {"-wal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
+        {"-shm", "a device", "یک دستگاه", [&](const QString& at) { device(at); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.suffix) + " " + c.what);
+        ASSERT_TRUE(QDir(dir.path()).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(dir.path()));
+        seeded();
+        ASSERT_TRUE(SqlReader(file()).exec("insert into uts_mlog (log_svip, log_time) values ('10.0.0.1', '1403/01/01')"));
+        const QString side = file() + QLatin1String(c.suffix);
+        c.make(side);
+        const QString database = describe(file());
+        const QString node = describe(side);
+        const QString target = describe(other);
+
+        LocalDatabase db;
+        EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::NotAFile) << db.lastError().toStdString();
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_TRUE(db.nodeIsSideFile());
+        EXPECT_EQ(db.nodePath(), side);
+        EXPECT_TRUE(db.nodeKind().contains(QString::fromUtf8(c.kind))) << db.nodeKind().toStdString();
+        const QStringList lines = expectOperatorText(db.failureText(), side);
+        EXPECT_TRUE(lines.first().contains(db.nodeKind()));
+        EXPECT_TRUE(NotAFileSideFileQuestion(side, db.nodeKind()).contains(IsolatedPath(side)));
+        EXPECT_EQ(describe(side), node);
+        EXPECT_EQ(describe(other), target);
+        EXPECT_EQ(describe(file()), database);
+
+        ASSERT_TRUE(db.KeepSideFileAside()) << db.lastError().toStdString();
+        EXPECT_TRUE(db.damagedAside().startsWith(side + QStringLiteral(".damaged-"))) << db.damagedAside().toStdString();
+        EXPECT_EQ(describe(db.damagedAside()), node);  // the same node, only its name changed
+        EXPECT_EQ(describe(other), target);
+        EXPECT_EQ(describe(file()), database);
+        EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::Ready) << db.lastError().toStdString();
+        db.close();
+        EXPECT_EQ(SqlReader(file()).scalar("select count(*) from uts_mlog").toInt(), 1);
+    }
+}
+
 // As another user, whom the folder does not let rename: what stands in the file's
 // place stays as it is, and the operator reads the file and why.
 TEST_F(LocalDatabaseTest, WhatCannotBeRenamedAsideIsToldAndLeftAsItIs) {
@@ -474,11 +627,13 @@ TEST_F(LocalDatabaseTest, EveryFailureTheOperatorReadsNamesTheFileWithAPersianRe
         {"a message table of another shape",
          [&] {
              SqlReader(file()).exec("create table uts_errs (code integer)");
+             // The two other tables are made; the messages are not counted in that table.
+             EXPECT_EQ(LocalDatabase().OpenLocalDatabase(file()), OpenOutcome::CreatedTables);
              LocalDatabase db;
              EXPECT_EQ(db.OpenLocalDatabase(file()), OpenOutcome::Failed);
              return db.failureText();
          },
-         QStringLiteral("پایگاه داده کار خواسته شده را انجام نداد (کد خطای 1)"), "already exists"},
+         QStringLiteral("پایگاه داده کار خواسته شده را انجام نداد (کد خطای 1)"), "err_lang"},
         {"a message log that is not emptied",
          [&] {
              seeded();

@@ -15,12 +15,14 @@
 
 #include <algorithm>
 
+#include "foundation/core/savefile.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/db/localdatabase.h"
 #include "foundation/db/messagelog.h"
 #include "foundation/platform/fakeplatform.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/grids.h"
+#include "foundation/ui/labels.h"
 #include "foundation/ui/tform_logs.h"
 #include "tests/support/scriptedmessages.h"
 #include "tests/support/testsupport.h"
@@ -124,7 +126,9 @@ TEST_F(LogViewer, OpensNewestFirstAndSortsByEachColumnBothWays) {
     ui::TForm_Logs v(db.ADConnection());
     ASSERT_EQ(v.DBGridLogs->columnCount(), 7);
     EXPECT_EQ(v.DBGridLogs->column(0)->fieldName(), QString());
-    EXPECT_EQ(v.DBGridLogs->column(3)->header(), "log_midx");
+    EXPECT_EQ(v.DBGridLogs->column(3)->fieldName(), "log_midx");
+    EXPECT_EQ(v.DBGridLogs->column(3)->header(), QString::fromUtf8("شماره پیام"));
+    EXPECT_TRUE(v.LabelWhyEmpty->isHidden());
     EXPECT_EQ(shown(v, "log_time"), expected(kRows, "log_time", true, "log_time"));
     EXPECT_EQ(shown(v, "log_time").first(), "1403/02/01-00:00:00");
     QHeaderView* header = v.DBGridLogs->horizontalHeader();
@@ -225,6 +229,35 @@ TEST_F(LogViewer, PrintsTheRowsInTheirCurrentOrderThroughTheTemplate) {
     v.show();
     QTest::qWait(50);
     EXPECT_TRUE(v.grab().save(test::artifactsDir() + "/log-viewer.png"));
+}
+
+// Without its table the log cannot be read: the grid keeps its Persian headers, shows
+// no rows, and says over them why, naming the file; sorting changes none of it.
+TEST_F(LogViewer, WithoutItsTableTheViewerKeepsPersianHeadersAndSaysWhyItIsEmpty) {
+    QSqlQuery(db.ADConnection()).exec("drop table uts_mlog");
+    ui::TForm_Logs v(db.ADConnection());
+    v.resize(ui::TForm_Logs::kWidth, ui::TForm_Logs::kHeight);
+    v.show();
+    QTest::qWait(50);
+    EXPECT_EQ(v.DBGridLogs->model()->rowCount(), 0);
+    const QStringList headers = {"سرور", "زمان", "شماره پیام", "وضعیت", "کاربر", "متن"};
+    QAbstractItemModel* shownModel = v.DBGridLogs->model();
+    for (int i = 0; i < headers.size(); ++i) {
+        EXPECT_EQ(v.DBGridLogs->column(i + 1)->header(), headers[i]);
+        EXPECT_EQ(shownModel->headerData(i + 1, Qt::Horizontal).toString(), headers[i]);
+        EXPECT_EQ(v.model().headerData(i, Qt::Horizontal).toString(), headers[i]);
+        EXPECT_EQ(v.model().headerData(i, Qt::Horizontal, Qt::UserRole).toString(), MessageLog::fieldNames()[i]);
+    }
+    ASSERT_TRUE(v.LabelWhyEmpty->isVisible());
+    const QString why = v.LabelWhyEmpty->text();
+    EXPECT_TRUE(why.startsWith(QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: جدول سوابق پیامها در آن نیست")
+                                   .arg(IsolatedPath(mainState().folder.databaseFile()))))
+        << why.toStdString();
+    EXPECT_TRUE(v.DBGridLogs->viewport()->rect().contains(v.LabelWhyEmpty->geometry()));
+    v.DBGridLogs->horizontalHeader()->setSortIndicator(3, Qt::AscendingOrder);
+    EXPECT_TRUE(v.LabelWhyEmpty->isVisible());
+    EXPECT_EQ(v.LabelWhyEmpty->text(), why);
+    EXPECT_TRUE(v.grab().save(test::artifactsDir() + "/log-viewer-without-its-table.png"));
 }
 
 TEST_F(LogViewer, AMessageLookupWhileOpenLeavesItsRows) {

@@ -8,9 +8,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include "foundation/core/savefile.h"
+#include "tests/support/testsupport.h"
 #include "foundation/messages/messageforms.h"
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
@@ -462,6 +465,61 @@ TEST_F(MessageWindows, TwoToastsForOneAddressInOneSecondAreLoggedOnce) {
     EXPECT_EQ(data.count("select log_midx from uts_mlog where log_svip = '10.0.0.5'"), 12109);
     EXPECT_EQ(mainState().ListBoxMsgLog.size(), 4);
     EXPECT_EQ(toast.LabelECD->text(), "#12110");
+}
+
+// A log the database does not write (its table gone, or a write that fails for a
+// file-size limit) is told once in the run: a toast 12187 of its own with the file and
+// the Persian reason, itself not logged; later toasts bring no further notice.
+TEST_F(MessageWindows, AMessageLogThatCannotBeWrittenIsToldOnceNamingTheFile) {
+    const struct {
+        const char* what;
+        std::function<void(vsc::test::SeededDatabase&)> prepare;
+        bool underLimit;
+        QString reason;
+    } cases[] = {
+        {"no log table", [](vsc::test::SeededDatabase& d) { ASSERT_TRUE(d.exec("drop table uts_mlog")); }, false,
+         u(u"جدول سوابق پیامها در آن نیست")},
+        {"a write past a file-size limit", [](vsc::test::SeededDatabase&) {}, true, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vsc::test::persianInterface();
+        mainState().SaveUserLog = true;
+        vsc::test::SeededDatabase d;
+        c.prepare(d);
+        TForm_Msgs own;
+        own.setDatabase(&d.db);
+        const QString file = d.db.fileName();
+        {
+            std::optional<vsc::test::FileSizeLimit> limit;
+            if (c.underLimit) limit.emplace(700);
+            own.DispalyMessage(12110, "10.0.0.5", QString(), kToastInfo);
+            EXPECT_EQ(own.LabelECD->text(), "#12187");
+            EXPECT_TRUE(own.Image_i2->isVisibleTo(&own));
+            // The toast, then the notice: the catalogue text, the file and why.
+            const QStringList& list = mainState().ListBoxMsgLog;
+            ASSERT_EQ(list.size(), 4);
+            EXPECT_EQ(list[1], u(u"ارتباط از سرور قطع گردید"));
+            const QString notice = list[3];
+            EXPECT_TRUE(notice.startsWith(u(u"ذخیره\u200cسازی پیغام در سوابق مقدور نیست") + "\r\n")) << notice.toStdString();
+            EXPECT_TRUE(notice.contains(QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: ").arg(IsolatedPath(file))))
+                << notice.toStdString();
+            EXPECT_TRUE(notice.contains(c.reason)) << notice.toStdString();
+            // Every line of the notice shows in the toast's text box.
+            const QStringList lines = breakLines(notice, own.LabelTitle->font(), own.LabelTitle->width() - 20);
+            EXPECT_LE(lines.size() * QFontMetrics(own.LabelTitle->font()).lineSpacing(), own.LabelTitle->height())
+                << lines.join('|').toStdString();
+            if (!c.underLimit) EXPECT_TRUE(own.grab().save(vsc::test::artifactsDir() + "/toast-log-not-written.png"));
+            // A flood of toasts later in the run: each shown and listed, no notice again.
+            for (int i = 0; i < 20; ++i) own.DispalyMessage(12122, QStringLiteral("10.0.1.%1").arg(i), QString(), kToastInfo);
+            EXPECT_EQ(own.LabelECD->text(), "#12122");
+            EXPECT_EQ(list.size(), 44);
+            EXPECT_EQ(list.filter(u(u"ذخیره\u200cسازی پیغام")).size(), 1);
+        }
+        // Nothing of it reached the log, the notice included.
+        EXPECT_LE(d.count("select count(*) from uts_mlog"), 0);
+        own.closeToast();
+    }
 }
 
 TEST_F(MessageWindows, TheLogTimeIsTheLocalTimeThroughThePersianCalendar) {
