@@ -47,48 +47,33 @@ public:
         p->setBrush(selected ? c.selection : option.palette.color(QPalette::Base));
         p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 
-        const bool rtl = m_list->layoutDirection() == Qt::RightToLeft;
         // Texts run in the list's direction, so that a mark at the start of a Persian
         // text ("±" of a pan-tilt-zoom camera) stands at its right end.
         p->setLayoutDirection(m_list->layoutDirection());
-        QRect body = r.adjusted(6, 3, -6, -3);
+        const SmoothListBox::ItemPlaces at = m_list->itemPlaces(option.rect, option.font, index);
         const QPixmap pic = index.data(SmoothListBox::PictureRole).value<QPixmap>();
-        if (!pic.isNull()) {
-            const int side = body.height();
-            QRect pr(rtl ? body.right() - side + 1 : body.left(), body.top(), side, side);
-            p->drawPixmap(pr, pic.scaled(pr.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            if (rtl) body.setRight(pr.left() - 6);
-            else body.setLeft(pr.right() + 6);
-        }
-        if (index.data(SmoothListBox::ButtonVisibleRole).toBool()) {
-            const QRect br = m_list->buttonRect(index.row());
+        if (!pic.isNull())
+            p->drawPixmap(at.picture, pic.scaled(at.picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!at.button.isEmpty()) {
             p->setBrush(c.buttonTo);
             p->setPen(c.border);
-            p->drawRoundedRect(QRectF(br).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            p->drawRoundedRect(QRectF(at.button).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
             p->setPen(c.buttonText);
-            p->drawText(br, Qt::AlignCenter, index.data(SmoothListBox::ButtonRole).toString());
-            if (rtl) body.setLeft(br.right() + 6);
-            else body.setRight(br.left() - 6);
+            p->drawText(at.button, Qt::AlignCenter, index.data(SmoothListBox::ButtonRole).toString());
         }
-        const Qt::Alignment h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment h = m_list->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         const QString info = index.data(SmoothListBox::InfoRole).toString();
-        QFont f = option.font;
-        f.setBold(true);
-        p->setFont(f);
+        p->setFont(at.captionFont);
         p->setPen(selected ? c.selectionText : option.palette.color(QPalette::Text));
-        const QRect capRect = info.isEmpty() ? body : QRect(body.left(), body.top(), body.width(), body.height() / 2);
         // Texts longer than the room left are elided, never clipped at their start.
-        p->drawText(capRect, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+        p->drawText(at.caption, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
                     p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                capRect.width()));
+                                                at.caption.width()));
         if (!info.isEmpty()) {
-            QFont fi = option.font;
-            fi.setPointSizeF(qMax(6.0, fi.pointSizeF() - 1));
-            p->setFont(fi);
+            p->setFont(at.infoFont);
             p->setPen(selected ? c.selectionText : QColor(0x55, 0x55, 0x55));
-            p->drawText(QRect(body.left(), capRect.bottom() + 1, body.width(), body.bottom() - capRect.bottom()),
-                        int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(info, Qt::ElideRight, body.width()));
+            p->drawText(at.info, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(info, Qt::ElideRight, at.info.width()));
         }
         p->restore();
     }
@@ -153,6 +138,41 @@ int SmoothListBox::findCaption(const QString& caption) const {
 void SmoothListBox::setItemHeight(int height) {
     m_itemHeight = height;
     doItemsLayout();
+}
+
+SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(int index) const {
+    const QModelIndex idx = model()->index(index, 0);
+    QFont font = this->font();
+    const QVariant f = idx.data(Qt::FontRole);
+    if (f.isValid()) font = f.value<QFont>().resolve(font);
+    return itemPlaces(visualRect(idx), font, idx);
+}
+
+SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(const QRect& itemRect, const QFont& font,
+                                                    const QModelIndex& index) const {
+    ItemPlaces at;
+    const QRect r = itemRect.adjusted(2, 1, -2, -1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QRect body = r.adjusted(6, 3, -6, -3);
+    if (!index.data(PictureRole).value<QPixmap>().isNull()) {
+        const int side = body.height();
+        at.picture = QRect(rtl ? body.right() - side + 1 : body.left(), body.top(), side, side);
+        if (rtl) body.setRight(at.picture.left() - 6);
+        else body.setLeft(at.picture.right() + 6);
+    }
+    if (index.data(ButtonVisibleRole).toBool()) {
+        at.button = buttonRect(index.row());
+        if (rtl) body.setLeft(at.button.right() + 6);
+        else body.setRight(at.button.left() - 6);
+    }
+    at.captionFont = font;
+    at.captionFont.setBold(true);
+    at.infoFont = font;
+    at.infoFont.setPointSizeF(qMax(6.0, font.pointSizeF() - 1));
+    const bool hasInfo = !index.data(InfoRole).toString().isEmpty();
+    at.caption = hasInfo ? QRect(body.left(), body.top(), body.width(), body.height() / 2) : body;
+    if (hasInfo) at.info = QRect(body.left(), at.caption.bottom() + 1, body.width(), body.bottom() - at.caption.bottom());
+    return at;
 }
 
 QString SmoothListBox::headerCaption() const { return m_header->text(); }

@@ -70,6 +70,16 @@ public:
     // The bounds of an item's button within the viewport.
     QRect buttonRect(int index) const;
 
+    // Where an item's picture, button, caption and info line are painted (within the
+    // viewport; empty when the item has none) and the fonts of its two texts. A text
+    // longer than its place is elided.
+    struct ItemPlaces {
+        QRect picture, button, caption, info;
+        QFont captionFont, infoFont;
+    };
+    ItemPlaces itemPlaces(int index) const;
+    ItemPlaces itemPlaces(const QRect& itemRect, const QFont& font, const QModelIndex& index) const;
+
 signals:
     void itemButtonClicked(int index);
 
