@@ -7,6 +7,7 @@
 
 #include "foundation/ui/component.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/textfit.h"
 
 namespace vsc::ui {
 
@@ -59,7 +60,15 @@ void GlowButton::placeContents(QRect* picture, QRect* caption) const {
             pic.moveCenter(inner.center());
             txt = QRect();
         } else {
-            switch (m_layout) {
+            Layout layout = m_layout;
+            // A caption that would not keep its letters whole above or below the
+            // picture (a large interface font) stands beside it, the picture first in
+            // the reading order.
+            if ((layout == blGlyphTop || layout == blGlyphBottom) &&
+                inner.height() - qMin(ps.height(), inner.height() * 3 / 5) <
+                    lineHeightForLetters(font(), Qt::AlignVCenter, text()))
+                layout = layoutDirection() == Qt::RightToLeft ? blGlyphRight : blGlyphLeft;
+            switch (layout) {
             case blGlyphTop:
                 ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
                 pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.top(), ps.width(), ps.height());
