@@ -1,6 +1,6 @@
 // Pictures for review, on a real X display: the windows whose texts were cut at the
-// largest interface font (and the two password dialogs at the default one too), each
-// also read back by the layout check.
+// largest interface font (and the two password dialogs and the main window at the
+// default one too), each also read back by the layout check.
 
 #include <QDir>
 
@@ -30,7 +30,8 @@ QList<LayoutCase> pictureCases() {
     for (const WindowCase& w : windowCases()) {
         if (!named.contains(QString::fromLatin1(w.name))) continue;
         out.append({w, kLargestFontSize});
-        if (QString::fromLatin1(w.name).startsWith("Password")) out.append({w, kDefaultFontSize});
+        const QString name = QString::fromLatin1(w.name);
+        if (name.startsWith("Password") || name == "MainWindow") out.append({w, kDefaultFontSize});
     }
     return out;
 }
