@@ -58,8 +58,8 @@ void skinComponent(QObject* obj, const QColor& medium) {
         auto* l = qobject_cast<QLabel*>(w);
         if (l) l->setAutoFillBackground(false);
         if (tag < 100 && w) w->setFont(uiFont());
-        // A line of text as high as its letters need at the UI font.
-        if (tag < 100 && l && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')) && l->pixmap().isNull())
+        // A line of text as high as its letters need at its font.
+        if (l && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')) && l->pixmap().isNull())
             fitHeightToLetters(l, l->alignment(), l->text());
     } else if (is("TStaticText")) {  // 2
         auto* t = qobject_cast<StaticText*>(w);

@@ -12,7 +12,9 @@
 #include "foundation/ui/component.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/groups.h"
 #include "foundation/ui/panels.h"
+#include "foundation/ui/textfit.h"
 
 namespace vsc::ui {
 
@@ -207,7 +209,14 @@ void SecondaryWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void SecondaryWindow::skin() {
+    // A group of choices the skin makes taller pushes what stands below it down (and
+    // the window longer when that would leave it).
+    QList<QPair<QPointer<ButtonGroupBox>, int>> groups;
+    for (ButtonGroupBox* g : findChildren<ButtonGroupBox*>())
+        if (!heldByLayout(g)) groups.append({g, g->geometry().bottom()});
     ApplyFormSkin(this);
+    for (const auto& [g, bottom] : groups)
+        if (g) makeRoomBelow(g, bottom);
     if (m_title) {
         QPalette p = m_title->palette();
         p.setColor(QPalette::WindowText, m_panel->focusCaptionFontColor());

@@ -4,10 +4,13 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "foundation/ui/pager.h"
+
 namespace vsc::ui {
 
-// Standing apart, each letter takes its isolated form, which reaches furthest.
-QString tallestLetters() { return QStringLiteral("آ ل گ ک ج ی ع غ ژ ر و ق ن ص Å g j y"); }
+// The deepest final forms (ع م ح غ خ ج), letters with dots under them, the tallest
+// letters and Latin ascenders and descenders.
+QString tallestLetters() { return QStringLiteral("بع بم بح بغ بخ بج بچ پ آ گ لا ط bdfhkl gjpqy"); }
 
 int lineHeightForLetters(const QFont& font, Qt::Alignment alignment, const QString& text) {
     const QFontMetrics fm(font);
@@ -47,29 +50,36 @@ void makeRoomBelow(QWidget* control, int oldBottom) {
     if (!parent) return;
     const int by = control->geometry().bottom() - oldBottom;
     if (by <= 0) return;
-    int lowest = 0;  // the lowest bottom edge of the controls before the move
+    const auto inFlow = [&](const QWidget* w) {
+        // Not a window, shown, and not a background that fills its parent.
+        return w && !w->isWindow() && !w->isHidden() && w->geometry() != parent->rect();
+    };
+    int lowest = oldBottom;  // the lowest bottom edge of the controls before the move
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w == control || w->isWindow() || w->isHidden()) continue;
-        if (w->geometry() == parent->rect()) continue;  // a background that fills its parent
+        if (!inFlow(w) || w == control) continue;
         lowest = qMax(lowest, w->geometry().bottom());
         if (w->y() > oldBottom) w->move(w->x(), w->y() + by);
     }
-    lowest = qMax(lowest, oldBottom);
     // The room the parent kept under its lowest control stays under it.
     const int margin = qMax(0, parent->height() - 1 - lowest);
     int need = 0;
-    for (QObject* o : parent->children()) {
-        auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || w->isHidden() || w->geometry().size() == parent->size()) continue;
-        need = qMax(need, w->geometry().bottom() + 1 + margin);
-    }
+    for (QObject* o : parent->children())
+        if (auto* w = qobject_cast<QWidget*>(o); inFlow(w)) need = qMax(need, w->geometry().bottom() + 1 + margin);
     if (need <= parent->height()) return;
-    QWidget* window = parent->window();
-    if (parent->geometry() == window->rect() || parent == window)
-        window->resize(window->width(), window->height() + need - parent->height());
-    else
-        parent->resize(parent->width(), need);
+    const int grow = need - parent->height();
+    // What holds the parent grows: a pager's page grows with its pager, the window's
+    // panel with the window.
+    QWidget* holder = parent;
+    if (auto* page = qobject_cast<PagerPage*>(parent); page && page->pager()) holder = page->pager();
+    QWidget* window = holder->window();
+    if (holder == window || holder->geometry() == window->rect()) {
+        window->resize(window->width(), window->height() + grow);
+        return;
+    }
+    const int before = holder->geometry().bottom();
+    holder->resize(holder->width(), holder->height() + grow);
+    makeRoomBelow(holder, before);
 }
 
 }  // namespace vsc::ui
