@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QStyledItemDelegate>
@@ -209,7 +210,19 @@ private:
             add(b, "button cut", text, QStringLiteral("needs %1 wide, has %2").arg(hint.width()).arg(b->width()));
             return QRect();
         }
-        const TextPlace at = placeText(b->font(), b->rect(), Qt::AlignVCenter | Qt::AlignLeft, text);
+        // A push button centres its text; a check box or radio button puts it beside
+        // its mark.
+        QRect box = b->rect();
+        int flags = Qt::AlignCenter;
+        if (qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) {
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = text;
+            box = b->style()->subElementRect(
+                qobject_cast<QCheckBox*>(b) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &opt, b);
+            flags = Qt::AlignVCenter | Qt::AlignLeading;
+        }
+        const TextPlace at = placeText(b->font(), box, int(QStyle::visualAlignment(b->layoutDirection(), Qt::Alignment(flags))), text);
         if (at.ink.top() < 0 || at.ink.bottom() >= b->height())
             add(b, "button letters cut", text,
                 QStringLiteral("letters %1 to %2 in %3").arg(at.ink.top()).arg(at.ink.bottom()).arg(b->height()));
@@ -342,12 +355,22 @@ private:
         }
     }
 
-    // A panel shows its text elided in the middle when it is too long.
+    // A panel shows its text elided in the middle when it is too long, which it may
+    // only when the bar has no room left (its last panel, which takes what the others
+    // leave, has no more than its own text needs).
     void checkStatusBar(vsc::ui::StatusBar* bar) {
+        const int last = bar->panelCount() - 1;
+        bool full = false;
+        if (const QLabel* p = bar->panel(last)) {
+            const int need = bar->panelText(last).isEmpty()
+                                 ? 0
+                                 : p->fontMetrics().horizontalAdvance(bar->panelText(last)) + 2 * p->frameWidth() + 12;
+            full = p->width() <= need;
+        }
         for (int i = 0; i < bar->panelCount(); ++i) {
             const QLabel* p = bar->panel(i);
             if (!p || !p->isVisible() || bar->panelText(i).isEmpty()) continue;
-            if (bar->shownText(i) != bar->panelText(i)) {
+            if (bar->shownText(i) != bar->panelText(i) && !full) {
                 add(bar, "status panel shortened", bar->panelText(i),
                     QStringLiteral("panel %1 shows \"%2\"").arg(i).arg(bar->shownText(i)));
                 continue;
