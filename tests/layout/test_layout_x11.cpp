@@ -1,6 +1,6 @@
-// Pictures for review, on a real X display: the windows whose texts were cut at the
-// largest interface font (and the two password dialogs and the main window at the
-// default one too), each also read back by the layout check.
+// Pictures for review, on a real X display: every window at the largest interface
+// font (the password dialogs and the main window at the default one too), each also
+// read back by the layout check.
 
 #include <QDir>
 
@@ -23,12 +23,12 @@ protected:
     }
 };
 
+// Every window at the largest font; the two password dialogs and the main window at
+// the default one too.
 QList<LayoutCase> pictureCases() {
-    const QStringList named = {"MainWindow", "Settings",           "CameraEditor",      "Reports",
-                               "PasswordProfile", "PasswordServerUser"};
     QList<LayoutCase> out;
     for (const WindowCase& w : windowCases()) {
-        if (!named.contains(QString::fromLatin1(w.name))) continue;
+        if (!w.followsFontSize) continue;
         out.append({w, kLargestFontSize});
         const QString name = QString::fromLatin1(w.name);
         if (name.startsWith("Password") || name == "MainWindow") out.append({w, kDefaultFontSize});

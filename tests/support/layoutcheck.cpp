@@ -27,6 +27,7 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/misc.h"
+#include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
 
 namespace vsc::test {
@@ -230,7 +231,8 @@ private:
     }
 
     void checkLineEdit(QLineEdit* e, const QWidget* owner) {
-        const QString text = e->displayText();
+        // An empty box shows its hint text (elided when it is too long).
+        const QString text = e->displayText().isEmpty() ? e->placeholderText() : e->displayText();
         if (text.isEmpty()) return;
         QStyleOptionFrame opt;
         LineEditAccess::initOption(e, &opt);
@@ -315,14 +317,22 @@ private:
                     opt.features |= QStyleOptionViewItem::HasDisplay;
                 }
                 if (opt.text.isEmpty()) continue;
+                // A grid's rows are one line high by design: a value of several lines (a
+                // report's field) shows its first line, whole.
+                // (The delegate has made its line breaks line separators.)
+                if (qobject_cast<QTableView*>(view))
+                    opt.text = opt.text.section(QChar(QChar::LineSeparator), 0, 0).section(QLatin1Char('\n'), 0, 0);
                 const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
                 const QRect box =
                     view->style()->subElementRect(QStyle::SE_ItemViewItemText, &opt, view).adjusted(margin, 0, -margin, 0);
+                // A cell that may wrap its text breaks it between words; a word wider than
+                // the cell, or lines below it, are elided as one line is.
                 const QFontMetrics fm(opt.font);
                 const bool wraps = opt.features & QStyleOptionViewItem::WrapText;
                 const int width = fm.horizontalAdvance(opt.text);
-                const TextPlace at = placeText(opt.font, box, int(opt.displayAlignment), opt.text);
-                if ((!wraps && width > box.width()) || at.ink.top() < rect.top() || at.ink.bottom() > rect.bottom()) {
+                const TextPlace at = placeText(opt.font, box, int(opt.displayAlignment) | (wraps ? Qt::TextWordWrap : 0),
+                                               opt.text);
+                if (at.block.width() > box.width() || at.ink.top() < rect.top() || at.ink.bottom() > rect.bottom()) {
                     ++reported;
                     add(view, "item cut", opt.text,
                         QStringLiteral("row %1 column %2: %3 in %4")
@@ -391,6 +401,33 @@ private:
         return parent->rect();
     }
 
+    // A tab's caption reads whole: across the tab (wrapped on a tab along the top or
+    // bottom), or along a side tab.
+    void checkPager(vsc::ui::Pager* pager) {
+        const QFontMetrics fm(pager->tabFont());
+        const bool side = pager->tabPosition() == vsc::ui::Pager::tpLeft ||
+                          pager->tabPosition() == vsc::ui::Pager::tpRight;
+        for (int i = 0; i < pager->pageCount(); ++i) {
+            const vsc::ui::PagerPage* pg = pager->page(i);
+            const QRect tab = pager->tabRect(i);
+            if (tab.isEmpty() || pg->caption().isEmpty()) continue;
+            QRect box = tab.adjusted(5, 3, -5, -3);
+            if (!pg->icon().isNull()) box.setTop(box.top() + qMin(box.width(), box.height() - 18));
+            const int width = fm.horizontalAdvance(pg->caption());
+            bool fits;
+            if (side && width > box.width()) {
+                fits = width <= box.height();  // along the tab
+            } else {
+                const TextPlace at =
+                    placeText(pager->tabFont(), box, Qt::AlignCenter | Qt::TextWordWrap, pg->caption());
+                fits = at.block.width() <= box.width() && tab.adjusted(1, 1, -1, -1).contains(at.ink);
+            }
+            if (!fits)
+                add(pager, "tab caption cut", pg->caption(),
+                    QStringLiteral("tab %1: %2 wide in %3").arg(i).arg(width).arg(sizeText(box.size())));
+        }
+    }
+
     bool allowed(const QWidget* a, const QWidget* b) const {
         for (const OverlapAllowance& o : overlapAllowances())
             if ((matches(o.first, a) && matches(o.second, b)) || (matches(o.first, b) && matches(o.second, a)))
@@ -419,6 +456,16 @@ private:
                 if (!picture) own = letters = ink;
             } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
                 letters = checkButton(b);
+                // A check box or radio button shows its mark and its caption; the rest of
+                // it is empty.
+                if ((qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b)) && !letters.isEmpty()) {
+                    QStyleOptionButton opt;
+                    opt.initFrom(b);
+                    own = letters | b->style()->subElementRect(qobject_cast<QCheckBox*>(b)
+                                                                   ? QStyle::SE_CheckBoxIndicator
+                                                                   : QStyle::SE_RadioButtonIndicator,
+                                                               &opt, b);
+                }
             } else if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) {
                 if (QLineEdit* e = s->findChild<QLineEdit*>()) checkLineEdit(e, s);
             } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -431,6 +478,8 @@ private:
                 checkItemView(view);
             } else if (auto* bar = qobject_cast<vsc::ui::StatusBar*>(w)) {
                 checkStatusBar(bar);
+            } else if (auto* pager = qobject_cast<vsc::ui::Pager*>(w)) {
+                checkPager(pager);
             }
             // A control stays within its parent, and its text within the parent's frame.
             const QRect inParent = own.translated(w->pos());
@@ -471,7 +520,11 @@ private:
 }  // namespace
 
 const QList<OverlapAllowance>& overlapAllowances() {
-    static const QList<OverlapAllowance> list = {};
+    static const QList<OverlapAllowance> list = {
+        {"PagerPolicy", "BtnSave",
+         "a name window (server or camera) stands its save button in the pager's tab column, under the one tab "
+         "it shows"},
+    };
     return list;
 }
 
