@@ -344,7 +344,7 @@ void TForm_Sets::fitColumns() {
             width = qMax(width, label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 4);
         designed(w, 0, width);
     }
-    const int pageWidth = m_designed.value(Pager).width() - Pager->tabSize().width();
+    const int pageWidth = m_designed.value(Pager).width() - Pager->shownTabSize().width();
     int leftEnd = 0;
     for (QWidget* w : m_leftColumn)
         if (!w->isHidden()) leftEnd = qMax(leftEnd, rightEdge(w));

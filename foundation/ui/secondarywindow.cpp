@@ -13,6 +13,7 @@
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
 #include "foundation/ui/groups.h"
+#include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
 #include "foundation/ui/textfit.h"
 
@@ -217,12 +218,34 @@ void SecondaryWindow::skin() {
     ApplyFormSkin(this);
     for (const auto& [g, bottom] : groups)
         if (g) makeRoomBelow(g, bottom);
+    widenSideTabs();
     if (m_title) {
         QPalette p = m_title->palette();
         p.setColor(QPalette::WindowText, m_panel->focusCaptionFontColor());
         m_title->setPalette(p);
     }
     placeCloseButton();
+}
+
+void SecondaryWindow::widenSideTabs() {
+    // A pager whose side tabs widen for a caption (a larger font) grows by as much, its
+    // pages keeping their width, and the window with it.
+    for (Pager* pager : findChildren<Pager*>()) {
+        if (heldByLayout(pager) || !pager->isVisibleTo(this)) continue;
+        if (pager->tabPosition() != Pager::tpLeft && pager->tabPosition() != Pager::tpRight) continue;
+        if (!pager->property("designedWidth").isValid()) pager->setProperty("designedWidth", pager->width());
+        if (!property("designedWidth").isValid()) setProperty("designedWidth", width());
+        const int grow = pager->shownTabSize().width() - pager->tabSize().width();
+        const int want = pager->property("designedWidth").toInt() + grow;
+        if (want == pager->width()) continue;
+        const int by = want - pager->width();
+        const int oldRight = pager->geometry().right();
+        pager->resize(want, pager->height());
+        for (QObject* o : pager->parentWidget()->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != pager && !w->isWindow() && w->x() > oldRight)
+                w->move(w->x() + by, w->y());
+        resize(width() + by, height());
+    }
 }
 
 void SecondaryWindow::closeButtonClicked() { reject(); }
