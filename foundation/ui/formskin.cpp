@@ -99,8 +99,12 @@ void skinComponent(QObject* obj, const QColor& medium) {
         w->setFont(uiFont());
         if (!w->toolTip().isEmpty()) setShowHint(w, true);
         // The items as high as their letters need at the UI font.
-        if (auto* g = qobject_cast<ButtonGroupBox*>(w)) g->fitHeightToItems();
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) fitHeightToLetters(b, Qt::AlignVCenter, b->text());
+        if (auto* group = qobject_cast<ButtonGroupBox*>(w)) {
+            group->fitHeightToItems();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            fitHeightToLetters(b, Qt::AlignVCenter, b->text());
+            fitWidthToCaption(b);
+        }
     } else if (is("TAdvGlowButton") || is("TDBAdvGlowButton")) {  // 7
         auto* b = qobject_cast<GlowButton*>(w);
         if (w->height() >= 36 || tag >= 100) {
@@ -189,6 +193,7 @@ void skinComponent(QObject* obj, const QColor& medium) {
                 }
             }
             if (g.UiRightToLeft) setBiDiMode(grid, bdRightToLeft);
+            FitColumnsToTitles(grid);  // a larger font: titles whole
         }
     } else if (is("TAdvStringGrid")) {  // 18
         setCharsetByUi(w);
@@ -196,6 +201,7 @@ void skinComponent(QObject* obj, const QColor& medium) {
         if (auto* sg = qobject_cast<StringGrid*>(w)) {
             sg->setDefaultRowHeight(26);
             sg->setFixedFont(sg->font());
+            FitColumnsToTitles(sg);  // a larger font: titles whole
         }
     } else if (is("TOutline") || is("TCheckListBox") || is("TListBox") || is("TMemo")) {  // 19
         setColor(w, medium);

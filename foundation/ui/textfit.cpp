@@ -1,5 +1,6 @@
 #include "foundation/ui/textfit.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QWidget>
@@ -42,6 +43,18 @@ bool fitHeightToLetters(QWidget* w, Qt::Alignment alignment, const QString& text
     if (alignment & Qt::AlignTop) top = w->y();
     else if (alignment & Qt::AlignBottom) top = w->y() - grow;
     w->setGeometry(w->x(), top, w->width(), need);
+    return true;
+}
+
+bool fitWidthToCaption(QAbstractButton* button) {
+    if (!button) return false;
+    const QWidget* parent = button->parentWidget();
+    if (parent && parent->layout() && parent->layout()->indexOf(button) >= 0) return false;
+    const int need = button->sizeHint().width();
+    if (need <= button->width() || button->minimumWidth() == button->maximumWidth()) return false;
+    const bool rtl = button->layoutDirection() == Qt::RightToLeft;
+    const QRect g = button->geometry();
+    button->setGeometry(rtl ? g.right() + 1 - need : g.left(), g.top(), need, g.height());
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QFont>
 #include <QString>
 
+class QAbstractButton;
 class QWidget;
 
 namespace vsc::ui {
@@ -26,6 +27,11 @@ int lineHeightForLetters(const QFont& font, Qt::Alignment alignment = Qt::AlignV
 // lower: centred text keeps its middle, text at the top its top, text at the bottom
 // its bottom. Answers whether it grew.
 bool fitHeightToLetters(QWidget* w, Qt::Alignment alignment, const QString& text = {});
+
+// Widens a check box or radio button (unless a layout holds it) to the width its
+// caption needs at its font, keeping the edge its mark stands at (the right one in a
+// right-to-left window). Answers whether it grew.
+bool fitWidthToCaption(QAbstractButton* button);
 
 // After control grew downwards from oldBottom (its bottom edge before, in its
 // parent): its siblings that stood below that edge move down by as much, and the
