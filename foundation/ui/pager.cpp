@@ -161,9 +161,21 @@ namespace {
 constexpr int kTabTextRoom = 14;
 }  // namespace
 
+bool Pager::readsAlong(const QString& caption, const QRect& textRect) const {
+    if (m_position != tpLeft && m_position != tpRight) return false;
+    const QFontMetrics fm(tabFont());
+    const int width = fm.horizontalAdvance(caption);
+    if (width <= textRect.width()) return false;
+    if (width <= textRect.height()) return true;  // one line along the tab
+    // A tab longer than it is wide reads its caption along it, on more lines if need be.
+    if (m_tabSize.height() <= m_tabSize.width()) return false;
+    const QRect lines = fm.boundingRect(QRect(0, 0, textRect.height(), 10000), Qt::TextWordWrap, caption);
+    return lines.width() <= textRect.height() && lines.height() <= textRect.width();
+}
+
 QSize Pager::shownTabSize() const {
-    // A caption the tab cannot show whole (wrapped on a tab along the top or bottom,
-    // along a side tab that is long enough) widens the tabs to hold it.
+    // A caption the tab cannot show whole (wrapped across a tab, along a side tab that is
+    // longer than it is wide) widens the tabs to hold it.
     QSize size = m_tabSize;
     const QFontMetrics fm(tabFont());
     const bool side = m_position == tpLeft || m_position == tpRight;
@@ -171,11 +183,20 @@ QSize Pager::shownTabSize() const {
         if (!pg->tabVisible() || pg->caption().isEmpty()) continue;
         // The tab's frame, the text's margins and what letters reach past their advance.
         const int room = m_tabSize.width() - kTabTextRoom;
+        const int length = m_tabSize.height() - kTabTextRoom;
         const int width = fm.horizontalAdvance(pg->caption());
         if (width <= room) continue;
-        if (side && width <= m_tabSize.height() - kTabTextRoom) continue;  // read along the tab
+        if (side && width <= length) continue;  // one line along the tab
         const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, pg->caption());
         if (wrapped.width() <= room && wrapped.height() <= m_tabSize.height() - 6) continue;
+        if (side && m_tabSize.height() > m_tabSize.width()) {
+            // Along the tab on more lines: the tab as wide as the lines need.
+            const QRect lines = fm.boundingRect(QRect(0, 0, length, 10000), Qt::TextWordWrap, pg->caption());
+            if (lines.width() <= length) {
+                size.setWidth(qMax(size.width(), lines.height() + kTabTextRoom));
+                continue;
+            }
+        }
         size.setWidth(qMax(size.width(), width + kTabTextRoom));
     }
     return size;
@@ -292,16 +313,14 @@ void Pager::paintStrip(QWidget* strip) {
         }
         const QColor text = i == m_active ? c.selectionText : c.captionText;
         p.setPen(pg->tabEnabled() ? text : palette().color(QPalette::Disabled, QPalette::WindowText));
-        const bool side = m_position == tpLeft || m_position == tpRight;
-        const int captionWidth = p.fontMetrics().horizontalAdvance(pg->caption());
-        if (side && captionWidth > textRect.width() && captionWidth <= textRect.height()) {
+        if (readsAlong(pg->caption(), textRect)) {
             // A caption wider than a side tab runs along it (when it is long enough), read
             // from the strip's outer edge.
             p.save();
             p.translate(textRect.center());
             p.rotate(m_position == tpRight ? 90 : -90);
             const QRect turned(-textRect.height() / 2, -textRect.width() / 2, textRect.height(), textRect.width());
-            p.drawText(turned, int(m_textAlignment | Qt::AlignVCenter), pg->caption());
+            p.drawText(turned, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());
             p.restore();
         } else {
             p.drawText(textRect, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());

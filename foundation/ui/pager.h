@@ -105,6 +105,9 @@ public:
     // The tabs' size: as designed, or wider when a caption would not read whole.
     QSize shownTabSize() const;
     QFont tabFont() const;
+    // Whether a side tab lays caption along itself (on more lines if need be) in the
+    // caption's place textRect, rather than across.
+    bool readsAlong(const QString& caption, const QRect& textRect) const;
     int tabAt(const QPoint& pos) const;
 
 signals:

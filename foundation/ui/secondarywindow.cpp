@@ -235,7 +235,13 @@ void SecondaryWindow::widenSideTabs() {
         if (pager->tabPosition() != Pager::tpLeft && pager->tabPosition() != Pager::tpRight) continue;
         if (!pager->property("designedWidth").isValid()) pager->setProperty("designedWidth", pager->width());
         if (!property("designedWidth").isValid()) setProperty("designedWidth", width());
-        const int grow = pager->shownTabSize().width() - pager->tabSize().width();
+        int grow = pager->shownTabSize().width() - pager->tabSize().width();
+        // Within the screen: what the window cannot take, the pages give up.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const int frame = frameGeometry().width() - width();
+            const int room = screen->availableGeometry().width() - frame - property("designedWidth").toInt();
+            grow = qMax(0, qMin(grow, room));
+        }
         const int want = pager->property("designedWidth").toInt() + grow;
         if (want == pager->width()) continue;
         const int by = want - pager->width();

@@ -416,7 +416,11 @@ private:
             const int width = fm.horizontalAdvance(pg->caption());
             bool fits;
             if (side && width > box.width()) {
-                fits = width <= box.height();  // along the tab
+                // Along the tab, on more lines if need be: the place turned, the tab's
+                // edges around it.
+                const QRect turned(0, 0, box.height(), box.width());
+                const TextPlace at = placeText(pager->tabFont(), turned, Qt::AlignCenter | Qt::TextWordWrap, pg->caption());
+                fits = at.block.width() <= turned.width() && turned.adjusted(-3, -4, 3, 4).contains(at.ink);
             } else {
                 const TextPlace at =
                     placeText(pager->tabFont(), box, Qt::AlignCenter | Qt::TextWordWrap, pg->caption());
