@@ -3,6 +3,7 @@
 #include <QButtonGroup>
 #include <QIntValidator>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QTimeEdit>
 
 #include "admin/reports/reportwait.h"
@@ -71,6 +72,7 @@ TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
         auto* l = new vsc::ui::Label(caption, p);
         l->setGeometry(editX + editW + 6, y, labelW, 32);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_labels << l;
     };
     const auto edit = [&](const char* name, const QString& caption, const QString& placeholder = QString()) {
         auto* e = new vsc::ui::AdvEdit(p);
@@ -158,6 +160,49 @@ TForm_Rpts::TForm_Rpts(const QString& ip, QWidget* parent) : SecondaryWindow(kCl
 }
 
 TForm_Rpts::~TForm_Rpts() = default;
+
+void TForm_Rpts::skin() {
+    SecondaryWindow::skin();
+    fitToFont();
+}
+
+void TForm_Rpts::fitToFont() {
+    const QList<QWidget*> edits = {edtLimit, edtUser, edtIP, edtHost, edtMac, edtClient, edtActor, edtChange};
+    const QList<QWidget*> right = {BtnDesc, BtnAsc, BtnPrint, Progress};
+    if (m_designed.isEmpty())
+        for (QWidget* w : edits + right + m_labels +
+                              QList<QWidget*>{this, LabelTitle, rdoReport, edtDate1, edtDate2, edtTime1, edtTime2})
+            m_designed.insert(w, w->geometry());
+    const auto designed = [this](QWidget* w) { return m_designed.value(w); };
+    const auto place = [](QWidget* w, int x, int width) { w->setGeometry(x, w->y(), width, w->height()); };
+    // What the font needs beyond the design.
+    const int rdoGrow = qMax(0, rdoReport->minimumSizeHint().width() - designed(rdoReport).width());
+    int labelNeed = 0;
+    for (QWidget* w : m_labels) {
+        auto* l = static_cast<QLabel*>(w);
+        labelNeed = qMax(labelNeed, l->fontMetrics().horizontalAdvance(l->text()) + 2 * l->margin() + 4);
+    }
+    const int labelGrow = qMax(0, labelNeed - designed(m_labels.first()).width());
+    // A time and the box's arrows (what the box keeps besides its text).
+    const QLineEdit* timeText = edtTime1->findChild<QLineEdit*>();
+    const int timeNeed = edtTime1->fontMetrics().horizontalAdvance(edtTime1->text()) + 8 +
+                         (timeText ? edtTime1->width() - timeText->width() : 24);
+    const int timeGrow = qMax(0, timeNeed - designed(edtTime1).width());
+    // A date and the calendar button beside it.
+    const int dateNeed = edtDate1->fontMetrics().horizontalAdvance(edtDate1->placeholderText()) +
+                         edtDate1->height() + 12;
+    const int dateGrow = qMax(0, dateNeed - designed(edtDate1).width());
+    const int boxGrow = timeGrow + dateGrow;
+    const int extra = rdoGrow + labelGrow + boxGrow;
+    resize(designed(this).width() + extra, height());
+    place(LabelTitle, designed(LabelTitle).x(), designed(LabelTitle).width() + extra);
+    place(rdoReport, designed(rdoReport).x() + extra - rdoGrow, designed(rdoReport).width() + rdoGrow);
+    for (QWidget* w : right) place(w, designed(w).x() + extra, designed(w).width());
+    for (QWidget* w : m_labels) place(w, designed(w).x() + boxGrow, designed(w).width() + labelGrow);
+    for (QWidget* w : edits) place(w, designed(w).x(), designed(w).width() + boxGrow);
+    for (QWidget* w : {edtTime1, edtTime2}) place(w, designed(w).x(), designed(w).width() + timeGrow);
+    for (QWidget* w : {edtDate1, edtDate2}) place(w, designed(w).x() + timeGrow, designed(w).width() + dateGrow);
+}
 
 void TForm_Rpts::showEvent(QShowEvent* event) {
     SecondaryWindow::showEvent(event);

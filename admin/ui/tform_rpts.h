@@ -3,6 +3,8 @@
 // filters, the request and the wait for "report.csv" (ReportWait, 1 s poll, progress
 // shown meanwhile; closing stops the wait), then the CSV viewer, modal.
 
+#include <QHash>
+
 #include <functional>
 
 #include "admin/reports/reportfilter.h"
@@ -76,11 +78,19 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    void skin() override;
 
 private:
+    // Widens what the skin's font needs wider: the report choices, the filters'
+    // captions, the time and date boxes; the window grows by as much (at the design's
+    // font nothing moves).
+    void fitToFont();
     void answered(int rows);
 
     ReportWait* m_wait;
+    // The filters' captions, and the designed geometry of what fitToFont moves.
+    QList<QWidget*> m_labels;
+    QHash<QWidget*, QRect> m_designed;
 };
 
 }  // namespace vsc::admin::ui

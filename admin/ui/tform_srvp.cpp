@@ -75,9 +75,10 @@ TForm_Srvp::TForm_Srvp(session::TForm_Oics* oics, const QString& ip, QWidget* pa
     const int pw = w - 20 - 130;  // a page's width beside the tabs
 
     // A number box beside its label, its digits centred.
-    const auto placeNumber = [pw](auto* e, const QString& name, const QString& caption, int top) {
+    const auto placeNumber = [this, pw](auto* e, const QString& name, const QString& caption, int top) {
         e->setObjectName(name);
         e->setGeometry(pw - 250, top, 90, 36);
+        m_numberColumn.insert(e, pw - 250);
         e->setLabelCaption(caption);
         e->editLabel().setPosition(vsc::ui::AttachedLabel::lpRightCenter);
         vsc::ui::setLeftToRightEntry(e);
@@ -603,6 +604,34 @@ void TForm_Srvp::GoEditCamnMode() {
     BtnSave->move(BtnSave->x(), height() - 48);
     BtnSave->setEnabled(true);
     EditCamName->setFocus();
+}
+
+void TForm_Srvp::skin() {
+    SecondaryWindow::skin();
+    fitNumberColumns();
+}
+
+void TForm_Srvp::fitNumberColumns() {
+    QHash<QWidget*, int> excess;  // per page: how far the widest caption reaches past it
+    for (auto it = m_numberColumn.cbegin(); it != m_numberColumn.cend(); ++it) {
+        QWidget* box = it.key();
+        QWidget* pg = box->parentWidget();
+        const vsc::ui::AttachedLabel* label = nullptr;
+        if (auto* e = qobject_cast<vsc::ui::AdvEdit*>(box)) label = &e->editLabel();
+        else if (auto* s = qobject_cast<vsc::ui::AdvSpinEdit*>(box)) label = &s->editLabel();
+        if (!label || !label->label()) continue;
+        // A page not shown yet has not been given its size: the pager's beside the tabs.
+        int pageWidth = pg->width();
+        if (auto* p = qobject_cast<vsc::ui::PagerPage*>(pg); p && p->pager())
+            pageWidth = p->pager()->width() - p->pager()->shownTabSize().width();
+        const int right = it.value() + box->width() + label->margin() + label->label()->width();
+        excess[pg] = qMax(excess.value(pg), right + 8 - pageWidth);
+    }
+    for (auto it = m_numberColumn.cbegin(); it != m_numberColumn.cend(); ++it) {
+        QWidget* box = it.key();
+        const int left = qMax(10, it.value() - qMax(0, excess.value(box->parentWidget())));
+        box->move(left, box->y());
+    }
 }
 
 bool TForm_Srvp::eventFilter(QObject* watched, QEvent* event) {

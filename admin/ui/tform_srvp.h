@@ -130,8 +130,13 @@ public:
 protected:
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void skin() override;
 
 private:
+    // The number boxes of each page stand in one column; at a font whose captions would
+    // leave the page, the column moves towards the page's start until they fit (at the
+    // design's font nothing moves).
+    void fitNumberColumns();
     // The number boxes of a page with the texts they were filled with.
     QList<FilledBox> numberBoxes(PolicyPage page) const;
     // Notes the page's number boxes as filled (what the server sent, or the design's
@@ -149,6 +154,7 @@ private:
     QString m_camera;           // the camera-name mode's shortName
     bool m_nameMode = false;
     bool m_closed = false;
+    QHash<QWidget*, int> m_numberColumn;  // each number box and its designed left edge
 };
 
 }  // namespace vsc::admin::ui

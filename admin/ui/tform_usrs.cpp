@@ -64,7 +64,7 @@ TForm_Usrs::TForm_Usrs(session::TForm_Oics* oics, const QString& ip, QWidget* pa
 
     EditSearch = new vsc::ui::AdvEdit(p);
     EditSearch->setObjectName(QStringLiteral("EditSearch"));
-    EditSearch->setGeometry(10, 36, 150, 36);
+    EditSearch->setGeometry(10, 36, kSearchWidth, 36);
     EditSearch->setPlaceholderText(QStringLiteral("جستجوی نام کاربری"));
     EditSearch->setLayoutDirection(Qt::LeftToRight);
     connect(EditSearch, &QLineEdit::textChanged, this, &TForm_Usrs::EditSearchChange);
@@ -125,6 +125,14 @@ TForm_Usrs::~TForm_Usrs() {
         if (session::ReplyDispatcher* d = session::ReplyDispatcher::of(*m_oics); d && d->usersWindow() == this)
             d->setUsersWindow(nullptr);
     if (!m_closed) users().clearFilter();
+}
+
+void TForm_Usrs::skin() {
+    SecondaryWindow::skin();
+    // The hint, the box's frame and the text's margins; the box grows to the right,
+    // towards the filter buttons, whose marks stand at their right ends.
+    const int need = EditSearch->fontMetrics().horizontalAdvance(EditSearch->placeholderText()) + 16;
+    EditSearch->resize(qMax(kSearchWidth, need), EditSearch->height());
 }
 
 void TForm_Usrs::AddUserList() {

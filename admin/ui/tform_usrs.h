@@ -33,6 +33,7 @@ class TForm_Usrs : public vsc::ui::SecondaryWindow, public session::UsersWindowC
     Q_OBJECT
 public:
     static constexpr QSize kClient{620, 520};
+    static constexpr int kSearchWidth = 150;
 
     // Registers with the session's reply dispatcher until destroyed. sIP is the
     // server the window was opened for (the reply sets it again).
@@ -67,6 +68,8 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void done(int result) override;
+    // The search box as wide as its hint needs at the skin's font.
+    void skin() override;
 
 private:
     void selectCurrentRow();

@@ -180,6 +180,11 @@ void TForm_Vcsv::pageShown() {
     layoutControls();
 }
 
+void TForm_Vcsv::skin() {
+    SecondaryWindow::skin();
+    layoutControls();
+}
+
 void TForm_Vcsv::layoutControls() {
     const int w = width();
     const int h = height();

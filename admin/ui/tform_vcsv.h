@@ -74,6 +74,8 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeButtonClicked() override;
+    // The title's width follows the skin's font.
+    void skin() override;
 
 private:
     void pageShown();

@@ -57,7 +57,8 @@ QFont itemFont() {
     return QFont(QStringLiteral("Tahoma"), size > 0 ? size : 9);
 }
 
-// Lays the side page out again when it is resized.
+// Lays the side page out again when it is resized, or when the page section asks for
+// another height (its "expandedHeight").
 class ResizeWatcher : public QObject {
 public:
     ResizeWatcher(QObject* parent, std::function<void()> onResize) : QObject(parent), m_onResize(std::move(onResize)) {}
@@ -65,6 +66,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Resize || event->type() == QEvent::Show) m_onResize();
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "expandedHeight")
+            m_onResize();
         return QObject::eventFilter(watched, event);
     }
 
@@ -236,6 +240,7 @@ void SidePanelPart::buildSidePanel(TForm_Main& main) {
 
     auto* sideWatcher = new ResizeWatcher(SidePage, [this] { layoutSide(); });
     SidePage->installEventFilter(sideWatcher);
+    sidexpnd_pags->installEventFilter(sideWatcher);
     m_watchers.append(sideWatcher);
     layoutSide();
 }
@@ -434,6 +439,7 @@ void SidePanelPart::AddServerToSidePanel(const QString& ip, const QString& /*us*
     ListBoxServers->setCurrentRow(index);
     const bool root = session() && session()->CheckUserIsRoot(ip);
     ListBoxServers->setPictureIndex(index, ServerPicture(login.admin, root));
+    ListBoxServers->fitItemHeight();
     ListBoxServers->viewport()->update();
     syncServerAddresses();
     ListBoxServersItemClick(index);
@@ -451,6 +457,7 @@ void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     items.reserve(cameras.size());
     for (const SideCamera& c : cameras) items.append({c.shortName, c.info, c.picture});
     ListBoxCameras->setPictureItems(items, itemFont());
+    ListBoxCameras->fitItemHeight();
     m_lastFillMs = took.elapsed();
     m_lastFillEnd.start();
 }
@@ -467,7 +474,9 @@ void SidePanelPart::dropPendingCameras() {
 
 void SidePanelPart::UpdateServerSidePanel(const QString& ip, const QString& name) {
     const int index = serverItem(ip);
-    if (index >= 0) ListBoxServers->setInfo(index, name);
+    if (index < 0) return;
+    ListBoxServers->setInfo(index, name);
+    ListBoxServers->fitItemHeight();
 }
 
 void SidePanelPart::ShowServerInfo(session::ServerInfoWindow* window) {

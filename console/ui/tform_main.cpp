@@ -41,6 +41,7 @@
 #include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
 #include "foundation/ui/secondarywindow.h"
+#include "foundation/ui/textfit.h"
 #include "foundation/ui/uifont.h"
 #include "session/dispatch/replydispatcher.h"
 #include "session/transport/tform_oics.h"
@@ -428,6 +429,12 @@ bool TForm_Main::eventFilter(QObject* watched, QEvent* event) {
 
 void TForm_Main::FormActivate() { FormResize(this); }
 
+void TForm_Main::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    // The skin's font: the strips take the height it needs.
+    if (event->type() == QEvent::FontChange) FormResize(this);
+}
+
 void TForm_Main::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     FormResize(this);
@@ -437,10 +444,12 @@ void TForm_Main::layoutAreas() {
     const double s = m_scale;
     const int w = width(), h = height();
     AdvToolPanel->setGeometry(rect());
-    const int strip = qRound(30 * s);
+    // The top strip holds the toolbar's 24-pixel buttons 3 pixels down; the hint strip
+    // and the status bar the letters of their font.
+    const int strip = qMax(qRound(30 * s), kToolbarRoom);
     AdvToolPanel->setCaptionHeight(strip);
-    const int hintHeight = qRound(28 * s);
-    const int statusHeight = qRound(24 * s);
+    const int hintHeight = qMax(qRound(28 * s), vsc::ui::lineHeightForLetters(LabelHint->font()));
+    const int statusHeight = qMax(qRound(24 * s), vsc::ui::lineHeightForLetters(StatusBar1->font()) + 2);
     int top = strip;
     PanelMainHint->setGeometry(0, strip, w, hintHeight);
     LabelHint->setGeometry(8, 0, w - 16, hintHeight);

@@ -56,6 +56,8 @@ class TForm_Main : public QWidget, public session::ConsoleCallbacks {
 public:
     static constexpr int kDesignDpi = 120;
     static constexpr QSize kDesignClient{1020, 741};
+    // The top strip's least height: the toolbar's 24-pixel buttons, 3 pixels down.
+    static constexpr int kToolbarRoom = 28;
 
     explicit TForm_Main(MainWindowOptions options);
     ~TForm_Main() override;
@@ -183,6 +185,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

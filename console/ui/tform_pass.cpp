@@ -136,21 +136,39 @@ void TForm_Pass::FormShow() {
 
     if (m_logic.mode() == PassMode::IdleUnlock) {
         BtnPass->move(BtnPass->x(), EditP1->y());
+        ChkPassShow->hide();  // below the unlock's client area
         resize(width(), scaled(kIdleHeight));
         return;
     }
     if (!m_logic.rulesView()) return;
-    int shown = 0;
     for (const PasswordDialogLogic::RuleLine& rule : m_logic.ruleLines()) {
         for (vsc::ui::Label* line : ruleLines) {
             if (line->objectName() != rule.name) continue;
             line->setText(rule.text);
-            line->move(line->x(), scaled(kRulesTop + shown * kRuleLineHeight));
             line->show();
-            ++shown;
         }
     }
-    resize(width(), scaled(kDesignHeight + shown * kRuleLineHeight));
+    placeRuleLines();
+}
+
+void TForm_Pass::skin() {
+    SecondaryWindow::skin();  // the rule lines take the height their letters need
+    placeRuleLines();
+}
+
+void TForm_Pass::placeRuleLines() {
+    if (!m_logic.rulesView()) return;
+    int top = scaled(kRulesTop);
+    int shown = 0;
+    for (vsc::ui::Label* line : ruleLines) {
+        if (line->isHidden()) continue;
+        const int step = qMax(scaled(kRuleLineHeight), line->height());
+        line->setGeometry(line->x(), top, line->width(), step);
+        top += step;
+        ++shown;
+    }
+    if (shown > 0) top += scaled(kRulesBottomRoom);
+    resize(width(), qMax(top, scaled(kDesignHeight)));
 }
 
 void TForm_Pass::ChkPassShowClick() {

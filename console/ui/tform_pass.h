@@ -34,6 +34,8 @@ public:
     static constexpr int kDesignHeight = 248;
     static constexpr int kIdleHeight = 120;
     static constexpr int kRuleLineHeight = 20;
+    // Room under the last rule line, so that its descenders clear the window's frame.
+    static constexpr int kRulesBottomRoom = 6;
 
     explicit TForm_Pass(QWidget* parent = nullptr);
 
@@ -68,9 +70,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeButtonClicked() override;
+    void skin() override;
 
 private:
     void FormShow();
+    // Stacks the shown rule lines, each as high as the skin made it (at least one
+    // design line), and sizes the dialog to hold them.
+    void placeRuleLines();
     void ChkPassShowClick();
     void measureStrength();
     int scaled(int designPixels) const;

@@ -1,5 +1,6 @@
 #include "console/ui/tform_sets.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
@@ -44,6 +45,20 @@ constexpr int kRightColumn = 236;
 constexpr int kLeftColumn = 8;
 constexpr int kNumberWidth = 64;
 constexpr int kRowStep = 42;
+constexpr int kCheckWidth = 218;  // a column's check box, within the page's 454 pixels
+constexpr int kColumnGap = 8;     // between the left column's labels and the right column
+constexpr int kPageMargin = 4;    // right of the right column's labels
+
+// The right edge of a control with the label attached to its right (where the label
+// goes: a hidden page moves its labels only when it is shown).
+int rightEdge(QWidget* w) {
+    const int right = w->geometry().right();
+    const AttachedLabel* attached = nullptr;
+    if (auto* e = qobject_cast<AdvEdit*>(w)) attached = &e->editLabel();
+    if (auto* e = qobject_cast<AdvSpinEdit*>(w)) attached = &e->editLabel();
+    if (!attached || !attached->label() || attached->label()->isHidden()) return right;
+    return right + attached->margin() + attached->label()->width();
+}
 }  // namespace
 
 // --- Colour selector --------------------------------------------------------------------------
@@ -178,6 +193,7 @@ TForm_Sets::TForm_Sets(QWidget* parent) : SecondaryWindow(kClient, parent) {
     colorLabel->setObjectName(QStringLiteral("LabelVideoColor"));
     colorLabel->setGeometry(kRightColumn + 104, 8, 100, 34);
     colorLabel->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignVCenter);
+    m_rightColumn << ColorSelector1 << colorLabel;
     edt_dmar = numberEdit(PageVideo, QStringLiteral("edt_dmar"), QStringLiteral("حاشیه تصاویر"), kLeftColumn, 8);
     edt_dmar->setToolTip(QStringLiteral("اندازه حاشیه بین تصاویر دوربینها"));
     SpinZF = new AdvSpinEdit(PageVideo);
@@ -189,6 +205,7 @@ TForm_Sets::TForm_Sets(QWidget* parent) : SecondaryWindow(kClient, parent) {
     setLeftToRightEntry(SpinZF);
     SpinZF->setAlignment(Qt::AlignCenter);
     SpinZF->editLabel().setPosition(AttachedLabel::lpRightCenter);
+    m_rightColumn << SpinZF;
     EditStrVid = numberEdit(PageVideo, QStringLiteral("EditStrVid"), QStringLiteral("شماره استریم تصویر"), kLeftColumn,
                             8 + kRowStep);
     edt_tour = numberEdit(PageVideo, QStringLiteral("edt_tour"), QStringLiteral("زمان نمایش دورهای"), kRightColumn,
@@ -273,6 +290,7 @@ AdvEdit* TForm_Sets::numberEdit(QWidget* page, const QString& name, const QStrin
     e->setLabelCaption(caption);
     e->editLabel().setPosition(AttachedLabel::lpRightCenter);
     MakeNumericEdit(e);
+    (x == kRightColumn ? m_rightColumn : m_leftColumn) << e;
     return e;
 }
 
@@ -280,7 +298,8 @@ CheckBox* TForm_Sets::checkBox(QWidget* page, const QString& name, const QString
     auto* c = new CheckBox(caption, page);
     c->setObjectName(name);
     c->setLayoutDirection(Qt::RightToLeft);
-    c->setGeometry(x, y, 220, 26);
+    c->setGeometry(x, y, kCheckWidth, 26);
+    (x == kRightColumn ? m_rightColumn : m_leftColumn) << c;
     return c;
 }
 
@@ -291,6 +310,7 @@ AdvEditBtn* TForm_Sets::pickerEdit(QWidget* page, const QString& name, const QSt
     e->setGeometry(kLeftColumn, y, 310, 34);
     e->setLabelCaption(caption);
     e->editLabel().setPosition(AttachedLabel::lpRightCenter);
+    m_fullRows << e;
     return e;
 }
 
@@ -300,6 +320,52 @@ void TForm_Sets::showEvent(QShowEvent* event) {
         m_filledOnce = true;
         FormShow();
     }
+}
+
+void TForm_Sets::skin() {
+    SecondaryWindow::skin();
+    fitColumns();
+}
+
+void TForm_Sets::fitColumns() {
+    QList<QWidget*> all = m_leftColumn + m_rightColumn + m_fullRows;
+    all << this << Pager << LabelTitle << btnSave;
+    if (m_designed.isEmpty())
+        for (QWidget* w : all) m_designed.insert(w, w->geometry());
+    // From the design on: the columns' places and widths (the skin keeps their heights).
+    const auto designed = [this](QWidget* w, int dx = 0, int width = -1) {
+        const QRect d = m_designed.value(w);
+        w->setGeometry(d.x() + dx, w->y(), width < 0 ? d.width() : width, w->height());
+    };
+    for (QWidget* w : m_leftColumn + m_rightColumn + m_fullRows) {
+        int width = m_designed.value(w).width();
+        if (auto* check = qobject_cast<QCheckBox*>(w)) width = qMax(width, check->sizeHint().width());
+        if (auto* label = qobject_cast<QLabel*>(w))
+            width = qMax(width, label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin() + 4);
+        designed(w, 0, width);
+    }
+    const int pageWidth = m_designed.value(Pager).width() - Pager->shownTabSize().width();
+    int leftEnd = 0;
+    for (QWidget* w : m_leftColumn)
+        if (!w->isHidden()) leftEnd = qMax(leftEnd, rightEdge(w));
+    int rightStart = pageWidth;
+    for (QWidget* w : m_rightColumn)
+        if (!w->isHidden()) rightStart = qMin(rightStart, w->x());
+    const int shift = qMax(0, leftEnd + 1 + kColumnGap - rightStart);
+    for (QWidget* w : m_rightColumn) w->move(w->x() + shift, w->y());
+    int need = 0;
+    for (QWidget* w : m_rightColumn + m_fullRows)
+        if (!w->isHidden()) need = qMax(need, rightEdge(w) + 1 + kPageMargin);
+    const int grow = qMax(0, need - pageWidth);
+    designed(this, 0, m_designed.value(this).width() + grow);
+    designed(Pager, 0, m_designed.value(Pager).width() + grow);
+    designed(LabelTitle, 0, m_designed.value(LabelTitle).width() + grow);
+    // The save button's caption beside its mark when the font is too large for it under
+    // the mark, the button growing to the left.
+    const QRect save = m_designed.value(btnSave);
+    const int saveWidth = qMax(save.width(), QFontMetrics(btnSave->font()).horizontalAdvance(btnSave->text()) +
+                                                btnSave->height() + 16);
+    btnSave->setGeometry(save.right() + 1 + grow - saveWidth, btnSave->y(), saveWidth, btnSave->height());
 }
 
 void TForm_Sets::FormShow() {

@@ -12,6 +12,8 @@
 
 #include <QToolButton>
 
+#include <QHash>
+
 #include <functional>
 #include <optional>
 
@@ -154,15 +156,24 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void skin() override;
 
 private:
     void FormShow();
+    // Lays the pages' two columns out for the skin's font: the right column moves
+    // right of the left one's labels, the check boxes take the width their captions
+    // need, and the dialog grows to the right when its pages would not hold them (at
+    // the design's font nothing moves).
+    void fitColumns();
     vsc::ui::AdvEdit* numberEdit(QWidget* page, const QString& name, const QString& caption, int x, int y);
     vsc::ui::CheckBox* checkBox(QWidget* page, const QString& name, const QString& caption, int x, int y);
     vsc::ui::AdvEditBtn* pickerEdit(QWidget* page, const QString& name, const QString& caption, int y);
 
     bool m_filledOnce = false;
     bool m_closing = false;
+    // The controls of the pages' columns and full rows, with their designed geometry.
+    QList<QWidget*> m_leftColumn, m_rightColumn, m_fullRows;
+    QHash<QWidget*, QRect> m_designed;
 };
 
 }  // namespace vsc::console

@@ -241,6 +241,9 @@ void WallPart::buildPageConfig() {
     } else {
         section->setProperty("expandedHeight", PanelPageConfig->sizeHint().height() + 12);
         section->setLayoutDirection(Qt::RightToLeft);
+        // The skin makes the buttons taller (and a larger font the spins): the section
+        // then asks for the height the settings need.
+        PanelPageConfig->installEventFilter(this);
     }
 }
 
@@ -1162,6 +1165,14 @@ void WallPart::loadPages(TForm_Main&) { LoadPages(); }
 
 bool WallPart::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
+    case QEvent::LayoutRequest:
+        if (watched == PanelPageConfig && !PageSideWall) {
+            QWidget* section = PanelPageConfig->parentWidget();
+            const int need = PanelPageConfig->sizeHint().height() + 12;
+            if (section && section->property("expandedHeight").toInt() != need)
+                section->setProperty("expandedHeight", need);
+        }
+        break;
     case QEvent::Wheel:
         if (watched == m_main) {
             const auto* wheel = static_cast<QWheelEvent*>(event);

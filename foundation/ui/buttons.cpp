@@ -7,6 +7,7 @@
 
 #include "foundation/ui/component.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/textfit.h"
 
 namespace vsc::ui {
 
@@ -47,6 +48,68 @@ void GlowButton::leaveEvent(QEvent* event) {
     QToolButton::leaveEvent(event);
 }
 
+void GlowButton::placeContents(QRect* picture, QRect* caption) const {
+    const QRect inner = rect().adjusted(3, 2, -3, -2);
+    QRect pic, txt = inner;
+    const bool hasPicture = !icon().isNull() || !m_glyph.isEmpty();
+    if (hasPicture) {
+        QSize ps = icon().isNull() ? QSize(inner.height(), inner.height()) : iconSize();
+        if (text().isEmpty()) {
+            ps = ps.boundedTo(inner.size());
+            pic = QRect(QPoint(0, 0), ps);
+            pic.moveCenter(inner.center());
+            txt = QRect();
+        } else {
+            Layout layout = m_layout;
+            // A caption that would not keep its letters whole above or below the
+            // picture (a large interface font) stands beside it, the picture first in
+            // the reading order.
+            if ((layout == blGlyphTop || layout == blGlyphBottom) &&
+                inner.height() - qMin(ps.height(), inner.height() * 3 / 5) <
+                    lineHeightForLetters(font(), Qt::AlignVCenter, text()))
+                layout = layoutDirection() == Qt::RightToLeft ? blGlyphRight : blGlyphLeft;
+            switch (layout) {
+            case blGlyphTop:
+                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
+                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.top(), ps.width(), ps.height());
+                txt = QRect(inner.left(), pic.bottom() + 1, inner.width(), inner.bottom() - pic.bottom());
+                break;
+            case blGlyphBottom:
+                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
+                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.bottom() - ps.height() + 1,
+                            ps.width(), ps.height());
+                txt = QRect(inner.left(), inner.top(), inner.width(), pic.top() - inner.top());
+                break;
+            case blGlyphRight:
+                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
+                pic = QRect(inner.right() - ps.width() + 1, inner.top() + (inner.height() - ps.height()) / 2,
+                            ps.width(), ps.height());
+                txt = QRect(inner.left(), inner.top(), pic.left() - inner.left() - 2, inner.height());
+                break;
+            case blGlyphLeft:
+                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
+                pic = QRect(inner.left(), inner.top() + (inner.height() - ps.height()) / 2, ps.width(), ps.height());
+                txt = QRect(pic.right() + 3, inner.top(), inner.right() - pic.right() - 2, inner.height());
+                break;
+            }
+        }
+    }
+    if (picture) *picture = pic;
+    if (caption) *caption = text().isEmpty() ? QRect() : txt;
+}
+
+QRect GlowButton::pictureRect() const {
+    QRect pic;
+    placeContents(&pic, nullptr);
+    return pic;
+}
+
+QRect GlowButton::captionRect() const {
+    QRect txt;
+    placeContents(nullptr, &txt);
+    return txt;
+}
+
 void GlowButton::paintEvent(QPaintEvent*) {
     const StyleColors& c = colorsFor(this);
     QPainter p(this);
@@ -81,43 +144,11 @@ void GlowButton::paintEvent(QPaintEvent*) {
     p.setFont(font());
 
     // Picture: an icon or a text glyph, placed by the layout; the caption fills the rest.
-    const QRect inner = rect().adjusted(3, 2, -3, -2);
-    QRect pic, txt = inner;
+    QRect pic, txt;
+    placeContents(&pic, &txt);
     const bool hasPicture = !icon().isNull() || !m_glyph.isEmpty();
     const QString caption = text();
     if (hasPicture) {
-        QSize ps = icon().isNull() ? QSize(inner.height(), inner.height()) : iconSize();
-        if (caption.isEmpty()) {
-            ps = ps.boundedTo(inner.size());
-            pic = QRect(QPoint(0, 0), ps);
-            pic.moveCenter(inner.center());
-            txt = QRect();
-        } else {
-            switch (m_layout) {
-            case blGlyphTop:
-                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
-                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.top(), ps.width(), ps.height());
-                txt = QRect(inner.left(), pic.bottom() + 1, inner.width(), inner.bottom() - pic.bottom());
-                break;
-            case blGlyphBottom:
-                ps = ps.boundedTo(QSize(inner.width(), inner.height() * 3 / 5));
-                pic = QRect(inner.left() + (inner.width() - ps.width()) / 2, inner.bottom() - ps.height() + 1,
-                            ps.width(), ps.height());
-                txt = QRect(inner.left(), inner.top(), inner.width(), pic.top() - inner.top());
-                break;
-            case blGlyphRight:
-                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
-                pic = QRect(inner.right() - ps.width() + 1, inner.top() + (inner.height() - ps.height()) / 2,
-                            ps.width(), ps.height());
-                txt = QRect(inner.left(), inner.top(), pic.left() - inner.left() - 2, inner.height());
-                break;
-            case blGlyphLeft:
-                ps = ps.boundedTo(QSize(inner.height(), inner.height()));
-                pic = QRect(inner.left(), inner.top() + (inner.height() - ps.height()) / 2, ps.width(), ps.height());
-                txt = QRect(pic.right() + 3, inner.top(), inner.right() - pic.right() - 2, inner.height());
-                break;
-            }
-        }
         if (!icon().isNull()) {
             icon().paint(&p, pic, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         } else {

@@ -35,12 +35,18 @@ public:
     }
     QString glyphText() const { return m_glyph; }
 
+    // Where the picture and the caption are painted (the caption's box; the caption is
+    // centred in it and may wrap at its width). Empty rectangles when there is none.
+    QRect pictureRect() const;
+    QRect captionRect() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
+    void placeContents(QRect* picture, QRect* caption) const;
     Layout m_layout = blGlyphLeft;
     FocusType m_focusType = ftHotBorder;
     QString m_glyph;

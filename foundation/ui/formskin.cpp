@@ -16,6 +16,8 @@
 #include "foundation/ui/edits.h"
 #include "foundation/ui/formstyler.h"
 #include "foundation/ui/grids.h"
+#include "foundation/ui/groups.h"
+#include "foundation/ui/textfit.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/pager.h"
@@ -56,6 +58,9 @@ void skinComponent(QObject* obj, const QColor& medium) {
         auto* l = qobject_cast<QLabel*>(w);
         if (l) l->setAutoFillBackground(false);
         if (tag < 100 && w) w->setFont(uiFont());
+        // A line of text as high as its letters need at its font.
+        if (l && !l->wordWrap() && !l->text().contains(QLatin1Char('\n')) && l->pixmap().isNull())
+            fitHeightToLetters(l, l->alignment(), l->text());
     } else if (is("TStaticText")) {  // 2
         auto* t = qobject_cast<StaticText*>(w);
         setColor(w, medium, QPalette::Window);
@@ -93,6 +98,13 @@ void skinComponent(QObject* obj, const QColor& medium) {
         setFontCharset(w, DEFAULT_CHARSET);
         w->setFont(uiFont());
         if (!w->toolTip().isEmpty()) setShowHint(w, true);
+        // The items as high as their letters need at the UI font.
+        if (auto* group = qobject_cast<ButtonGroupBox*>(w)) {
+            group->fitHeightToItems();
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            fitHeightToLetters(b, Qt::AlignVCenter, b->text());
+            fitWidthToCaption(b);
+        }
     } else if (is("TAdvGlowButton") || is("TDBAdvGlowButton")) {  // 7
         auto* b = qobject_cast<GlowButton*>(w);
         if (w->height() >= 36 || tag >= 100) {
@@ -181,6 +193,7 @@ void skinComponent(QObject* obj, const QColor& medium) {
                 }
             }
             if (g.UiRightToLeft) setBiDiMode(grid, bdRightToLeft);
+            FitColumnsToTitles(grid);  // a larger font: titles whole
         }
     } else if (is("TAdvStringGrid")) {  // 18
         setCharsetByUi(w);
@@ -188,6 +201,7 @@ void skinComponent(QObject* obj, const QColor& medium) {
         if (auto* sg = qobject_cast<StringGrid*>(w)) {
             sg->setDefaultRowHeight(26);
             sg->setFixedFont(sg->font());
+            FitColumnsToTitles(sg);  // a larger font: titles whole
         }
     } else if (is("TOutline") || is("TCheckListBox") || is("TListBox") || is("TMemo")) {  // 19
         setColor(w, medium);

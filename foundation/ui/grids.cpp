@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QScrollBar>
 
 namespace vsc::ui {
 
@@ -15,6 +16,72 @@ constexpr int kMinColumnWidth = 16;
 void keepDesignedWidths(QTableView* grid) { grid->horizontalHeader()->setMinimumSectionSize(kMinColumnWidth); }
 
 }  // namespace
+
+bool FitColumnsToTitles(QTableView* grid) {
+    QHeaderView* header = grid ? grid->horizontalHeader() : nullptr;
+    QAbstractItemModel* model = grid ? grid->model() : nullptr;
+    if (!header || !model || header->isHidden()) return false;
+    const int n = header->count();
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    QList<int> widths(n), needs(n, 0);
+    int used = 0;
+    for (int i = 0; i < n; ++i) {
+        widths[i] = header->isSectionHidden(i) ? 0 : header->sectionSize(i);
+        used += widths[i];
+        const QString title = model->headerData(i, Qt::Horizontal).toString();
+        if (header->isSectionHidden(i) || title.isEmpty()) continue;
+        QFont font = header->font();
+        const QVariant f = model->headerData(i, Qt::Horizontal, Qt::FontRole);
+        if (f.isValid()) font = f.value<QFont>().resolve(font);
+        needs[i] = QFontMetrics(font).horizontalAdvance(title) + 2 * margin + 2;
+    }
+    if (auto* db = qobject_cast<DBAdvGrid*>(grid)) {
+        const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+        for (int i = 0; i < n && i < db->columnCount(); ++i) {
+            const GridColumn* c = db->column(i);
+            if (c->contentSample().isEmpty() || header->isSectionHidden(i)) continue;
+            const QFont font = c->font().family().isEmpty() ? grid->font() : c->font();
+            needs[i] = qMax(needs[i], QFontMetrics(font).horizontalAdvance(c->contentSample()) + cellMargin);
+        }
+    }
+    // The width the columns have: the grid's inside, less the row titles and a scroll
+    // bar when the rows need one (the viewport may not be laid out yet).
+    int room = grid->contentsRect().width() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+    const int rowsHeight = grid->verticalHeader()->length();
+    if (grid->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+        (grid->verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+         rowsHeight > grid->contentsRect().height() - header->height()))
+        room -= grid->verticalScrollBar()->sizeHint().width();
+    int spare = qMax(0, room - used);
+    bool changed = false;
+    for (int i = 0; i < n; ++i) {
+        int missing = needs[i] - widths[i];
+        if (missing <= 0) continue;
+        const int fromSpare = qMin(spare, missing);
+        spare -= fromSpare;
+        widths[i] += fromSpare;
+        missing -= fromSpare;
+        while (missing > 0) {
+            int widest = -1;
+            for (int j = 0; j < n; ++j)
+                if (j != i && widths[j] > needs[j] && (widest < 0 || widths[j] > widths[widest])) widest = j;
+            if (widest < 0 || widths[widest] - needs[widest] <= 0) break;
+            const int give = qMin(missing, widths[widest] - needs[widest]);
+            widths[widest] -= give;
+            widths[i] += give;
+            missing -= give;
+        }
+        widths[i] += qMax(0, missing);  // nothing left to take from: the grid scrolls
+        changed = true;
+    }
+    if (!changed) return false;
+    for (int i = 0; i < n; ++i)
+        if (!header->isSectionHidden(i)) {
+            if (auto* db = qobject_cast<DBAdvGrid*>(grid); db && db->column(i)) db->column(i)->setWidth(widths[i]);
+            else grid->setColumnWidth(i, widths[i]);
+        }
+    return true;
+}
 
 class DBAdvGrid::ColumnModel : public QAbstractTableModel {
 public:

@@ -34,6 +34,10 @@ public:
     void setHeaderFont(const QFont& font);
     bool readOnly() const { return m_readOnly; }
     void setReadOnly(bool on) { m_readOnly = on; }
+    // A text as wide as the column's values are (a time stamp, an address): a larger
+    // font widens the column to hold it (FitColumnsToTitles).
+    QString contentSample() const { return m_sample; }
+    void setContentSample(const QString& sample) { m_sample = sample; }
     int index() const;
 
 private:
@@ -46,6 +50,7 @@ private:
     QFont m_font;
     QFont m_headerFont;
     bool m_readOnly = false;
+    QString m_sample;
 };
 
 class DBAdvGrid : public QTableView {
@@ -81,6 +86,12 @@ private:
     QList<GridColumn*> m_columns;
     ColumnModel* m_model;
 };
+
+// Widens each column whose title its header font cuts (or, for a DBAdvGrid column
+// with a content sample, whose values its font cuts): from the room the grid has
+// beyond its columns, then from the widest columns (none narrower than what it needs
+// itself). Columns that fit keep their widths. Answers whether any changed.
+bool FitColumnsToTitles(QTableView* grid);
 
 class StringGrid : public QTableWidget {
     Q_OBJECT

@@ -2,6 +2,8 @@
 
 #include <QGridLayout>
 
+#include "foundation/ui/textfit.h"
+
 namespace vsc::ui {
 
 ButtonGroupBox::ButtonGroupBox(QWidget* parent) : QGroupBox(parent), m_grid(new QGridLayout(this)) {
@@ -34,6 +36,16 @@ void ButtonGroupBox::setColumns(int columns) {
 
 QAbstractButton* ButtonGroupBox::button(int index) const {
     return index >= 0 && index < m_buttons.size() ? m_buttons[index] : nullptr;
+}
+
+bool ButtonGroupBox::fitHeightToItems() {
+    // The items' own hint asks for the font's whole line; their letters need less.
+    for (QAbstractButton* b : m_buttons) b->setMinimumHeight(lineHeightForLetters(b->font()));
+    m_grid->invalidate();
+    const int need = minimumSizeHint().height();
+    if (need <= height()) return false;
+    resize(width(), need);
+    return true;
 }
 
 void ButtonGroupBox::relayout() {

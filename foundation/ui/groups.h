@@ -42,6 +42,11 @@ public:
     void setColumns(int columns);
     QAbstractButton* button(int index) const;
 
+    // Grows the group (downwards) to the height its items need at its font: each item
+    // as high as its letters need (lineHeightForLetters), under the group's title.
+    // Answers whether it grew.
+    bool fitHeightToItems();
+
 signals:
     void itemClicked(int index);
 

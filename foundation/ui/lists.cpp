@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSet>
 #include <QStorageInfo>
 #include <QStyledItemDelegate>
 
@@ -47,48 +48,33 @@ public:
         p->setBrush(selected ? c.selection : option.palette.color(QPalette::Base));
         p->drawRoundedRect(QRectF(r).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
 
-        const bool rtl = m_list->layoutDirection() == Qt::RightToLeft;
         // Texts run in the list's direction, so that a mark at the start of a Persian
         // text ("±" of a pan-tilt-zoom camera) stands at its right end.
         p->setLayoutDirection(m_list->layoutDirection());
-        QRect body = r.adjusted(6, 3, -6, -3);
+        const SmoothListBox::ItemPlaces at = m_list->itemPlaces(option.rect, option.font, index);
         const QPixmap pic = index.data(SmoothListBox::PictureRole).value<QPixmap>();
-        if (!pic.isNull()) {
-            const int side = body.height();
-            QRect pr(rtl ? body.right() - side + 1 : body.left(), body.top(), side, side);
-            p->drawPixmap(pr, pic.scaled(pr.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-            if (rtl) body.setRight(pr.left() - 6);
-            else body.setLeft(pr.right() + 6);
-        }
-        if (index.data(SmoothListBox::ButtonVisibleRole).toBool()) {
-            const QRect br = m_list->buttonRect(index.row());
+        if (!pic.isNull())
+            p->drawPixmap(at.picture, pic.scaled(at.picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        if (!at.button.isEmpty()) {
             p->setBrush(c.buttonTo);
             p->setPen(c.border);
-            p->drawRoundedRect(QRectF(br).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+            p->drawRoundedRect(QRectF(at.button).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
             p->setPen(c.buttonText);
-            p->drawText(br, Qt::AlignCenter, index.data(SmoothListBox::ButtonRole).toString());
-            if (rtl) body.setLeft(br.right() + 6);
-            else body.setRight(br.left() - 6);
+            p->drawText(at.button, Qt::AlignCenter, index.data(SmoothListBox::ButtonRole).toString());
         }
-        const Qt::Alignment h = rtl ? Qt::AlignRight : Qt::AlignLeft;
+        const Qt::Alignment h = m_list->layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft;
         const QString info = index.data(SmoothListBox::InfoRole).toString();
-        QFont f = option.font;
-        f.setBold(true);
-        p->setFont(f);
+        p->setFont(at.captionFont);
         p->setPen(selected ? c.selectionText : option.palette.color(QPalette::Text));
-        const QRect capRect = info.isEmpty() ? body : QRect(body.left(), body.top(), body.width(), body.height() / 2);
         // Texts longer than the room left are elided, never clipped at their start.
-        p->drawText(capRect, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+        p->drawText(at.caption, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
                     p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
-                                                capRect.width()));
+                                                at.caption.width()));
         if (!info.isEmpty()) {
-            QFont fi = option.font;
-            fi.setPointSizeF(qMax(6.0, fi.pointSizeF() - 1));
-            p->setFont(fi);
+            p->setFont(at.infoFont);
             p->setPen(selected ? c.selectionText : QColor(0x55, 0x55, 0x55));
-            p->drawText(QRect(body.left(), capRect.bottom() + 1, body.width(), body.bottom() - capRect.bottom()),
-                        int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
-                        p->fontMetrics().elidedText(info, Qt::ElideRight, body.width()));
+            p->drawText(at.info, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+                        p->fontMetrics().elidedText(info, Qt::ElideRight, at.info.width()));
         }
         p->restore();
     }
@@ -151,6 +137,123 @@ int SmoothListBox::findCaption(const QString& caption) const {
 }
 
 void SmoothListBox::setItemHeight(int height) {
+    m_itemHeight = m_designItemHeight = height;
+    doItemsLayout();
+}
+
+SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(int index) const {
+    const QModelIndex idx = model()->index(index, 0);
+    QFont font = this->font();
+    const QVariant f = idx.data(Qt::FontRole);
+    if (f.isValid()) font = f.value<QFont>().resolve(font);
+    return itemPlaces(visualRect(idx), font, idx);
+}
+
+SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(const QRect& itemRect, const QFont& font,
+                                                    const QModelIndex& index) const {
+    ItemPlaces at;
+    const QRect r = itemRect.adjusted(2, 1, -2, -1);
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    QRect body = r.adjusted(6, 3, -6, -3);
+    const bool hasInfo = !index.data(InfoRole).toString().isEmpty();
+    const QRect captionRow = hasInfo ? QRect(body.left(), body.top(), body.width(), body.height() / 2) : body;
+    // An item taller than designed (a larger font) keeps its picture and button in the
+    // caption's row, and its information runs under them across the whole item.
+    const bool twoRows = hasInfo && itemRect.height() > m_designItemHeight;
+    const QRect side = twoRows ? captionRow : body;
+    QRect captionBox = captionRow;
+    QRect infoBox = QRect(body.left(), captionRow.bottom() + 1, body.width(), body.bottom() - captionRow.bottom());
+    const auto takeFromStart = [rtl](QRect& box, const QRect& taken) {
+        if (rtl) box.setRight(taken.left() - 6);
+        else box.setLeft(taken.right() + 6);
+    };
+    const auto takeFromEnd = [rtl](QRect& box, const QRect& taken) {
+        if (rtl) box.setLeft(taken.right() + 6);
+        else box.setRight(taken.left() - 6);
+    };
+    if (!index.data(PictureRole).value<QPixmap>().isNull()) {
+        const int s = qMin(side.height(), kPictureSide);
+        at.picture = QRect(rtl ? side.right() - s + 1 : side.left(), side.top() + (side.height() - s) / 2, s, s);
+        takeFromStart(captionBox, at.picture);
+        if (!twoRows) takeFromStart(infoBox, at.picture);
+    }
+    if (index.data(ButtonVisibleRole).toBool()) {
+        // As high as the row allows (28 at most), as wide as its caption needs (64 at most).
+        const int h = qMin(28, side.height());
+        const int w = qMin(64, qMax(h, fontMetrics().horizontalAdvance(index.data(ButtonRole).toString()) + 16));
+        const int top = side.top() + (side.height() - h) / 2;
+        at.button = rtl ? QRect(side.left(), top, w, h) : QRect(side.right() - w + 1, top, w, h);
+        takeFromEnd(captionBox, at.button);
+        if (!twoRows) takeFromEnd(infoBox, at.button);
+    }
+    at.captionFont = font;
+    at.captionFont.setBold(true);
+    at.infoFont = font;
+    at.infoFont.setPointSizeF(qMax(6.0, font.pointSizeF() - 1));
+    at.caption = captionBox;
+    if (hasInfo) at.info = infoBox;
+    return at;
+}
+
+namespace {
+// Each letter of texts, joined to what goes before it (its final form, which reaches
+// furthest down) and standing alone.
+QString lettersOf(const QSet<QChar>& letters) {
+    QString out;
+    for (const QChar c : letters) {
+        if (c.isSpace()) continue;
+        out += QChar(0x0640);  // a tatweel joins the letter
+        out += c;
+        out += QLatin1Char(' ');
+        out += c;
+        out += QLatin1Char(' ');
+    }
+    return out;
+}
+}  // namespace
+
+void SmoothListBox::fitItemHeight() {
+    QSet<QChar> captionLetters, infoLetters;
+    QFont font = this->font();
+    for (int i = 0; i < count(); ++i) {
+        const QListWidgetItem* it = item(i);
+        const QVariant f = it->data(Qt::FontRole);
+        if (f.isValid()) font = f.value<QFont>().resolve(this->font());
+        for (const QChar c : it->text()) captionLetters.insert(c);
+        for (const QChar c : it->data(InfoRole).toString()) infoLetters.insert(c);
+    }
+    int height = m_designItemHeight;
+    if (count() > 0) {
+        // Lay a sample item out at growing heights until the letters of every caption
+        // and information line stay within its frame, apart from each other.
+        auto* sample = new QListWidgetItem(lettersOf(captionLetters));
+        sample->setData(InfoRole, infoLetters.isEmpty() ? QString() : lettersOf(infoLetters));
+        sample->setData(ButtonVisibleRole, item(0)->data(ButtonVisibleRole));
+        sample->setData(ButtonRole, item(0)->data(ButtonRole));
+        sample->setData(PictureRole, item(0)->data(PictureRole));
+        QListWidget scratch;
+        scratch.addItem(sample);
+        const QModelIndex index = scratch.model()->index(0, 0);
+        const auto inkOf = [](const QFont& f, const QRect& box, const QString& text) {
+            const QFontMetrics fm(f);
+            const int top = box.top() + (box.height() - fm.height()) / 2;
+            return fm.tightBoundingRect(text).translated(0, top + fm.ascent());
+        };
+        for (;; ++height) {
+            const QRect itemRect(0, 0, viewport()->width(), height);
+            const ItemPlaces at = itemPlaces(itemRect, font, index);
+            const QRect inside = itemRect.adjusted(3, 2, -3, -2);
+            const QRect caption = inkOf(at.captionFont, at.caption, sample->text());
+            bool fits = caption.top() >= inside.top() && caption.bottom() <= inside.bottom();
+            if (!at.info.isEmpty()) {
+                const QRect info = inkOf(at.infoFont, at.info, sample->data(InfoRole).toString());
+                fits = fits && info.bottom() <= inside.bottom() && caption.bottom() < info.top();
+            }
+            if (fits || height > 8 * QFontMetrics(font).height()) break;
+        }
+        // Grown, the rows hold a whole picture each.
+        if (height > m_designItemHeight) height = qMax(height, 8 + 2 * kRowPicture);
+    }
     m_itemHeight = height;
     doItemsLayout();
 }
@@ -170,13 +273,7 @@ void SmoothListBox::setHeaderFont(const QFont& font) {
     placeHeader();
 }
 
-QRect SmoothListBox::buttonRect(int index) const {
-    const QRect r = visualRect(model()->index(index, 0)).adjusted(8, 4, -8, -4);
-    const int w = qMin(64, r.width() / 3);
-    const int h = qMin(28, r.height());
-    const int top = r.top() + (r.height() - h) / 2;
-    return layoutDirection() == Qt::RightToLeft ? QRect(r.left(), top, w, h) : QRect(r.right() - w + 1, top, w, h);
-}
+QRect SmoothListBox::buttonRect(int index) const { return itemPlaces(index).button; }
 
 void SmoothListBox::resizeEvent(QResizeEvent* event) {
     QListWidget::resizeEvent(event);

@@ -59,7 +59,15 @@ public:
     int selectedIndex() const { return currentRow(); }
 
     int itemHeight() const { return m_itemHeight; }
+    // The designed item height.
     void setItemHeight(int height);
+    // The item height the items' texts need at their fonts: the designed height while
+    // it keeps the letters of every caption and information line whole, else taller,
+    // each row then at least as high as an item's picture (kRowPicture, beside the
+    // caption; the information line runs under it across the item).
+    void fitItemHeight();
+    static constexpr int kPictureSide = 28;  // the picture's largest side
+    static constexpr int kRowPicture = 24;   // the picture of a grown item
 
     QString headerCaption() const;
     void setHeaderCaption(const QString& caption);
@@ -69,6 +77,16 @@ public:
 
     // The bounds of an item's button within the viewport.
     QRect buttonRect(int index) const;
+
+    // Where an item's picture, button, caption and info line are painted (within the
+    // viewport; empty when the item has none) and the fonts of its two texts. A text
+    // longer than its place is elided.
+    struct ItemPlaces {
+        QRect picture, button, caption, info;
+        QFont captionFont, infoFont;
+    };
+    ItemPlaces itemPlaces(int index) const;
+    ItemPlaces itemPlaces(const QRect& itemRect, const QFont& font, const QModelIndex& index) const;
 
 signals:
     void itemButtonClicked(int index);
@@ -81,6 +99,7 @@ private:
     void placeHeader();
     QLabel* m_header;
     int m_itemHeight = 48;
+    int m_designItemHeight = 48;
 };
 
 class DriveComboBox : public QComboBox {

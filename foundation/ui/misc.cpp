@@ -1,6 +1,7 @@
 #include "foundation/ui/misc.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QPainter>
 
 namespace vsc::ui {
@@ -66,7 +67,11 @@ QString StatusBar::panelText(int index) const {
 }
 
 void StatusBar::setPanelText(int index, const QString& text) {
-    if (QLabel* l = panel(index)) l->setText(text);
+    QLabel* l = panel(index);
+    if (!l || l->text() == text) return;
+    const int before = neededWidth(index);
+    l->setText(text);
+    if (neededWidth(index) != before) relayout();
 }
 
 QLabel* StatusBar::panel(int index) const {
@@ -78,15 +83,47 @@ void StatusBar::resizeEvent(QResizeEvent* event) {
     relayout();
 }
 
+void StatusBar::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    if (event->type() == QEvent::FontChange) relayout();
+}
+
+int StatusBar::neededWidth(int index) const {
+    const QLabel* p = panel(index);
+    if (!p || p->text().isEmpty()) return 0;
+    return p->fontMetrics().horizontalAdvance(p->text()) + 2 * kPanelMargin + 2 * p->frameWidth();
+}
+
 void StatusBar::relayout() {
+    const int n = int(m_panels.size());
+    if (n == 0) return;
+    // Each panel but the last is as wide as designed, or as its text needs; the last
+    // takes the rest. When the rest runs out, the panels that grew give room back, the
+    // widest first (and shorten their texts in the middle).
+    QList<int> widths(n, 0);
+    int total = 0;
+    for (int i = 0; i < n - 1; ++i) {
+        widths[i] = qMax(m_widths[i], neededWidth(i));
+        total += widths[i];
+    }
+    int over = total - width();
+    while (over > 0) {
+        int widest = -1;
+        for (int i = 0; i < n - 1; ++i)
+            if (widths[i] > m_widths[i] && (widest < 0 || widths[i] > widths[widest])) widest = i;
+        if (widest < 0) break;
+        const int back = qMin(over, widths[widest] - m_widths[widest]);
+        widths[widest] -= back;
+        total -= back;
+        over -= back;
+    }
+    widths[n - 1] = qMax(m_widths[n - 1], width() - total);
     const bool rtl = layoutDirection() == Qt::RightToLeft;
     int x = 0;
-    for (int i = 0; i < m_panels.size(); ++i) {
-        int w = m_widths[i];
-        if (w <= 0 || i == m_panels.size() - 1) w = qMax(w, width() - x);
-        const int left = rtl ? width() - x - w : x;
-        m_panels[i]->setGeometry(left, 0, w, height());
-        x += w;
+    for (int i = 0; i < n; ++i) {
+        const int left = rtl ? width() - x - widths[i] : x;
+        m_panels[i]->setGeometry(left, 0, widths[i], height());
+        x += widths[i];
     }
 }
 

@@ -23,8 +23,9 @@ class StatusBar : public QFrame {
     Q_CLASSINFO("ComponentClass", "TStatusBar")
 public:
     explicit StatusBar(QWidget* parent = nullptr);
-    // Panels laid out from the leading edge; the last one takes the remaining width
-    // when its width is 0.
+    // Panels laid out from the leading edge, each as wide as given or as its text
+    // needs at the bar's font (while the bar has room; the widest that grew give it
+    // back first); the last one takes the remaining width.
     void setPanelWidths(const QList<int>& widths);
     int panelCount() const { return int(m_panels.size()); }
     QString panelText(int index) const;
@@ -38,9 +39,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void relayout();
+    // The width panel index needs for its whole text (0 without text).
+    int neededWidth(int index) const;
     QList<QLabel*> m_panels;
     QList<int> m_widths;
 };

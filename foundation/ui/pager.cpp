@@ -19,7 +19,7 @@ PagerPage::PagerPage(const QString& caption, QWidget* parent) : QWidget(parent),
 
 void PagerPage::setCaption(const QString& caption) {
     m_caption = caption;
-    if (m_pager) m_pager->m_strip->update();
+    if (m_pager) m_pager->relayout();
 }
 
 void PagerPage::setIcon(const QIcon& icon) {
@@ -29,7 +29,7 @@ void PagerPage::setIcon(const QIcon& icon) {
 
 void PagerPage::setTabVisible(bool on) {
     m_tabVisible = on;
-    if (m_pager) m_pager->m_strip->update();
+    if (m_pager) m_pager->relayout();
 }
 
 void PagerPage::setTabEnabled(bool on) {
@@ -151,8 +151,60 @@ void Pager::setTabTextAlignment(Qt::Alignment alignment) {
 void Pager::setStyler(PagerStyler* styler) {
     if (m_styler) disconnect(m_styler, nullptr, this, nullptr);
     m_styler = styler;
-    if (styler) connect(styler, &PagerStyler::changed, m_strip, qOverload<>(&QWidget::update));
-    m_strip->update();
+    if (styler) connect(styler, &PagerStyler::changed, this, &Pager::relayout);
+    relayout();
+}
+
+QFont Pager::tabFont() const { return m_styler ? m_styler->tabFont() : font(); }
+
+namespace {
+constexpr int kTabTextRoom = 14;
+}  // namespace
+
+bool Pager::readsAlong(const QString& caption, const QRect& textRect) const {
+    if (m_position != tpLeft && m_position != tpRight) return false;
+    const QFontMetrics fm(tabFont());
+    const int width = fm.horizontalAdvance(caption);
+    if (width <= textRect.width()) return false;
+    if (width <= textRect.height()) return true;  // one line along the tab
+    // A tab longer than it is wide reads its caption along it, on more lines if need be.
+    if (m_tabSize.height() <= m_tabSize.width()) return false;
+    const QRect lines = fm.boundingRect(QRect(0, 0, textRect.height(), 10000), Qt::TextWordWrap, caption);
+    return lines.width() <= textRect.height() && lines.height() <= textRect.width();
+}
+
+QSize Pager::shownTabSize() const {
+    // A caption the tab cannot show whole (wrapped across a tab, along a side tab that is
+    // longer than it is wide) widens the tabs to hold it.
+    QSize size = m_tabSize;
+    const QFontMetrics fm(tabFont());
+    const bool side = m_position == tpLeft || m_position == tpRight;
+    for (const PagerPage* pg : m_pages) {
+        if (!pg->tabVisible() || pg->caption().isEmpty()) continue;
+        // The tab's frame, the text's margins and what letters reach past their advance.
+        const int room = m_tabSize.width() - kTabTextRoom;
+        const int length = m_tabSize.height() - kTabTextRoom;
+        const int width = fm.horizontalAdvance(pg->caption());
+        if (width <= room) continue;
+        if (side && width <= length) continue;  // one line along the tab
+        const QRect wrapped = fm.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, pg->caption());
+        if (wrapped.width() <= room && wrapped.height() <= m_tabSize.height() - 6) continue;
+        if (side && m_tabSize.height() > m_tabSize.width()) {
+            // Along the tab on more lines: the tab as wide as the lines need.
+            const QRect lines = fm.boundingRect(QRect(0, 0, length, 10000), Qt::TextWordWrap, pg->caption());
+            if (lines.width() <= length) {
+                size.setWidth(qMax(size.width(), lines.height() + kTabTextRoom));
+                continue;
+            }
+        }
+        size.setWidth(qMax(size.width(), width + kTabTextRoom));
+    }
+    return size;
+}
+
+void Pager::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange) relayout();
 }
 
 void Pager::resizeEvent(QResizeEvent* event) {
@@ -162,11 +214,12 @@ void Pager::resizeEvent(QResizeEvent* event) {
 
 QRect Pager::stripRect() const {
     const QRect r = rect();
+    const QSize tab = shownTabSize();
     switch (m_position) {
-    case tpTop: return QRect(r.left(), r.top(), r.width(), m_tabSize.height());
-    case tpBottom: return QRect(r.left(), r.bottom() - m_tabSize.height() + 1, r.width(), m_tabSize.height());
-    case tpLeft: return QRect(r.left(), r.top(), m_tabSize.width(), r.height());
-    case tpRight: return QRect(r.right() - m_tabSize.width() + 1, r.top(), m_tabSize.width(), r.height());
+    case tpTop: return QRect(r.left(), r.top(), r.width(), tab.height());
+    case tpBottom: return QRect(r.left(), r.bottom() - tab.height() + 1, r.width(), tab.height());
+    case tpLeft: return QRect(r.left(), r.top(), tab.width(), r.height());
+    case tpRight: return QRect(r.right() - tab.width() + 1, r.top(), tab.width(), r.height());
     }
     return {};
 }
@@ -192,12 +245,13 @@ QRect Pager::tabRect(int index) const {
     for (int i = 0; i < index; ++i)
         if (m_pages[i]->tabVisible()) ++slot;
     const QRect s = m_strip->rect();
+    const QSize tab = shownTabSize();
     QRect t;
     if (m_position == tpTop || m_position == tpBottom) {
-        t = QRect(slot * m_tabSize.width(), 0, m_tabSize.width(), s.height());
-        if (layoutDirection() == Qt::RightToLeft) t.moveLeft(s.width() - (slot + 1) * m_tabSize.width());
+        t = QRect(slot * tab.width(), 0, tab.width(), s.height());
+        if (layoutDirection() == Qt::RightToLeft) t.moveLeft(s.width() - (slot + 1) * tab.width());
     } else {
-        t = QRect(0, slot * m_tabSize.height(), s.width(), m_tabSize.height());
+        t = QRect(0, slot * tab.height(), s.width(), tab.height());
     }
     return t.translated(m_strip->pos());
 }
@@ -234,7 +288,7 @@ void Pager::paintStrip(QWidget* strip) {
     back.setColorAt(0, c.panelFrom);
     back.setColorAt(1, c.panelTo);
     p.fillRect(strip->rect(), back);
-    p.setFont(m_styler ? m_styler->tabFont() : font());
+    p.setFont(tabFont());
     for (int i = 0; i < pageCount(); ++i) {
         const QRect t = tabRect(i).translated(-strip->pos()).adjusted(1, 1, -1, -1);
         if (t.isEmpty()) continue;
@@ -259,14 +313,14 @@ void Pager::paintStrip(QWidget* strip) {
         }
         const QColor text = i == m_active ? c.selectionText : c.captionText;
         p.setPen(pg->tabEnabled() ? text : palette().color(QPalette::Disabled, QPalette::WindowText));
-        const bool side = m_position == tpLeft || m_position == tpRight;
-        if (side && p.fontMetrics().horizontalAdvance(pg->caption()) > textRect.width()) {
-            // A caption wider than a side tab runs along it, read from the strip's outer edge.
+        if (readsAlong(pg->caption(), textRect)) {
+            // A caption wider than a side tab runs along it (when it is long enough), read
+            // from the strip's outer edge.
             p.save();
             p.translate(textRect.center());
             p.rotate(m_position == tpRight ? 90 : -90);
             const QRect turned(-textRect.height() / 2, -textRect.width() / 2, textRect.height(), textRect.width());
-            p.drawText(turned, int(m_textAlignment | Qt::AlignVCenter), pg->caption());
+            p.drawText(turned, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());
             p.restore();
         } else {
             p.drawText(textRect, int(m_textAlignment | Qt::AlignVCenter) | Qt::TextWordWrap, pg->caption());

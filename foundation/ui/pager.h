@@ -102,6 +102,12 @@ public:
 
     // The bounds of tab index in the pager (empty when hidden).
     QRect tabRect(int index) const;
+    // The tabs' size: as designed, or wider when a caption would not read whole.
+    QSize shownTabSize() const;
+    QFont tabFont() const;
+    // Whether a side tab lays caption along itself (on more lines if need be) in the
+    // caption's place textRect, rather than across.
+    bool readsAlong(const QString& caption, const QRect& textRect) const;
     int tabAt(const QPoint& pos) const;
 
 signals:
@@ -110,6 +116,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -120,6 +120,15 @@ void ToolPanel::setBorderWidth(int width) {
 
 QColor ToolPanel::focusCaptionFontColor() const { return colorsFor(this).focusCaptionText; }
 
+QRect ToolPanel::innerRect() const {
+    QRect r = rect();
+    if (m_borderStyle == bsSingle) r.adjust(1, 1, -1, -1);
+    if (m_bevelOuter != bvNone) r.adjust(m_bevelWidth, m_bevelWidth, -m_bevelWidth, -m_bevelWidth);
+    r.adjust(m_borderWidth, m_borderWidth, -m_borderWidth, -m_borderWidth);
+    if (m_bevelInner != bvNone) r.adjust(m_bevelWidth, m_bevelWidth, -m_bevelWidth, -m_bevelWidth);
+    return r;
+}
+
 void ToolPanel::setDragsWindow(bool on) { WindowDragger::install(this)->setEnabled(on); }
 
 bool ToolPanel::dragsWindow() const {

@@ -98,6 +98,10 @@ public:
     // The colour of a focused caption: titles of the window take it.
     QColor focusCaptionFontColor() const;
 
+    // The panel's body inside its border and bevels: what is drawn nearer the panel's
+    // edge runs into its frame.
+    QRect innerRect() const;
+
     // When on, the panel (and its caption strip) drags its window.
     void setDragsWindow(bool on);
     bool dragsWindow() const;

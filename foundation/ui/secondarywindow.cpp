@@ -12,7 +12,10 @@
 #include "foundation/ui/component.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/formstyler.h"
+#include "foundation/ui/groups.h"
+#include "foundation/ui/pager.h"
 #include "foundation/ui/panels.h"
+#include "foundation/ui/textfit.h"
 
 namespace vsc::ui {
 
@@ -207,13 +210,48 @@ void SecondaryWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void SecondaryWindow::skin() {
+    // A group of choices the skin makes taller pushes what stands below it down (and
+    // the window longer when that would leave it).
+    QList<QPair<QPointer<ButtonGroupBox>, int>> groups;
+    for (ButtonGroupBox* g : findChildren<ButtonGroupBox*>())
+        if (!heldByLayout(g)) groups.append({g, g->geometry().bottom()});
     ApplyFormSkin(this);
+    for (const auto& [g, bottom] : groups)
+        if (g) makeRoomBelow(g, bottom);
+    widenSideTabs();
     if (m_title) {
         QPalette p = m_title->palette();
         p.setColor(QPalette::WindowText, m_panel->focusCaptionFontColor());
         m_title->setPalette(p);
     }
     placeCloseButton();
+}
+
+void SecondaryWindow::widenSideTabs() {
+    // A pager whose side tabs widen for a caption (a larger font) grows by as much, its
+    // pages keeping their width, and the window with it.
+    for (Pager* pager : findChildren<Pager*>()) {
+        if (heldByLayout(pager) || !pager->isVisibleTo(this)) continue;
+        if (pager->tabPosition() != Pager::tpLeft && pager->tabPosition() != Pager::tpRight) continue;
+        if (!pager->property("designedWidth").isValid()) pager->setProperty("designedWidth", pager->width());
+        if (!property("designedWidth").isValid()) setProperty("designedWidth", width());
+        int grow = pager->shownTabSize().width() - pager->tabSize().width();
+        // Within the screen: what the window cannot take, the pages give up.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const int frame = frameGeometry().width() - width();
+            const int room = screen->availableGeometry().width() - frame - property("designedWidth").toInt();
+            grow = qMax(0, qMin(grow, room));
+        }
+        const int want = pager->property("designedWidth").toInt() + grow;
+        if (want == pager->width()) continue;
+        const int by = want - pager->width();
+        const int oldRight = pager->geometry().right();
+        pager->resize(want, pager->height());
+        for (QObject* o : pager->parentWidget()->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != pager && !w->isWindow() && w->x() > oldRight)
+                w->move(w->x() + by, w->y());
+        resize(width() + by, height());
+    }
 }
 
 void SecondaryWindow::closeButtonClicked() { reject(); }

@@ -102,6 +102,8 @@ private:
     // Gives the keys to the control after the close button in the tab order when the
     // window names none.
     void keysStartPastCloseButton();
+    // Widens each pager whose side tabs a caption widened, and the window with it.
+    void widenSideTabs();
 
     ToolPanel* m_panel;
     GlowButton* m_close;

@@ -587,7 +587,8 @@ TEST_F(MainWindow, ALongProfileNameIsShortenedInTheMiddleAndKeepsItsLabel) {
     run.seedDatabase();
     TForm_Main& main = run.startAsAfterLogin();
     main.StatusBar1->setPanelWidths({330, 170, 70});
-    const QString name = "operator-of-the-northern-gate-with-a-very-long-profile-name";
+    // Longer than the whole bar: the panel grows as far as the bar has room, no further.
+    const QString name = QString("operator-of-the-northern-gate-with-a-very-long-profile-name-").repeated(8) + "name";
     main.setStatusPanel(1, "Profile : " + name);
     EXPECT_EQ(main.statusPanel(1), "Profile : " + name);  // the text itself stays whole
     const QString shown = main.StatusBar1->shownText(1);

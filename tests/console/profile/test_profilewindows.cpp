@@ -172,7 +172,8 @@ TEST_F(ProfileWindows, PasswordDialogServerRulesAndPin) {
     d.pin = true;
     d.show();
     const double f = ui::SecondaryWindow::screenScale();
-    EXPECT_EQ(d.height(), qRound((TForm_Pass::kDesignHeight + 3 * TForm_Pass::kRuleLineHeight) * f));
+    EXPECT_EQ(d.height(),
+              qRound((TForm_Pass::kDesignHeight + 3 * TForm_Pass::kRuleLineHeight + TForm_Pass::kRulesBottomRoom) * f));
     QStringList shown;
     for (ui::Label* line : d.ruleLines)
         if (line->isVisible()) shown << line->objectName();
