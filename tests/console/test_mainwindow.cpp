@@ -222,6 +222,35 @@ QString nodeAt(const QString& path) {
         .arg(S_ISLNK(st.st_mode) ? QFile::symLinkTarget(path) : QString());
 }
 
+// Answers No to the question about what stands at path: the program ends at once, that
+// question the only thing it showed, and the node (and a device it links to) stays as
+// it stood.
+void expectAskedAboutAndEnded(vsc::test::MainWindowRun& run, const QString& path, const char* kind,
+                              const QString& device) {
+    const QString node = nodeAt(path);
+    const QString deviceBefore = nodeAt(device);
+    run.messages.clear();
+    run.messages.answer(kAnswerNo);
+    TForm_Main& first = run.start();
+    EXPECT_TRUE(first.terminateRequested());
+    EXPECT_EQ(first.Form_Lgin, nullptr);
+    EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
+    ASSERT_EQ(run.messages.shown.size(), 1);
+    const test::ScriptedMessages::Shown question = run.messages.shown[0];
+    EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
+    EXPECT_EQ(question.kind, 22);
+    EXPECT_TRUE(question.extra.contains(IsolatedPath(path))) << question.extra.toStdString();
+    EXPECT_TRUE(question.extra.contains(QString::fromUtf8(kind)));
+    EXPECT_EQ(nodeAt(path), node);
+    EXPECT_EQ(nodeAt(device), deviceBefore);
+}
+
+// Removes what a case kept aside (a folder, a link or a file), ready for the next case.
+void removeKeptAside(const QString& kept) {
+    if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
+    else QFile::remove(kept);
+}
+
 // A folder, or a link to a device, where "uclient.db" should be: never opened,
 // written or changed in mode; the operator is asked, and on Yes it is renamed aside
 // as it stands and a new database serves.
@@ -251,20 +280,7 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKept
         const QString deviceBefore = nodeAt(device);
 
         // No: the program ends and leaves it as it is.
-        run.messages.clear();
-        run.messages.answer(kAnswerNo);
-        TForm_Main& first = run.start();
-        EXPECT_TRUE(first.terminateRequested());
-        EXPECT_EQ(first.Form_Lgin, nullptr);
-        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
-        ASSERT_EQ(run.messages.shown.size(), 1);
-        const test::ScriptedMessages::Shown question = run.messages.shown[0];
-        EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
-        EXPECT_EQ(question.kind, 22);
-        EXPECT_TRUE(question.extra.contains(IsolatedPath(db)));
-        EXPECT_TRUE(question.extra.contains(QString::fromUtf8(c.kind)));
-        EXPECT_EQ(nodeAt(db), node);
-        EXPECT_EQ(nodeAt(device), deviceBefore);
+        expectAskedAboutAndEnded(run, db, c.kind, device);
 
         // Yes: renamed aside, the same node; a new database serves.
         run.main.reset();
@@ -288,9 +304,7 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKept
         run.data.reset();
         QFile::remove(db);
         QFile::remove(device);
-        const QString kept = run.folder.filePath(aside[0]);
-        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
-        else QFile::remove(kept);
+        removeKeptAside(run.folder.filePath(aside[0]));
     }
 }
 
@@ -345,20 +359,7 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheJournalsPlaceIsAskedAboutAndKeptA
         const QByteArray database = readAll(db);
 
         // No: the program ends and leaves both as they are.
-        run.messages.clear();
-        run.messages.answer(kAnswerNo);
-        TForm_Main& first = run.start();
-        EXPECT_TRUE(first.terminateRequested());
-        EXPECT_EQ(first.Form_Lgin, nullptr);
-        EXPECT_TRUE(run.plainMessages.isEmpty()) << run.plainMessages.join("\n").toStdString();
-        ASSERT_EQ(run.messages.shown.size(), 1);
-        const test::ScriptedMessages::Shown question = run.messages.shown[0];
-        EXPECT_EQ(question.form, test::ScriptedMessages::Shown::TextDialog);
-        EXPECT_EQ(question.kind, 22);
-        EXPECT_TRUE(question.extra.contains(IsolatedPath(journal))) << question.extra.toStdString();
-        EXPECT_TRUE(question.extra.contains(QString::fromUtf8(c.kind)));
-        EXPECT_EQ(nodeAt(journal), node);
-        EXPECT_EQ(nodeAt(device), deviceBefore);
+        expectAskedAboutAndEnded(run, journal, c.kind, device);
         EXPECT_EQ(readAll(db), database);
 
         // Yes: the journal's node is renamed aside; the database serves as it was.
@@ -385,9 +386,7 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheJournalsPlaceIsAskedAboutAndKeptA
         run.main.reset();
         run.data.reset();
         QFile::remove(device);
-        const QString kept = run.folder.filePath(aside[0]);
-        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
-        else QFile::remove(kept);
+        removeKeptAside(run.folder.filePath(aside[0]));
     }
 }
 
