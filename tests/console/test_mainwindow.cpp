@@ -245,6 +245,26 @@ void expectAskedAboutAndEnded(vsc::test::MainWindowRun& run, const QString& path
     EXPECT_EQ(nodeAt(device), deviceBefore);
 }
 
+// What may stand where a file of the database belongs: a folder, or a link to a
+// character device of the test's own (made at device).
+struct NodeCase {
+    const char* what;
+    const char* kind;  // as the question names it
+    std::function<void()> make;
+};
+std::vector<NodeCase> nodeCases(const QString& path, const QString& device) {
+    return {
+        {"a folder", "یک پوشه", [path] { ASSERT_TRUE(QDir().mkpath(path + "/inside")); }},
+        {"a link to a character device", "یک پیوند نمادین",
+         [path, device] {
+             ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
+                 << strerror(errno);
+             ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);
+             ASSERT_TRUE(QFile::link(device, path));
+         }},
+    };
+}
+
 // Removes what a case kept aside (a folder, a link or a file), ready for the next case.
 void removeKeptAside(const QString& kept) {
     if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
@@ -257,21 +277,7 @@ void removeKeptAside(const QString& kept) {
 TEST_F(MainWindow, SomethingOtherThanAFileInTheDatabasesPlaceIsAskedAboutAndKeptAsItIs) {
     const QString db = run.folder.databaseFile();
     const QString device = run.folder.filePath("null-device");
-    const struct {
-        const char* what;
-        const char* kind;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", "یک پوشه", [&] { ASSERT_TRUE(QDir().mkpath(db + "/inside")); }},
-        {"a link to a character device", "یک پیوند نمادین",
-         [&] {
-             ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
-                 << strerror(errno);
-             ASSERT_EQ(::chmod(QFile::encodeName(device).constData(), 0666), 0);
-             ASSERT_TRUE(QFile::link(device, db));
-         }},
-    };
-    for (const auto& c : cases) {
+    for (const NodeCase& c : nodeCases(db, device)) {
         SCOPED_TRACE(c.what);
         run.main.reset();
         run.data.reset();
@@ -315,19 +321,6 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheJournalsPlaceIsAskedAboutAndKeptA
     const QString db = run.folder.databaseFile();
     const QString journal = db + "-journal";
     const QString device = run.folder.filePath("null-device");
-    const struct {
-        const char* what;
-        const char* kind;
-        std::function<void()> make;
-    } cases[] = {
-        {"a folder", "یک پوشه", [&] { ASSERT_TRUE(QDir().mkpath(journal + "/inside")); }},
-        {"a link to a character device", "یک پیوند نمادین",
-         [&] {
-             ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0)
-                 << strerror(errno);
-             ASSERT_TRUE(QFile::link(device, journal));
-         }},
-    };
     const auto logRows = [&] {
         int n = -1;
         {
@@ -339,7 +332,7 @@ TEST_F(MainWindow, SomethingOtherThanAFileInTheJournalsPlaceIsAskedAboutAndKeptA
         QSqlDatabase::removeDatabase("rows");
         return n;
     };
-    for (const auto& c : cases) {
+    for (const NodeCase& c : nodeCases(journal, device)) {
         SCOPED_TRACE(c.what);
         run.main.reset();
         run.data.reset();
