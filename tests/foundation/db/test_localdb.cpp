@@ -54,6 +54,21 @@ protected:
         ASSERT_EQ(start(), OpenOutcome::Seeded) << lastError.toStdString();
     }
 
+    // A plain file of someone else's beside the database, mode 0644.
+    static void writeOther(const QString& other) {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("not the console's");
+        f.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
+    }
+    // A character device with the numbers of /dev/null (writes would vanish, a mode
+    // change would show), mode 0666.
+    static void makeDevice(const QString& path) {
+        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    }
+
     QTemporaryDir dir;
     QString lastError;
 };
@@ -417,32 +432,20 @@ QStringList expectOperatorText(const QString& text, const QString& file) {
 // opened, written or changed in mode, and is renamed aside as it stands.
 TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsideAsItIs) {
     const QString other = dir.filePath(QStringLiteral("other"));
-    const auto writeOther = [&] {
-        QFile f(other);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not the console's");
-        f.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
-    };
     const auto link = [&](const QString& target) {
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(file()).constData()), 0);
-    };
-    const auto device = [&](const QString& path) {
-        // The numbers of /dev/null: writes would vanish, a mode change would show.
-        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
     };
     const struct {
         const char* what;
         const char* kind;
         std::function<void()> make;
     } cases[] = {
-        {"a link to a character device", "یک پیوند نمادین", [&] { device(other); link(other); }},
-        {"a link to a file elsewhere", "یک پیوند نمادین", [&] { writeOther(); link(other); }},
+        {"a link to a character device", "یک پیوند نمادین", [&] { makeDevice(other); link(other); }},
+        {"a link to a file elsewhere", "یک پیوند نمادین", [&] { writeOther(other); link(other); }},
         {"a link to nothing", "یک پیوند نمادین", [&] { link(dir.filePath(QStringLiteral("nowhere/x.db"))); }},
         {"a second name of a file elsewhere", "پیوند سخت",
          [&] {
-             writeOther();
+             writeOther(other);
              ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(file()).constData()), 0);
          }},
         {"a folder", "یک پوشه",
@@ -451,7 +454,7 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsi
              QFile inside(file() + QStringLiteral("/kept"));
              ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
          }},
-        {"a device", "یک دستگاه", [&] { device(file()); }},
+        {"a device", "یک دستگاه", [&] { makeDevice(file()); }},
         {"a fifo", "یک لوله نامدار", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(file()).constData(), 0644), 0); }},
     };
     for (const auto& c : cases) {
@@ -489,17 +492,6 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfTheFileIsNeverOpenedAndIsRenamedAsi
 // as it stands while the database keeps its rows.
 TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfASideFileIsNeverOpenedAndIsRenamedAsideAsItIs) {
     const QString other = dir.filePath(QStringLiteral("other"));
-    const auto writeOther = [&] {
-        QFile f(other);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not the console's");
-        f.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0644), 0);
-    };
-    const auto device = [&](const QString& path) {
-        ASSERT_EQ(::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)), 0) << strerror(errno);
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
-    };
     const auto link = [&](const QString& target, const QString& at) {
         ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0);
     };
@@ -509,11 +501,11 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfASideFileIsNeverOpenedAndIsRenamedA
         const char* kind;
         std::function<void(const QString&)> make;
     } cases[] = {
-        {"-journal", "a link to a character device", "یک پیوند نمادین", [&](const QString& at) { device(other); link(other, at); }},
-        {"-journal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
+        {"-journal", "a link to a character device", "یک پیوند نمادین", [&](const QString& at) { makeDevice(other); link(other, at); }},
+        {"-journal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(other); link(other, at); }},
         {"-journal", "a second name of a file elsewhere", "پیوند سخت",
          [&](const QString& at) {
-             writeOther();
+             writeOther(other);
              ASSERT_EQ(::link(QFile::encodeName(other).constData(), QFile::encodeName(at).constData()), 0);
          }},
         {"-journal", "a folder", "یک پوشه",
@@ -524,8 +516,8 @@ TEST_F(LocalDatabaseTest, WhatStandsInPlaceOfASideFileIsNeverOpenedAndIsRenamedA
          }},
         {"-journal", "a fifo", "یک لوله نامدار",
          [&](const QString& at) { ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0644), 0); }},
-        {"-wal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(); link(other, at); }},
-        {"-shm", "a device", "یک دستگاه", [&](const QString& at) { device(at); }},
+        {"-wal", "a link to a file elsewhere", "یک پیوند نمادین", [&](const QString& at) { writeOther(other); link(other, at); }},
+        {"-shm", "a device", "یک دستگاه", [&](const QString& at) { makeDevice(at); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.suffix) + " " + c.what);
