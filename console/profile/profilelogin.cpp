@@ -126,6 +126,16 @@ ProfileLogin::Outcome ProfileLogin::EditPassKeyPress(QChar key) {
         return succeed();
     }
 
+    // When no file of the profile can tell whether the password is right, whatever was
+    // typed would open it and become the key of its files at the close: the operator is
+    // told and chooses the password, typed twice. Leaving that choice writes nothing and
+    // the login stays open.
+    QStringList unchecked;
+    if (!m_store.PasswordCanBeChecked(s.lgnPASS, &unchecked)) {
+        messages().PrsDlg(PasswordNotCheckedText(unchecked), 1, 1);
+        if (m_host.NewProfilePassword() != kAnswerYes) return Outcome::PasswordNotChosen;
+    }
+
     if (!m_store.LoadUserConfig(s.lgnPASS)) {
         ++s.pTry;
         messages().dbPrsDlg(kMsgWrongPassword);

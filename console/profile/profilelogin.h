@@ -5,7 +5,9 @@
 // opened with the master pass phrase (program settings) and reading no files; a
 // name without a settings file may be created (its password comes from the password
 // dialog); any other name loads its profile. Three wrong passwords are allowed in a
-// run: the fourth attempt offers to give the profile up and ends the program.
+// run: the fourth attempt offers to give the profile up and ends the program. A
+// profile none of whose files can check a password (damaged or unreadable) gets its
+// password chosen in the password dialog, as a new profile does.
 // Every way out of the login other than a success ends the program at once,
 // without saving.
 
@@ -21,7 +23,8 @@ public:
     virtual ~LoginHost() = default;
 
     // Opens the password dialog modally in its new-profile mode; answers its modal
-    // result (6 when the new password is in lgnPASS).
+    // result (6 when the new password is in lgnPASS). Also where the password of a
+    // profile whose files cannot check it is chosen.
     virtual int NewProfilePassword() = 0;
     // Ends the program at once: no close sequence, nothing saved.
     virtual void TerminateProgram() = 0;
@@ -52,6 +55,8 @@ public:
         NameRefused,  // a new profile's name with characters above 127: said; the form stays
         StayOpen,     // creation declined: the form stays for another name
         Failed,       // wrong password: counted, the form stays
+        PasswordNotChosen,  // no file could check the password and the operator left the
+                            // choice of one: nothing written, the form stays
         Succeeded,    // the profile is open and the login form closed
     };
 

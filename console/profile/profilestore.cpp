@@ -125,6 +125,16 @@ KeyCheck checkServerListKey(const QString& usr, const QString& keyText) {
     return checkKey(readProfileFile(usr), keyText, looksLikeServerList);
 }
 
+// Why a file that cannot tell a key tells nothing, as a Persian line naming it.
+QString cannotTellLine(const QString& path, const FileRead& file) {
+    if (file.problem == ReadProblem::Missing)
+        return QStringLiteral("پرونده %1 وجود ندارد.").arg(IsolatedPath(path));
+    if (!file.ok()) return QStringLiteral("پرونده %1 خوانده نشد: %2.").arg(IsolatedPath(path), file.reason());
+    if (file.bytes.size() < kProfileHeaderSize + kCheckableText)
+        return QStringLiteral("پرونده %1 کوتاه تر از آن است که رمز را نشان دهد.").arg(IsolatedPath(path));
+    return QStringLiteral("پرونده %1 آسیب دیده است.").arg(IsolatedPath(path));
+}
+
 QString damagedFileLines(const QString& path, const QString& reason, const std::optional<QString>& aside,
                          const QString& asideError, const QString& consequence) {
     QString text = reason.isEmpty()
@@ -260,6 +270,29 @@ void ProfileStore::CheckTableFiles() {
             reportDamaged(path, t.consequence);
         }
     }
+}
+
+bool ProfileStore::PasswordCanBeChecked(const QString& hPass, QStringList* files) const {
+    const QString stem = mainState().logUSRi;
+    const QString ini = stem + QStringLiteral(".ini");
+    const QString usr = stem + QStringLiteral(".usr");
+    const QString keyText = Md5HexLower(hPass);
+    const FileRead settings = readProfileFile(ini);
+    // Without a settings file the load itself answers (nothing opens).
+    if (settings.problem == ReadProblem::Missing) return true;
+    if (checkKey(settings, keyText, namesSettingsMembers) != KeyCheck::Unknown) return true;
+    const FileRead list = readProfileFile(usr);
+    if (checkKey(list, keyText, looksLikeServerList) != KeyCheck::Unknown) return true;
+    if (files) *files = QStringList{cannotTellLine(ini, settings), cannotTellLine(usr, list)};
+    return false;
+}
+
+QString PasswordNotCheckedText(const QStringList& files) {
+    return QStringLiteral("هیچ یک از پرونده های این پروفایل نمی تواند درستی رمز را نشان دهد:\r\n") +
+           files.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nپروفایل با تنظیمات پیش فرض باز می شود و پرونده هایش با رمزی ذخیره می شوند که در پنجره "
+                          "بعد دو بار وارد می کنید؛ اگر رمز این پروفایل را می دانید، همان را وارد کنید."
+                          "\r\nبا بستن آن پنجره چیزی نوشته نمی شود و به پنجره ورود برمی گردید.");
 }
 
 bool ProfileStore::LoadUserConfig(const QString& hPass) {

@@ -23,8 +23,9 @@
 // bytes show damage (its salt or a 16-byte block one byte repeated: zero-filled, say)
 // and that is noise under the key, one too short to hold a block, and one that cannot
 // be read tell nothing. The password is wrong only when a file that can tell says so
-// and neither file shows it right; when neither can tell, the profile opens with the
-// defaults. A damaged file is kept aside (renamed ".damaged-" + date) before anything
+// and neither file shows it right. When neither can tell, any password would open the
+// profile: the login asks first (PasswordCanBeChecked) and has the operator choose the
+// password its files are saved under; the profile then opens with the defaults. A damaged file is kept aside (renamed ".damaged-" + date) before anything
 // is written in its place, the operator is told, and the profile's other files still
 // open.
 //
@@ -92,6 +93,11 @@ public:
     // list is loaded as well; a profile without a language code gets the defaults.
     // Damaged and unread files go to the load report.
     bool LoadUserConfig(const QString& hPass);
+    // False when no file of the open profile can tell whether hPass is its password
+    // (the settings file damaged or unread, and the server list damaged, unread or
+    // missing): any password would open it. *files (when given) then receives one
+    // Persian line per file saying why it tells nothing. Reads only; changes nothing.
+    bool PasswordCanBeChecked(const QString& hPass, QStringList* files = nullptr) const;
     // Saves the settings, pages, panels, tours and server list under the password.
     // Every file is tried; false when one could not be written or was left untouched
     // (each one and why is in saveFailures()).
@@ -151,6 +157,11 @@ private:
     // no save of this run writes them.
     QMap<QString, QString> m_untouched;
 };
+
+// What the operator is told when no file of a profile can check its password (the
+// lines of PasswordCanBeChecked): the profile opens with its defaults under the password
+// chosen next, and leaving that choice writes nothing.
+QString PasswordNotCheckedText(const QStringList& files);
 
 // The operator's text for a profile save that failed: what happened to the files,
 // then one line per file.

@@ -193,6 +193,10 @@ ProfileLogin::Outcome TForm_Lgin::BtnOkClick() {
     case ProfileLogin::Outcome::StayOpen:
     case ProfileLogin::Outcome::Failed:
         break;
+    case ProfileLogin::Outcome::PasswordNotChosen:
+        EditPass->clear();
+        EditPass->setFocus();
+        break;
     case ProfileLogin::Outcome::Ended:
         hide();
         break;

@@ -372,18 +372,22 @@ QStringList asideOf(const QString& path) {
 TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
     // Rows: the settings file; columns: the server list, in the order of kFileStates
     // (A G W Z N L F B). 'o' opens with the saved settings, 'd' opens with the defaults,
-    // 'x' is a wrong password (12105, counted), 'n' offers to create the profile.
+    // 'x' is a wrong password (12105, counted), 'n' offers to create the profile, 'p':
+    // no file can check the password, so the operator is told and chooses it (leaving
+    // that choice first changes nothing), and the profile opens with the defaults.
     const char* const kOutcomes[] = {
         "nnnnnnnn",  // A
         "oooooooo",  // G: the settings file shows the password right
         "xdxxxxxx",  // W: only a server list that shows it right opens the profile
-        "ddxddddd",  // Z: tells nothing; only a whole server list tells
-        "ddxddddd",  // N
-        "ddxddddd",  // L
-        "ddxddddd",  // F
-        "ddxddddd",  // B
+        "pdxppppp",  // Z: tells nothing; only a whole server list tells
+        "pdxppppp",  // N
+        "pdxppppp",  // L
+        "pdxppppp",  // F
+        "pdxppppp",  // B
     };
     constexpr const char* kPass = "Right-Pass1";
+    // What the operator chooses where no file can check the password.
+    constexpr const char* kChosen = "Chosen-Pass2";
     const QString folder = dir.path();
     const QString outside = QDir(folder).filePath("outside");
 
@@ -456,8 +460,32 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                 put(usr, usrState);
                 const Snapshot iniBefore = snapshotOf(ini), usrBefore = snapshotOf(usr);
 
+                if (outcome == 'p') {
+                    // Told which files cannot check it; leaving the choice of a password
+                    // writes nothing, counts nothing and keeps the login open.
+                    host.newPassword.clear();
+                    EXPECT_EQ(login->BtnOkClick("ali", "a-typo", true), Outcome::PasswordNotChosen);
+                    ASSERT_EQ(msgs.shown.size(), 1);
+                    EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+                    const QString told = msgs.shown[0].extra;
+                    for (const QString& path : {ini, usr})
+                        EXPECT_TRUE(told.contains(IsolatedPath(path))) << told.toStdString();
+                    EXPECT_TRUE(told.contains(QStringLiteral("تنظیمات پیش فرض"))) << told.toStdString();
+                    EXPECT_EQ(host.calls, QStringList({"NewProfilePassword"}));
+                    EXPECT_EQ(mainState().pTry, 1);
+                    EXPECT_TRUE(store->takeLoadReport().isEmpty());
+                    EXPECT_EQ(snapshotOf(ini), iniBefore);
+                    EXPECT_EQ(snapshotOf(usr), usrBefore);
+                    EXPECT_TRUE(asideOf(ini).isEmpty());
+                    EXPECT_TRUE(asideOf(usr).isEmpty());
+                    EXPECT_EQ(mainState().MsgTime, 0);  // nothing loaded
+                    msgs.clear();
+                    host.calls.clear();
+                    host.newPassword = kChosen;
+                }
                 if (outcome == 'n') msgs.answer(kAnswerNo);
-                const Outcome result = login->BtnOkClick("ali", kPass, true);
+                // Where the password cannot be checked, a typo is never taken for it.
+                const Outcome result = login->BtnOkClick("ali", outcome == 'p' ? "a-typo" : kPass, true);
                 const QStringList report = store->takeLoadReport();
                 if (outcome == 'n' || outcome == 'x') {
                     EXPECT_EQ(result, outcome == 'n' ? Outcome::StayOpen : Outcome::Failed);
@@ -472,7 +500,14 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                 }
 
                 ASSERT_EQ(result, Outcome::Succeeded);
-                EXPECT_TRUE(msgs.codes().isEmpty());
+                if (outcome == 'p') {
+                    EXPECT_EQ(msgs.codes(), QList<int>({0}));  // the notice, as above
+                    EXPECT_EQ(host.calls.value(0), "NewProfilePassword");
+                    EXPECT_EQ(mainState().lgnPASS, kChosen);
+                } else {
+                    EXPECT_TRUE(msgs.codes().isEmpty());
+                    EXPECT_FALSE(host.calls.contains("NewProfilePassword"));
+                }
                 EXPECT_EQ(mainState().pTry, 1);
                 EXPECT_EQ(mainState().MsgTime, outcome == 'o' ? 7 : 3);
                 EXPECT_EQ(dm->CDSSvList.recordCount(), usrState == FileState::Good ? 2 : 0);
@@ -507,7 +542,7 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                 EXPECT_EQ(report.size(), told.size()) << report.join('\n').toStdString();
 
                 // The close writes every other file and names those left as they are.
-                EXPECT_EQ(store->SaveUserConfig(kPass), leftAsIs.isEmpty());
+                EXPECT_EQ(store->SaveUserConfig(mainState().lgnPASS), leftAsIs.isEmpty());
                 const QStringList failures = store->saveFailures();
                 ASSERT_EQ(failures.size(), leftAsIs.size()) << failures.join('\n').toStdString();
                 for (int f = 0; f < leftAsIs.size(); ++f) {

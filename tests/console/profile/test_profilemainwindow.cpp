@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDirIterator>
 #include <QTest>
@@ -99,6 +100,17 @@ void answerPasswordDialog(const QString& password) {
         d->EditP1->setText(password);
         d->EditP2->setText(password);
         d->BtnPassClick();
+    });
+}
+
+// Leaves the next modal password dialog by its close button.
+void leavePasswordDialog() {
+    QTimer::singleShot(0, [] {
+        auto* d = qobject_cast<TForm_Pass*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        auto* close = d->findChild<QAbstractButton*>("BtnClose");
+        ASSERT_NE(close, nullptr);
+        close->click();
     });
 }
 
@@ -360,22 +372,10 @@ Entry entryOf(const QString& path) {
 
 TForm_Lgin* loginOf(test::MainWindowRun& run) { return qobject_cast<TForm_Lgin*>(run.main->Form_Lgin.data()); }
 
-// The operator types the right password again and again, up to four times, answering
-// Yes to every question, as one does who is told it is wrong. Answers how many
-// attempts it took and what the last one gave.
-std::pair<int, ProfileLogin::Outcome> typeTheRightPassword(test::MainWindowRun& run) {
-    run.messages.answerAll(kAnswerYes);
-    ProfileLogin::Outcome outcome = ProfileLogin::Outcome::Failed;
-    int attempts = 0;
-    while (outcome == ProfileLogin::Outcome::Failed && attempts < 4) {
-        loginOf(run)->EditPass->setText("Quite-Long-Passw0rd");
-        outcome = loginOf(run)->BtnOkClick();
-        ++attempts;
-    }
-    return {attempts, outcome};
-}
-
-TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListOpenWithTheRightPasswordAndAreBothTold) {
+// Zero-filled settings and server list cannot tell any password: what was typed is
+// never taken for it. The operator is told which files, may leave (nothing changes and
+// the login stays), and otherwise chooses the password the profile is saved under.
+TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListAreToldAndThePasswordIsChosenNotTaken) {
     createdProfileOpenedAgain();
     run->messages.answer(kAnswerYes);  // 12101
     run->main->BtnCloseClick();
@@ -388,18 +388,34 @@ TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListOpenWithTheRightPassw
         f.write(QByteArray(size, '\0'));
     }
     const QByteArray zeros = entryOf(ini).bytes;
+    const QMap<QString, QByteArray> before = profileFiles();
 
     restart();
     start();
-    const auto [attempts, outcome] = typeTheRightPassword(*run);
-    EXPECT_EQ(attempts, 1);
-    EXPECT_EQ(outcome, ProfileLogin::Outcome::Succeeded);
-    // No 12105, no 12106: one report that names both files.
-    EXPECT_EQ(run->messages.codes(), QList<int>({0}));
-    EXPECT_EQ(run->messages.shown.value(0).form, test::ScriptedMessages::Shown::TextDialog);
-    const QString told = run->messages.shown.value(0).extra;
+    run->messages.answerAll(kAnswerYes);
+    leavePasswordDialog();
+    loginOf(*run)->EditPass->setText("a-typo");
+    EXPECT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::PasswordNotChosen);
+    ASSERT_EQ(run->messages.shown.size(), 1);  // the notice; no 12105
+    EXPECT_EQ(run->messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+    const QString told = run->messages.shown[0].extra;
     EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
     EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
+    EXPECT_TRUE(loginOf(*run)->isVisible());
+    EXPECT_TRUE(loginOf(*run)->EditPass->text().isEmpty());
+    EXPECT_EQ(mainState().pTry, 1);
+    EXPECT_EQ(profileFiles(), before);  // nothing written, nothing kept aside
+    EXPECT_TRUE(steps.isEmpty());
+
+    // Again, and this time a password is chosen: the profile opens with the defaults
+    // under it, and the report says where the damaged files were kept.
+    run->messages.clear();
+    answerPasswordDialog("Chosen-Passw0rd-2");
+    loginOf(*run)->EditPass->setText("a-typo");
+    EXPECT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    EXPECT_EQ(run->messages.codes(), QList<int>({0, 0}));  // the notice, the report
+    EXPECT_EQ(mainState().lgnPASS, "Chosen-Passw0rd-2");
+    EXPECT_EQ(mainState().pTry, 1);
     EXPECT_EQ(mainState().MsgTime, 3);  // the defaults
     EXPECT_TRUE(run->data->CDSSvList.isEmpty());
 
@@ -411,8 +427,13 @@ TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListOpenWithTheRightPassw
     EXPECT_EQ(entryOf(run->folder.filePath(aside[0])).bytes, zeros);
 }
 
-TEST_F(ProfileInMainWindow, AnUnreadableSettingsFileAndAZeroFilledServerListOpenWithTheRightPassword) {
+// As an operator met it: the settings file unreadable, the server list zero-filled, a
+// typo at the login. The typo does not become the profile's password: the operator
+// chooses the password (here the profile's own), the close saves the server list under
+// it, and once the settings file can be read again the right password opens both.
+TEST_F(ProfileInMainWindow, ATypoNeverBecomesThePasswordOfAProfileWhoseFilesCannotCheckIt) {
     createdProfileOpenedAgain();
+    mainState().zFactor = 19;
     run->messages.answer(kAnswerYes);  // 12101
     run->main->BtnCloseClick();
     const QString stem = ProfileFileStem(run->folder, "sara");
@@ -432,15 +453,17 @@ TEST_F(ProfileInMainWindow, AnUnreadableSettingsFileAndAZeroFilledServerListOpen
     const int child = test::RunInChild(
         [&] {
             start();
-            const auto [attempts, outcome] = typeTheRightPassword(*run);
-            EXPECT_EQ(attempts, 1);
-            EXPECT_EQ(outcome, ProfileLogin::Outcome::Succeeded);
-            EXPECT_EQ(run->messages.codes(), QList<int>({0}));  // the report; no 12105, no 12106
-            EXPECT_EQ(run->messages.shown.value(0).form, test::ScriptedMessages::Shown::TextDialog);
-            const QString told = run->messages.shown.value(0).extra;
+            run->messages.answerAll(kAnswerYes);
+            answerPasswordDialog("Quite-Long-Passw0rd");
+            loginOf(*run)->EditPass->setText("Quite-Long-Passw0rx");  // a typo
+            ASSERT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+            ASSERT_EQ(run->messages.shown.size(), 2);  // the notice, then the report; no 12105
+            const QString told = run->messages.shown[0].extra;
             EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
             EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
             EXPECT_TRUE(told.contains(ReadErrorText(EACCES))) << told.toStdString();
+            EXPECT_TRUE(run->messages.shown[1].extra.contains(IsolatedPath(ini)));
+            EXPECT_EQ(mainState().lgnPASS, "Quite-Long-Passw0rd");
             EXPECT_EQ(mainState().MsgTime, 3);
 
             // The close names the settings file among the files it left; closing anyway
@@ -452,9 +475,23 @@ TEST_F(ProfileInMainWindow, AnUnreadableSettingsFileAndAZeroFilledServerListOpen
             EXPECT_FALSE(run->main->isVisible());
         },
         {.uid = test::kOtherUser});
-    EXPECT_EQ(child, 0);
+    ASSERT_EQ(child, 0);
     EXPECT_EQ(entryOf(ini), iniBefore);  // in place, its mode and bytes as they were
     EXPECT_FALSE(QFile::exists(stem + ".old"));
+
+    // The settings file readable again: the profile's password opens the settings and
+    // the server list the close saved; neither is called wrong or damaged.
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    restart();
+    start();
+    loginOf(*run)->EditPass->setText("Quite-Long-Passw0rd");
+    EXPECT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    EXPECT_TRUE(run->messages.shown.isEmpty()) << run->messages.shown.value(0).extra.toStdString();
+    EXPECT_EQ(mainState().zFactor, 19);
+    EXPECT_TRUE(run->data->CDSSvList.isEmpty());
+    EXPECT_TRUE(QDir(run->folder.root())
+                    .entryList({QFileInfo(usr).fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden)
+                    .size() == 1);  // only the zero-filled one of the first login
 }
 
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {
