@@ -8,6 +8,8 @@
 #include <QThread>
 #include <QtMath>
 
+#include <utility>
+
 #include "foundation/core/sharedstate.h"
 #include "foundation/db/messagestore.h"
 #include "foundation/messages/messageforms.h"
@@ -366,6 +368,8 @@ TForm_Msgs::TForm_Msgs(QWidget* parent)
     scaleFromDesign();
     ApplyFormSkin(this);
     placeCloseButton();
+    m_designLabel = LabelTitle->geometry();
+    m_designSize = size();
 }
 
 QPoint TForm_Msgs::cornerPosition(const QRect& screen, const QSize& own) {
@@ -375,11 +379,19 @@ QPoint TForm_Msgs::cornerPosition(const QRect& screen, const QSize& own) {
 void TForm_Msgs::DispalyMessage(int code, const QString& src, const QString& extra, int kind) {
     const MessageLogWrite logged = showToast(code, src, extra, kind, true);
     if (logged.status != MessageLogWrite::Failed || m_logFailureTold) return;
-    // Once in a run, so a flood of toasts brings one notice; the notice is a toast of
-    // its own, which is not logged.
+    // Once in a run, so a flood of toasts brings one notice. Shown now it would take
+    // the place of the toast it is about (a report that was not written, say), so it
+    // waits until the toast window has gone; it is a toast of its own, not logged.
     m_logFailureTold = true;
     qWarning("message log: toast %d not logged: %s", code, qPrintable(logged.error));
-    showToast(kMsgLogNotSaved, QString(), QStringLiteral("\r\n") + logged.failure, kToastWarning, false);
+    m_waitingLogNotice = QStringLiteral("\r\n") + logged.failure;
+}
+
+void TForm_Msgs::showLogNotice() {
+    // Another toast came up first: the notice waits for that one to go too.
+    if (!m_waitingLogNotice || isVisible()) return;
+    const QString extra = *std::exchange(m_waitingLogNotice, std::nullopt);
+    showToast(kMsgLogNotSaved, QString(), extra, kToastWarning, false);
 }
 
 MessageLogWrite TForm_Msgs::showToast(int code, const QString& src, const QString& extra, int kind, bool log) {
@@ -392,11 +404,17 @@ MessageLogWrite TForm_Msgs::showToast(int code, const QString& src, const QStrin
     m.ListBoxMsgLog.append(toastListEntries(text, QDateTime::currentDateTime()));
     TimerMessage->setInterval(toastIntervalMs(m.MsgTime));
 
+    // A hidden toast is skinned first: the lines are broken in the font it shows.
+    const bool wasHidden = !isVisible();
+    if (wasHidden) skin();
+
     // The lines the text box shows, as a memo 20 pixels narrower than it breaks them.
-    const QStringList lines = breakLines(text, LabelTitle->font(), LabelTitle->width() - 20);
+    const QStringList lines = breakLines(text, LabelTitle->font(), m_designLabel.width() - 20);
     m_titleText.clear();
     for (const QString& line : lines) m_titleText += line + QStringLiteral("\r\n");
     LabelTitle->setText(lines.join(QLatin1Char('\n')));
+    const QRect before = geometry();
+    fitText();
 
     Image_i1->setVisible(kind == kToastInfo);
     Image_i2->setVisible(kind == kToastWarning);
@@ -409,18 +427,36 @@ MessageLogWrite TForm_Msgs::showToast(int code, const QString& src, const QStrin
         logged = writeToastLog(*m_db, src, code, m_titleText, QDateTime::currentDateTime(), m.clzone, m.lgnUSER);
 
     TimerMessage->start();
-    const bool wasHidden = !isVisible();
+    const QScreen* s = screenOf(this);
     if (wasHidden) {
-        skin();
         setWindowOpacity(1.0);
-        if (const QScreen* s = screenOf(this)) move(cornerPosition(s->geometry(), size()));
+        if (s) move(cornerPosition(s->geometry(), size()));
+    } else if (size() != before.size()) {
+        // In view, it stays where it is: its bottom edge stays, within the screen.
+        const int top = before.bottom() + 1 - height();
+        move(before.left(), s ? qMax(top, s->geometry().top()) : top);
     }
-    if (kind == kToastStop) {
-        if (const QScreen* s = screenOf(this)) move(centredOn(s->geometry(), size()));
-    }
+    if (kind == kToastStop && s) move(centredOn(s->geometry(), size()));
     show();
     raise();
     return logged;
+}
+
+void TForm_Msgs::fitText() {
+    // What the label draws: the lines' block, and the letters that reach past it
+    // (kept inside on both sides, the text being centred).
+    const QFontMetrics fm(LabelTitle->font());
+    const QString text = LabelTitle->text();
+    const QRect block = fm.boundingRect(QRect(0, 0, m_designLabel.width(), 1 << 20), int(LabelTitle->alignment()), text);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const int above = qMax(0, -(fm.ascent() + fm.tightBoundingRect(lines.first()).top()));
+    const int below = qMax(0, fm.tightBoundingRect(lines.last()).bottom() + 1 - fm.descent());
+    const int needed = block.height() + 2 * qMax(above, below);
+    int grow = qMax(0, needed - m_designLabel.height());
+    if (const QScreen* s = screenOf(this))
+        grow = qMin(grow, qMax(0, s->availableGeometry().height() * 4 / 5 - m_designSize.height()));
+    LabelTitle->setGeometry(m_designLabel.adjusted(0, 0, 0, grow));
+    resize(m_designSize + QSize(0, grow));
 }
 
 void TForm_Msgs::closeToast() {
@@ -433,6 +469,8 @@ void TForm_Msgs::closeToast() {
     }
     hide();
     setWindowOpacity(1.0);
+    // From the event loop, so the toast is seen to go before the notice comes.
+    if (m_waitingLogNotice) QTimer::singleShot(0, this, &TForm_Msgs::showLogNotice);
 }
 
 void TForm_Msgs::reject() { closeToast(); }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 #include "foundation/messages/operatormessages.h"
 #include "foundation/ui/labels.h"
@@ -60,8 +61,9 @@ public:
     int PrsDlg(const QString& msg, int btns, int kind);
 
     // Prepares the window for a text without showing it (what PrsDlg shows: no
-    // message number). The text reads right to left or left to right, and the two
-    // buttons follow it: the check stands where the text begins.
+    // message number). The text reads in its own direction (rightToLeft), but the two
+    // buttons stand by the interface's (UiRightToLeft), whatever the text's: the check
+    // on the right in a right-to-left interface, on the left otherwise.
     void prepare(const QString& msg, int btns, int kind, bool rightToLeft);
 
     Label* LabelECD;
@@ -102,7 +104,10 @@ public:
     // Shows the toast and records it; returns at once. kind 1 information, 2 warning,
     // 3 stop. The first row of the run that the message log does not take (for a
     // reason of the database) is told by a toast 12187 of its own, naming the file and
-    // why; that toast is not logged, and later failures of the run are not told again.
+    // why. The toast whose row failed stays as it is: the notice comes once the toast
+    // window has gone (its timer, its close button or Esc), after any toasts that
+    // arrive meanwhile. The notice is not logged, and later failures of the run are
+    // not told again.
     void DispalyMessage(int code, const QString& src, const QString& extra, int kind);
 
     // The toast's text: its lines, each followed by CR LF.
@@ -111,7 +116,8 @@ public:
     // centred for a stop toast.
     static QPoint cornerPosition(const QRect& screen, const QSize& own);
 
-    // Closes the toast: the fade, then hidden.
+    // Closes the toast: the fade, then hidden. A notice that waits for the toast to go
+    // follows from the event loop.
     void closeToast();
 
     Label* LabelECD;
@@ -133,11 +139,21 @@ private:
     // Shows and records a toast, its log row only when log is true (and the log is
     // on); answers what came of that row.
     MessageLogWrite showToast(int code, const QString& src, const QString& extra, int kind, bool log);
+    // Shows the notice that the message log was not written, when one waits and the
+    // toast window is hidden.
+    void showLogNotice();
+    // Makes the toast taller to hold every line of its text (a file and a reason at a
+    // large font), and back to its design size.
+    void fitText();
 
     LocalDatabase* m_db = nullptr;
     std::function<void()> m_openLog;
     QString m_titleText;
+    QRect m_designLabel;
+    QSize m_designSize;
     bool m_logFailureTold = false;
+    // The notice's extra line (the file and why) while it waits for the toast to go.
+    std::optional<QString> m_waitingLogNotice;
 };
 
 // vsc::messages() in production: the dialog answers dialogs, the toast shows toasts.

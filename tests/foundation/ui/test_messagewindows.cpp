@@ -18,7 +18,9 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/labels.h"
 #include "foundation/ui/messagewindows.h"
+#include "foundation/ui/uifont.h"
 #include "tests/foundation/ui/messagetesthelpers.h"
+#include "tests/support/layoutcheck.h"
 
 using namespace vsc;
 using namespace vsc::ui;
@@ -468,57 +470,120 @@ TEST_F(MessageWindows, TwoToastsForOneAddressInOneSecondAreLoggedOnce) {
 }
 
 // A log the database does not write (its table gone, or a write that fails for a
-// file-size limit) is told once in the run: a toast 12187 of its own with the file and
-// the Persian reason, itself not logged; later toasts bring no further notice.
-TEST_F(MessageWindows, AMessageLogThatCannotBeWrittenIsToldOnceNamingTheFile) {
+// file-size limit) is told once in the run by a toast 12187 with the file and the
+// Persian reason, itself not logged. The toast whose row failed is not hidden by it:
+// that toast (and any that comes while it is in view) is read first, and the notice
+// comes once the toast window has gone (its timer, its close button or Esc). Under a
+// file-size limit the first such toast may say itself that a report was not written.
+// Both read whole at the smallest and the largest interface font; later toasts bring
+// no further notice.
+TEST_F(MessageWindows, AMessageLogThatCannotBeWrittenIsToldOnceTheToastHasGone) {
+    enum class Close { Timer, Button, Esc };
+    const QString connected = u(u"اتصال با سرور برقرار گردید");
+    const QString notSaved = u(u"ذخیره\u200cسازی پیغام در سوابق مقدور نیست");
     const struct {
         const char* what;
-        std::function<void(vsc::test::SeededDatabase&)> prepare;
-        bool underLimit;
-        QString reason;
+        bool underLimit;  // else the log table is dropped
+        int fontSize;
+        Close close;
     } cases[] = {
-        {"no log table", [](vsc::test::SeededDatabase& d) { ASSERT_TRUE(d.exec("drop table uts_mlog")); }, false,
-         u(u"جدول سوابق پیامها در آن نیست")},
-        {"a write past a file-size limit", [](vsc::test::SeededDatabase&) {}, true, QString()},
+        {"no log table, 10 pt, its timer", false, 10, Close::Timer},
+        {"no log table, 14 pt, Esc", false, 14, Close::Esc},
+        {"a report not written under a file-size limit, 10 pt, the close button", true, 10, Close::Button},
+        {"a report not written under a file-size limit, 14 pt, Esc", true, 14, Close::Esc},
     };
+    ASSERT_TRUE(registerUiFontFromResources());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         vsc::test::persianInterface();
+        uiGlobals().UiFontSize = c.fontSize;
         mainState().SaveUserLog = true;
+        mainState().MsgTime = c.close == Close::Timer ? 1 : 30;
         vsc::test::SeededDatabase d;
-        c.prepare(d);
+        if (!c.underLimit) {
+            ASSERT_TRUE(d.exec("drop table uts_mlog"));
+        }
         TForm_Msgs own;
         own.setDatabase(&d.db);
+        const QSize design = own.size();
+        const auto inTheCorner = [&own] { return TForm_Msgs::cornerPosition(own.screen()->geometry(), own.size()); };
         const QString file = d.db.fileName();
+        const QStringList& list = mainState().ListBoxMsgLog;
+        const auto readsWhole = [&own](const char* shown) {
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&own)) << shown;
+            EXPECT_EQ(vsc::test::describeFindings(vsc::test::CheckLayout(&own)), "") << shown;
+        };
         {
             std::optional<vsc::test::FileSizeLimit> limit;
             if (c.underLimit) limit.emplace(700);
-            own.DispalyMessage(12110, "10.0.0.5", QString(), kToastInfo);
-            EXPECT_EQ(own.LabelECD->text(), "#12187");
+            // The toast, as its sender shows it: a connection, or the report the disk
+            // did not take (what the session shows then).
+            int code = 12122;
+            QString src = "10.0.0.5", extra, text = connected;
+            const QString report = d.dir.filePath("report.csv");
+            if (c.underLimit) {
+                QString error;
+                ASSERT_FALSE(SaveFileAtomically(report, QByteArray(4096, 'r'), &error));
+                code = kMsgLogNotSaved;
+                src.clear();
+                extra = "\r\n" + SaveFailureText(report, error);
+                text = notSaved + extra;
+            }
+            own.DispalyMessage(code, src, extra, c.underLimit ? kToastWarning : kToastInfo);
+            QTest::qWait(50);
+            EXPECT_TRUE(own.isVisible());
+            EXPECT_EQ(own.LabelECD->text(), "#" + QString::number(code));
+            EXPECT_EQ(own.titleText().remove("\r\n"), QString(text).remove("\r\n"));
+            readsWhole("the toast");
+            ASSERT_EQ(list.size(), 2);
+            EXPECT_EQ(list[1], text);
+            if (c.underLimit) {
+                EXPECT_TRUE(list[1].contains(IsolatedPath(report))) << list[1].toStdString();
+            }
+
+            // Another toast while it is in view: shown as usual (in the design size, its
+            // bottom edge where it was); the notice still waits.
+            own.DispalyMessage(12110, "10.0.0.6", QString(), kToastInfo);
+            QTest::qWait(50);
+            EXPECT_EQ(own.LabelECD->text(), "#12110");
+            EXPECT_EQ(list.size(), 4);
+            EXPECT_EQ(own.size(), design);
+            EXPECT_EQ(own.pos(), inTheCorner());
+
+            switch (c.close) {
+            case Close::Timer: break;
+            case Close::Button: own.closeButton()->click(); break;
+            case Close::Esc: QTest::keyClick(&own, Qt::Key_Escape); break;
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return own.isVisible() && own.LabelECD->text() == "#12187" && list.size() == 6; }, 5000));
+            // The notice: the catalogue text, the file and why, in the corner.
             EXPECT_TRUE(own.Image_i2->isVisibleTo(&own));
-            // The toast, then the notice: the catalogue text, the file and why.
-            const QStringList& list = mainState().ListBoxMsgLog;
-            ASSERT_EQ(list.size(), 4);
-            EXPECT_EQ(list[1], u(u"ارتباط از سرور قطع گردید"));
-            const QString notice = list[3];
-            EXPECT_TRUE(notice.startsWith(u(u"ذخیره\u200cسازی پیغام در سوابق مقدور نیست") + "\r\n")) << notice.toStdString();
+            const QString notice = list[5];
+            EXPECT_TRUE(notice.startsWith(notSaved + "\r\n")) << notice.toStdString();
             EXPECT_TRUE(notice.contains(QStringLiteral("کار با پایگاه داده محلی %1 انجام نشد: ").arg(IsolatedPath(file))))
                 << notice.toStdString();
-            EXPECT_TRUE(notice.contains(c.reason)) << notice.toStdString();
-            // Every line of the notice shows in the toast's text box.
-            const QStringList lines = breakLines(notice, own.LabelTitle->font(), own.LabelTitle->width() - 20);
-            EXPECT_LE(lines.size() * QFontMetrics(own.LabelTitle->font()).lineSpacing(), own.LabelTitle->height())
-                << lines.join('|').toStdString();
-            if (!c.underLimit) EXPECT_TRUE(own.grab().save(vsc::test::artifactsDir() + "/toast-log-not-written.png"));
-            // A flood of toasts later in the run: each shown and listed, no notice again.
+            if (!c.underLimit) {
+                EXPECT_TRUE(notice.contains(u(u"جدول سوابق پیامها در آن نیست"))) << notice.toStdString();
+            }
+            EXPECT_FALSE(notice.contains("report.csv"));
+            EXPECT_EQ(own.titleText().remove("\r\n"), QString(notice).remove("\r\n"));
+            EXPECT_EQ(own.pos(), inTheCorner());
+            readsWhole("the notice");
+
+            // A flood of toasts later in the run: each shown and listed, no notice again,
+            // neither meanwhile nor once they have gone.
+            own.closeToast();
             for (int i = 0; i < 20; ++i) own.DispalyMessage(12122, QStringLiteral("10.0.1.%1").arg(i), QString(), kToastInfo);
             EXPECT_EQ(own.LabelECD->text(), "#12122");
-            EXPECT_EQ(list.size(), 44);
-            EXPECT_EQ(list.filter(u(u"ذخیره\u200cسازی پیغام")).size(), 1);
+            EXPECT_EQ(own.size(), design);
+            own.closeToast();
+            QTest::qWait(50);
+            EXPECT_FALSE(own.isVisible());
+            EXPECT_EQ(list.size(), 46);
+            EXPECT_EQ(list.filter(IsolatedPath(file)).size(), 1);
         }
         // Nothing of it reached the log, the notice included.
         EXPECT_LE(d.count("select count(*) from uts_mlog"), 0);
-        own.closeToast();
     }
 }
 

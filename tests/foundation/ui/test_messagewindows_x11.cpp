@@ -79,6 +79,47 @@ TEST(MessageWindowsX11, DialogAndToastRenderPersianRightToLeft) {
     toast.closeToast();
 }
 
+// A report the disk did not take, under a file-size limit that also keeps the message
+// log from being written: the report's toast is seen first, and the notice that the
+// log was not written comes once it has gone, each whole (taller at 14 pt).
+TEST(MessageWindowsX11, TheReportThatWasNotWrittenIsSeenBeforeTheNoticeAboutTheLog) {
+    VSC_REQUIRE_X11();
+    ASSERT_TRUE(registerUiFontFromResources());
+    for (const int size : {10, 14}) {
+        SCOPED_TRACE(size);
+        vsc::test::persianInterface();
+        uiGlobals().UiFontSize = size;
+        mainState().ClrM = 0xF1F0E6;
+        uiGlobals().UiTheme = 6;
+        mainState().MsgTime = 30;
+        mainState().SaveUserLog = true;
+        vsc::test::SeededDatabase data;
+        TForm_Msgs toast;
+        toast.setDatabase(&data.db);
+        const QString report = data.dir.filePath("report.csv");
+        {
+            vsc::test::FileSizeLimit limit(700);
+            QString error;
+            ASSERT_FALSE(SaveFileAtomically(report, QByteArray(4096, 'r'), &error));
+            toast.DispalyMessage(kMsgLogNotSaved, QString(), "\r\n" + SaveFailureText(report, error), kToastWarning);
+        }
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&toast));
+        QTest::qWait(200);
+        EXPECT_TRUE(toast.titleText().remove("\r\n").contains(IsolatedPath(report).remove("\r\n")));
+        const QImage reportShown = toast.grab().toImage();
+        toast.closeButton()->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return toast.isVisible() && !toast.titleText().contains("report.csv"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&toast));
+        QTest::qWait(200);
+        EXPECT_TRUE(toast.titleText().contains("uclient.db"));
+        EXPECT_EQ(toast.frameGeometry().bottomRight(), toast.screen()->geometry().bottomRight() - QPoint(40, 40));
+        const QString suffix = size == 10 ? QString() : QStringLiteral("-%1pt").arg(size);
+        EXPECT_TRUE(reportShown.save(shot("toast-report-not-written" + suffix + ".png")));
+        EXPECT_TRUE(toast.grab().save(shot("toast-log-not-written" + suffix + ".png")));
+        toast.closeToast();
+    }
+}
+
 // What the operator is told when no task manager starts, as the main menu shows it:
 // the commands whole on their lines, the text clear of the window's sides.
 TEST(MessageWindowsX11, TheTaskManagerMessageKeepsItsCommandsWholeWithinTheMargins) {
