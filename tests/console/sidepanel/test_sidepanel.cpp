@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTimer>
@@ -432,21 +433,21 @@ TEST_F(ConsoleTest, TheEditorListsAnAddressTwiceAndDeletesTheRowChosen) {
     s.lgnUSER = "sara";
     s.lgnPASS = "pw";
     s.logUSRi = ProfileFileStem(s.folder, "sara");
-    // The rows of the saved list, "address user password" in its order.
+    // The rows of the saved list, "address user password" in its order, loaded again.
     const auto saved = [&] {
         QStringList rows;
         const auto plain = DecryptProfileFile(s.logUSRi + ".usr", Md5HexLower("pw"));
-        if (!plain) return rows;
+        if (!plain) return std::string("(not saved)");
         run.data->InitSvListDataset();
         t.loadFromBytes(*plain);
         for (t.first(); !t.eof(); t.next())
             rows << t.fieldByName("sv_adrs").asString() + " " + t.fieldByName("sv_user").asString() + " " +
                         t.fieldByName("sv_pass").asString();
-        return rows;
+        return rows.join("; ").toStdString();
     };
     // Adds a row through the editor as the operator would.
     const auto add = [&](TForm_List& list, const char* address, const char* user) {
-        QTimer::singleShot(0, [=] {
+        QTimer::singleShot(0, [address, user, &t] {
             auto* e = qobject_cast<TForm_Ledt*>(QApplication::activeModalWidget());
             if (!e) return;
             e->EditAdrs->setFocus();
@@ -454,24 +455,28 @@ TEST_F(ConsoleTest, TheEditorListsAnAddressTwiceAndDeletesTheRowChosen) {
             QTest::keyClicks(e->EditUser, QString::fromLatin1(user));
             QTest::keyClicks(e->EditPass, "pw-x");
             e->BtnSave->click();
+            if (e->isVisible()) {  // refused: the row goes and the test goes on
+                t.cancel();
+                e->QDialog::done(QDialog::Rejected);
+            }
         });
         list.BtnAddClick();
     };
 
     // The same address twice, and another: no complaint, every row kept and saved.
     vsc::test::whenModalOf<TForm_List>([&](TForm_List& list) {
+        const auto closeList = qScopeGuard([&] { list.done(QDialog::Accepted); });
         add(list, "10.2.0.7", "first");
         add(list, "10.2.0.3", "other");
         add(list, "10.2.0.7", "second");
-        list.done(QDialog::Accepted);
     });
     part->ActLoginClick();  // saves the list when the dialog closes
     EXPECT_TRUE(run.messages.codes().isEmpty());
-    const QStringList three = {"10.2.0.3 other pw-x", "10.2.0.7 first pw-x", "10.2.0.7 second pw-x"};
-    EXPECT_EQ(saved(), three);  // and loaded again into the list
+    EXPECT_EQ(saved(), "10.2.0.3 other pw-x; 10.2.0.7 first pw-x; 10.2.0.7 second pw-x");
 
     // The second row of the address chosen in the grid and deleted in the editor.
     vsc::test::whenModalOf<TForm_List>([&](TForm_List& list) {
+        const auto closeList = qScopeGuard([&] { list.done(QDialog::Accepted); });
         QAbstractItemView* grid = list.GridServers;
         ASSERT_EQ(grid->model()->rowCount(), 3);
         EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "10.2.0.7");
@@ -483,11 +488,10 @@ TEST_F(ConsoleTest, TheEditorListsAnAddressTwiceAndDeletesTheRowChosen) {
             if (auto* e = qobject_cast<TForm_Ledt*>(QApplication::activeModalWidget())) e->BtnDelete->click();
         });
         list.BtnEditClick();
-        list.done(QDialog::Accepted);
     });
     part->ActLoginClick();
     EXPECT_EQ(run.messages.codes(), QList<int>{12214});
-    EXPECT_EQ(saved(), QStringList({"10.2.0.3 other pw-x", "10.2.0.7 first pw-x"}));
+    EXPECT_EQ(saved(), "10.2.0.3 other pw-x; 10.2.0.7 first pw-x");
 }
 
 TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {
