@@ -21,8 +21,9 @@
 //   other characters become '?'), Unicode text is UTF-16; both are cut to the field's
 //   width when stored. Integers are 32-bit, small integers 16-bit (a value out of range
 //   is refused), booleans, blobs (bytes). A field never set reads as empty, 0 or false.
-// - Keys are unique: posting a row whose key another row has throws KeyViolation and
-//   leaves the table as it was, still in edit or insert state (fix the row, or cancel).
+// - Keys are unique by default: posting a row whose key another row has throws
+//   KeyViolation and leaves the table as it was, still in edit or insert state (fix
+//   the row, or cancel).
 //   A table whose owner says so (setKeyUnique(false)) lets rows share the key instead:
 //   the rows of one key stay in the order they were added, and a find goes to the
 //   first of them. A post that changes the key moves the row to its new place; the
@@ -228,9 +229,9 @@ public:
     bool isEmpty() const;   // no visible row
     int recordCount() const;  // visible rows
     // Moves to the (first) row whose key starts with these values (all key fields, or
-    // the first few); answers false and stays put when there is none. Values are converted as a
-    // store would convert them (narrowed, cut to the width); a value the key field
-    // cannot hold (a text for a number) finds nothing.
+    // the first few); answers false and stays put when there is none. Values are
+    // converted as a store would convert them (narrowed, cut to the width); a value the
+    // key field cannot hold (a text for a number) finds nothing.
     bool findKey(const QVariantList& values);
     // Moves to the first row whose key is at or after these values; to the last row
     // when all are before.
