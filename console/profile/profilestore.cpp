@@ -416,10 +416,9 @@ bool ProfileStore::SaveServerList(const QString& keyText) {
 bool ProfileStore::saveServerListFile(const QString& keyText) {
     ClientDataSet& list = m_dm.CDSSvList;
     try {
-        list.post();
+        list.post();  // a pending row is saved with the others, its address listed or not
     } catch (const DataSetError&) {
-        // A pending row that cannot be stored (a key another row has) is dropped;
-        // the stored rows are saved.
+        // A pending row that cannot be stored is dropped; the stored rows are saved.
         list.cancel();
     }
     // An empty list is saved as the last-login line, which reads back as no table.

@@ -74,8 +74,8 @@ void ServerList::TimerConnectTimer() {
             if (!t.fieldByName(kAdrs).asString().isEmpty() && t.fieldByName(kActv).asBoolean()) BtnLoginClick();
             t.next();
         } catch (const DataSetError&) {
-            // The row is open in the editor with an address the list has already: it
-            // cannot be posted, so the run waits on it until the editor settles it.
+            // A row open in the editor that cannot be stored as it stands: the run
+            // waits on it until the editor settles it.
         }
         return;
     }
@@ -123,13 +123,7 @@ bool ServerList::CloseEditor(const QString& addressText) {
         messages().PrsDlg(PortRuleText(), 1, 1);
         return false;
     }
-    try {
-        m_table.post();
-    } catch (const KeyViolation&) {
-        // The list holds each address once.
-        messages().dbPrsDlg(12108, addressText);
-        return false;
-    }
+    m_table.post();  // an address already listed is listed again
     return true;
 }
 

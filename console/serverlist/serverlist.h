@@ -4,7 +4,9 @@
 // other on the connect timer (connect all), and the rules of the entry editor.
 //
 // The list works on the table's current row, as the dialog's grid does: the grid's
-// selection and a connect-all run share that row.
+// selection and a connect-all run share that row. An address may be listed more than
+// once; each row is an entry of its own (a run connects such a server once per row,
+// again through its connection slot).
 //
 //   ServerList list(dmvsc().CDSSvList, host);
 //   list.BtnLoginClick();            // the dialog's connect button
@@ -103,10 +105,10 @@ public:
     // the editor closes).
     bool DeleteRow();
     // Closing the editor: a row still being edited or inserted is posted when the
-    // address text is not empty and cancelled otherwise. False when the row cannot be
-    // stored: its port is not 1 to 65535 (kPortRuleText shown), or its address is
-    // already in the list (dialog 12108 with the address); the row then stays in edit,
-    // nothing is saved and the editor stays open.
+    // address text is not empty and cancelled otherwise (an address already in the
+    // list is listed again). False when the row cannot be stored, its port not being
+    // 1 to 65535 (kPortRuleText shown): the row then stays in edit, nothing is saved
+    // and the editor stays open.
     bool CloseEditor(const QString& addressText);
     // The current row's port is a number from 1 to 65535.
     bool RowPortIsValid() const;

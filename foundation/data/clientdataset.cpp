@@ -414,6 +414,7 @@ void ClientDataSet::clearFields() {
     d->defs.clear();
     d->indexNames();
     d->keys.clear();
+    d->uniqueKey = true;
     d->filter = nullptr;
     d->equalities.clear();
     announceRows();
@@ -442,13 +443,32 @@ void ClientDataSet::setIndexFieldNames(const QString& names) {
         keys.push_back(i);
     }
     checkBrowseMode();
+    resort(std::move(keys), d->uniqueKey);
+    announceRows();
+}
+
+void ClientDataSet::setKeyUnique(bool unique) {
+    if (unique == d->uniqueKey) return;
+    checkBrowseMode();
+    // The rows keep their order: a unique key has no rows of one key to order.
+    resort(d->keys, unique);
+}
+
+bool ClientDataSet::keyUnique() const { return d->uniqueKey; }
+
+void ClientDataSet::resort(std::vector<int> keys, bool unique) {
     const Row* current = storedCurrentRow();
-    RowSet resorted{KeyLess{keys}};  // the same rows, still owned by the table
+    RowSet resorted{d->orderBy(keys, unique)};  // the same rows, still owned by the table
     for (Row* r : d->rows()) {
-        if (!resorted.insert(r).second)
-            throw KeyViolation(QStringLiteral("table %1: the rows are not unique on key %2").arg(d->name, names));
+        if (!resorted.insert(r).second) {
+            QStringList names;
+            for (const int k : keys) names << d->defs[k].name;
+            throw KeyViolation(QStringLiteral("table %1: the rows are not unique on key %2")
+                                   .arg(d->name, names.join(QLatin1Char(';'))));
+        }
     }
-    d->keys = keys;
+    d->keys = std::move(keys);
+    d->uniqueKey = unique;
     d->rows().swap(resorted);
     d->cur = current ? d->rows().find(const_cast<Row*>(current)) : d->rows().end();
     if (d->cur == d->rows().end()) {
@@ -456,7 +476,6 @@ void ClientDataSet::setIndexFieldNames(const QString& names) {
         while (d->cur != d->rows().end() && !rowVisible(*d->cur)) ++d->cur;
     }
     d->eof = d->bof = (d->cur == d->rows().end());
-    announceRows();
 }
 
 QString ClientDataSet::indexFieldNames() const {
@@ -799,7 +818,7 @@ void ClientDataSet::deleteRecord() {
 
 void ClientDataSet::emptyDataSet() {
     cancelPending();
-    detail::OwnedRows old{KeyLess{d->keys}};
+    detail::OwnedRows old{d->orderBy(d->keys, d->uniqueKey)};
     old.rows.swap(d->rows());
     d->cur = d->rows().end();
     d->eof = d->bof = true;
@@ -924,10 +943,11 @@ void ClientDataSet::loadFromBytes(const QByteArray& bytes) {
     } catch (const DataSetFileError& e) {
         throw DataSetFileError(QStringLiteral("table %1: %2").arg(d->name, e.message()));
     }
-    detail::OwnedRows fresh{KeyLess{loaded.keys}};
+    // The file gives the key's fields; whether rows may share it is the table's own.
+    detail::OwnedRows fresh{d->orderBy(loaded.keys, d->uniqueKey)};
     quint64 seq = 1;
     for (Row*& r : loaded.rows) {
-        r->seq = seq++;
+        r->seq = seq++;  // rows of one key keep the file's order
         const std::size_t before = fresh.rows.size();
         fresh.rows.insert(fresh.rows.end(), r);  // rows come in key order: constant time each
         if (fresh.rows.size() == before)

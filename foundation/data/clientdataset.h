@@ -21,10 +21,14 @@
 //   other characters become '?'), Unicode text is UTF-16; both are cut to the field's
 //   width when stored. Integers are 32-bit, small integers 16-bit (a value out of range
 //   is refused), booleans, blobs (bytes). A field never set reads as empty, 0 or false.
-// - Keys are unique: posting a row whose key another row has throws KeyViolation and
-//   leaves the table as it was, still in edit or insert state (fix the row, or cancel).
-//   A post that changes the key moves the row to its new place; the current row follows.
-//   A table without index fields keeps its rows in the order they were added.
+// - Keys are unique by default: posting a row whose key another row has throws
+//   KeyViolation and leaves the table as it was, still in edit or insert state (fix
+//   the row, or cancel).
+//   A table whose owner says so (setKeyUnique(false)) lets rows share the key instead:
+//   the rows of one key stay in the order they were added, and a find goes to the
+//   first of them. A post that changes the key moves the row to its new place; the
+//   current row follows. A table without index fields keeps its rows in the order
+//   they were added.
 // - Writing a field needs edit or insert state (edit(), append()); otherwise DataSetError.
 //   Moving the cursor (first, next, findKey, ...), appending, filtering or saving with
 //   a pending edit or insert posts it first.
@@ -37,7 +41,10 @@
 // - Files: saveToFile/loadFromFile (and the byte forms) write and read our own format
 //   (magic, version, checksum, field definitions, key, rows). A damaged or truncated
 //   input throws DataSetFileError and leaves the table as it was. A save replaces its
-//   file through a temporary file.
+//   file through a temporary file. The file names the key's fields, not whether rows
+//   may share it: that stays the loading table's own, so one file loads into a table of
+//   either kind, rows of one key in the file's order; a table whose key is unique
+//   refuses a file in which two rows share it.
 //
 // Everything runs on one thread (the user-interface thread).
 
@@ -193,9 +200,16 @@ public:
     int fieldIndex(const QString& name) const;  // case-insensitive; -1 when missing
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     // The key: field names separated by ';'. Re-sorts the rows; throws KeyViolation
-    // (and keeps the old key) when the rows are not unique under the new key.
+    // (and keeps the old key) when the key is unique and the rows are not unique under
+    // the new key.
     void setIndexFieldNames(const QString& names);
     QString indexFieldNames() const;
+    // Whether no two rows may share the key (the default). false lets them share it,
+    // in the order they were added. Making it unique again while rows share the key
+    // throws KeyViolation and changes nothing. It stays over a new key and a load;
+    // clearFields() makes the key unique again.
+    void setKeyUnique(bool unique);
+    bool keyUnique() const;
     // Empties the table and makes it ready for use with the current definitions.
     void createDataSet();
 
@@ -214,16 +228,16 @@ public:
     bool bof() const;
     bool isEmpty() const;   // no visible row
     int recordCount() const;  // visible rows
-    // Moves to the row whose key starts with these values (all key fields, or the first
-    // few); answers false and stays put when there is none. Values are converted as a
-    // store would convert them (narrowed, cut to the width); a value the key field
-    // cannot hold (a text for a number) finds nothing.
+    // Moves to the (first) row whose key starts with these values (all key fields, or
+    // the first few); answers false and stays put when there is none. Values are
+    // converted as a store would convert them (narrowed, cut to the width); a value the
+    // key field cannot hold (a text for a number) finds nothing.
     bool findKey(const QVariantList& values);
     // Moves to the first row whose key is at or after these values; to the last row
     // when all are before.
     void findNearest(const QVariantList& values);
     // The key values of the current row (empty when there is none): a bookmark that
-    // findKey() goes back to.
+    // findKey() goes back to (to the first row of that key where rows may share it).
     QVariantList currentKey() const;
 
     // --- Editing -----------------------------------------------------------------------
@@ -308,6 +322,8 @@ private:
     bool rowVisible(const detail::Row* row) const;
     [[noreturn]] void throwUnknownField(const QString& name) const;
     void throwKeyViolation(const detail::Row& row) const;
+    // Orders the rows by these key fields, unique or not (KeyViolation: nothing changed).
+    void resort(std::vector<int> keys, bool unique);
 
     // For the item model: the visible rows in key order, the stored current row,
     // and moving the cursor to a visible row.

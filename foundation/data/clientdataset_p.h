@@ -45,14 +45,17 @@ inline int comparePrefix(const std::vector<int>& keys, const Row& a, const KeyPr
     return 0;
 }
 
-// Key order; a table without a key keeps the order of addition.
+// Key order; a table without a key keeps the order of addition, and so do the rows of
+// one key where the key may repeat.
 struct KeyLess {
     using is_transparent = void;
     std::vector<int> keys;
+    bool repeats = false;  // rows may share the key
 
     bool operator()(const Row* a, const Row* b) const {
         if (keys.empty()) return a->seq < b->seq;
-        return compareKeys(keys, *a, *b) < 0;
+        if (const int c = compareKeys(keys, *a, *b)) return c < 0;
+        return repeats && a->seq < b->seq;
     }
     bool operator()(const Row* a, const KeyProbe& p) const { return comparePrefix(keys, *a, p) < 0; }
     bool operator()(const KeyProbe& p, const Row* a) const { return comparePrefix(keys, *a, p) > 0; }
@@ -109,6 +112,7 @@ struct ClientDataSet::Impl {
     QHash<QString, int> byName;     // lower-case name -> index
     QHash<QString, int> exactName;  // name as defined -> index (the usual lookup)
     std::vector<int> keys;
+    bool uniqueKey = true;  // setKeyUnique()
     detail::OwnedRows store{detail::KeyLess{}};
     detail::RowSet::iterator cur = store.rows.end();
     bool eof = true;
@@ -128,6 +132,10 @@ struct ClientDataSet::Impl {
     detail::RowSet& rows() { return store.rows; }
     const detail::RowSet& rows() const { return store.rows; }
     bool filtered() const { return bool(filter) || !equalities.empty(); }
+    // The order of the rows under these key fields and the table's own uniqueness.
+    detail::KeyLess orderBy(std::vector<int> keyFields, bool unique) const {
+        return detail::KeyLess{std::move(keyFields), !unique};
+    }
     // After a row left the visible set: the first visible row from `it` on becomes
     // current; when there is none, the last visible row before it, with eof set.
     template <class Visible>

@@ -10,8 +10,10 @@
 //              Unicode text:      u32 units + UTF-16LE
 //              integer, small:    i32
 //              boolean:           u8 0 or 1
-// Rows are written in key order. The reader checks everything (sizes, kinds, widths,
-// ranges, checksum, order of keys) before a table takes the content.
+// Rows are written in key order (rows that share a key, where the table lets them, in
+// the order they were added). Whether rows may share the key is the table's, not the
+// file's. The reader checks everything (sizes, kinds, widths, ranges, checksum, order
+// of keys) before a table takes the content.
 
 #include <QtEndian>
 

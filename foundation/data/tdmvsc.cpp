@@ -119,6 +119,7 @@ void Tdmvsc::InitSvListDataset() {
           {{"sv_adrs", A, 20}, {"sv_port", I, 0}, {"sv_user", W, 30}, {"sv_pass", A, 30}, {"sv_actv", B, 0},
            {"sv_show", A, 10}, {"sv_temp", A, 30}, {"sv_name", W, 199}},
           "sv_adrs");
+    CDSSvList.setKeyUnique(false);  // the same address may be entered twice
 }
 
 QString Tdmvsc::DisplayServerName(const QString& ip) {

@@ -28,7 +28,7 @@ public:
     ClientDataSet CDSPages{QStringLiteral("CDSPages")};            // key pg_serl
     ClientDataSet CDSPanls{QStringLiteral("CDSPanls")};            // key panel_id
     ClientDataSet CDSTours{QStringLiteral("CDSTours")};            // key panel_id;srv_addr;cam_name
-    ClientDataSet CDSSvList{QStringLiteral("CDSSvList")};          // key sv_adrs
+    ClientDataSet CDSSvList{QStringLiteral("CDSSvList")};          // key sv_adrs, not unique
 
     // The local database "uclient.db": its connection and the one general query
     // every statement runs through (opened by the main window at start).
@@ -37,7 +37,9 @@ public:
     GeneralQuery& QueryGeneral() { return LocalDb.QueryGeneral(); }
 
     // Defines the server list's eight fields and key and leaves it empty. Clears any
-    // definitions first, so it also starts a profile's list afresh.
+    // definitions first, so it also starts a profile's list afresh. The key orders the
+    // list by address; an address may be listed more than once (its rows in the order
+    // they were added).
     void InitSvListDataset();
     // The display name of the server at ip (may be empty), or "?" when CDSServerInfo
     // has no such row. Leaves CDSServerInfo on the row when there is one.

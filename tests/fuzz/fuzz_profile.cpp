@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             vsc::fuzz::failProperty("the plain text is not as long as the cipher text");
         if (plain) {
             vsc::ClientDataSet list(QStringLiteral("CDSSvList"));
+            list.setKeyUnique(false);  // as the server list
             try {
                 list.loadFromBytes(*plain);
             } catch (const vsc::DataSetFileError&) {

@@ -171,6 +171,11 @@ int main(int argc, char** argv) {
     }
     const QByteArray listBytes = list.saveToBytes();
     put("table", "server-list", listBytes);
+    list.append();  // an address listed twice
+    list.fieldByName("sv_adrs").setValue(QStringLiteral("127.0.0.1"));
+    list.fieldByName("sv_user").setValue(QStringLiteral("op"));
+    list.post();
+    put("table", "server-list-twice", list.saveToBytes());
     ClientDataSet& panels = dm.CDSPanls;
     panels.append();
     panels.fieldByName("panel_id").setValue(QByteArray("vp_101"));

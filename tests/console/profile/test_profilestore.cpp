@@ -372,6 +372,33 @@ TEST_F(ProfileStoreTest, ServerListWithABlankCurrentRowIsStillSaved) {
     EXPECT_TRUE(t.findKey({"10.0.0.7"}));
 }
 
+TEST_F(ProfileStoreTest, AnAddressListedTwiceIsSavedAndLoadedWithEveryRow) {
+    nameProfile("ali", "pw");
+    store->ApplyProfileDefaults();
+    addServer("10.0.0.7", 9096, "first", "p-1", true, "a");
+    addServer("10.0.0.2", 9096, "other", "p-x", false, "b");
+    addServer("10.0.0.7", 9100, "second", "p-2", false, "c");
+    // The editor still open on a third row of that address when the profile is saved.
+    ClientDataSet& t = dm->CDSSvList;
+    t.append();
+    t.fieldByName("sv_adrs").setValue("10.0.0.7");
+    t.fieldByName("sv_user").setValue("third");
+    ASSERT_TRUE(store->SaveUserConfig("pw"));
+    const QStringList saved = serverRows();
+    EXPECT_EQ(saved, QStringList({"10.0.0.2|9096|other|p-x|False|b", "10.0.0.7|9096|first|p-1|True|a",
+                                  "10.0.0.7|9100|second|p-2|False|c", "10.0.0.7|9096|third||False|"}));
+
+    startRun();
+    nameProfile("ali", "pw");
+    ASSERT_TRUE(store->LoadUserConfig("pw"));
+    EXPECT_EQ(serverRows(), saved);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    // Loaded, the list takes the address once more, after its other rows.
+    addServer("10.0.0.7", 9096, "fourth", "p-4", false, "d");
+    EXPECT_EQ(serverRows().last(), "10.0.0.7|9096|fourth|p-4|False|d");
+    EXPECT_EQ(serverRows().size(), 5);
+}
+
 TEST_F(ProfileStoreTest, SavedPanelsLoseServerStreamAddressesOnly) {
     nameProfile("ali", "pw");
     store->ApplyProfileDefaults();

@@ -95,11 +95,14 @@ TEST_F(ServerListTest, ConnectAllOverAnEmptyListEndsAtOnce) {
 }
 
 TEST_F(ServerListTest, ConnectAllNeitherAsksNorClosesForAConnectedServer) {
-    fill({{"10.0.0.1", "root", "pw", true}});
+    // Listed twice: each row connects it again.
+    fill({{"10.0.0.1", "root", "pw", true}, {"10.0.0.1", "op", "pw-2", true}});
     host.connected << "10.0.0.1";
     list->BtnLoginAllClick();
+    for (int i = 0; i < 3; ++i) clock->fire();
     EXPECT_TRUE(msgs.shown.isEmpty());
-    EXPECT_EQ(host.calls, QStringList({"connect 10.0.0.1 9096 root pw 1 @0"}));
+    EXPECT_EQ(host.calls, QStringList({"connect 10.0.0.1 9096 root pw 1 @0", "connect 10.0.0.1 9096 op pw-2 1 @3000",
+                                       "ended 0 @6000"}));
 }
 
 TEST_F(ServerListTest, ConnectOne) {
@@ -178,13 +181,28 @@ TEST_F(ServerListTest, EditorRules) {
     EXPECT_TRUE(list->CloseEditor(QString()));
     EXPECT_EQ(t.recordCount(), rows);
 
-    // An address already in the list: 12108, the row stays open in the editor.
+    // An address already in the list is listed again, without a word, after the row
+    // that has it; both stay whatever the other does.
     msgs.clear();
     list->AddRow();
     t.fieldByName("sv_adrs").setValue(QStringLiteral("10.1.1.1"));
-    EXPECT_FALSE(list->CloseEditor("10.1.1.1"));
-    EXPECT_EQ(msgs.codes(), QList<int>{12108});
-    EXPECT_EQ(t.state(), ClientDataSet::State::Insert);
+    t.fieldByName("sv_user").setValue(QStringLiteral("second"));
+    EXPECT_TRUE(list->CloseEditor("10.1.1.1"));
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    EXPECT_EQ(t.state(), ClientDataSet::State::Browse);
+    EXPECT_EQ(t.recordCount(), rows + 1);
+    EXPECT_EQ(t.fieldByName("sv_user").asString(), "second");  // the new row is current
+    t.prior();
+    EXPECT_EQ(t.fieldByName("sv_adrs").asString(), "10.1.1.1");
+    EXPECT_EQ(t.fieldByName("sv_user").asString(), "");
+    t.next();
+    t.edit();  // the editor again on the second row: it stays one of two
+    t.fieldByName("sv_pass").setValue(QStringLiteral("p-2"));
+    EXPECT_TRUE(list->CloseEditor("10.1.1.1"));
+    EXPECT_EQ(t.recordCount(), rows + 1);
+    EXPECT_TRUE(msgs.shown.isEmpty());
+    t.deleteRecord();
+    list->AddRow();
     t.fieldByName("sv_adrs").setValue(QStringLiteral("10.1.1.9"));
     EXPECT_TRUE(list->CloseEditor("10.1.1.9"));
     EXPECT_EQ(t.recordCount(), rows + 1);
@@ -269,6 +287,7 @@ TEST_F(PingConsoleTest, PingsTheAutomaticRowsInOrder) {
     add("10.0.0.1", true);
     add("10.0.0.2", false);  // not pinged
     add("10.0.0.3", true);   // no answer
+    add("10.0.0.1", true);   // listed twice: pinged once for each row
     ASSERT_TRUE(ping.start(dm.CDSSvList));
     EXPECT_TRUE(ping.pStop);
     ASSERT_TRUE(QTest::qWaitFor([this] { return finished == 1; }, 5000));
@@ -276,11 +295,15 @@ TEST_F(PingConsoleTest, PingsTheAutomaticRowsInOrder) {
                                   "Received 56 bytes from 10.0.0.1 in 3 msecs",
                                   "Total ping responses: 1",
                                   "",
+                                  "Sending 56 bytes to 10.0.0.1 (10.0.0.1)",
+                                  "Received 56 bytes from 10.0.0.1 in 3 msecs",
+                                  "Total ping responses: 1",
+                                  "",
                                   "Sending 56 bytes to 10.0.0.3 (10.0.0.3)",
                                   "Cannot ping host (10.0.0.3) : Request timed out. ReplyStatus = 11010",
                                   "Ping failed: Request timed out",
                                   ""}));
-    EXPECT_EQ(fake.pinged, QStringList({"10.0.0.1 32 3000 56", "10.0.0.3 32 3000 56"}));
+    EXPECT_EQ(fake.pinged, QStringList({"10.0.0.1 32 3000 56", "10.0.0.1 32 3000 56", "10.0.0.3 32 3000 56"}));
     EXPECT_TRUE(PingConsole::echoData().startsWith("Pinging from VSC"));
 }
 

@@ -7,12 +7,15 @@
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTreeWidget>
 #include <QTimer>
 
 #include <time.h>
 
+#include "console/profile/profilecipher.h"
+#include "console/profile/profilestore.h"
 #include "console/sidepanel/sidepanellogic.h"
 #include "console/ui/busystate.h"
 #include "console/ui/sidedrag.h"
@@ -31,6 +34,7 @@
 #include "session/transport/tform_oics.h"
 #include "tests/console/offscreenscreen.h"
 #include "tests/console/sidepanel/consolefixture.h"
+#include "tests/support/modalsteps.h"
 
 using namespace vsc;
 using namespace vsc::console;
@@ -110,6 +114,60 @@ TEST_F(ConsoleTest, ConnectAllConnectsTheAutomaticRowAtThreeSecondsAndEndsAtNine
     EXPECT_EQ(host.server(1)->connections().size(), 1);
     EXPECT_TRUE(host.server(2)->connections().isEmpty());
     EXPECT_EQ(mainState().ListBoxServers, QStringList{"127.0.0.2"});
+}
+
+TEST_F(ConsoleTest, ConnectAllConnectsAnAddressListedTwiceOncePerRowThroughItsSlot) {
+    startServers({vsc::test::simServer("127.0.0.1", "سرور یک"), vsc::test::simServer("127.0.0.2", "سرور دو")});
+    addRow(1, "admin1", "a1-pass", true);
+    addRow(0, "viewer", "v1-pass", true);
+    addRow(1, "root", "pw", true);  // 127.0.0.2 again, after its first row
+    ClientDataSet& servers = run.data->CDSServerInfo;
+    const auto loginUser = [&](const char* ip) {
+        return servers.findKey({QString::fromLatin1(ip)}) ? servers.fieldByName("srvr_user").asString() : QString();
+    };
+
+    part->BtnLoginAllClick();  // now: 127.0.0.1
+    ASSERT_TRUE(waitForCameras("127.0.0.1"));
+    clock->fire();  // 3 s: 127.0.0.2 as admin1
+    ASSERT_TRUE(waitForCameras("127.0.0.2"));
+    ASSERT_EQ(loginUser("127.0.0.2"), "admin1");
+    const int slot = main->Form_Oics->slotOfAddress("127.0.0.2");
+    ASSERT_GT(slot, 0);
+
+    clock->fire();  // 6 s: 127.0.0.2 again as root, without a question
+    ASSERT_TRUE(QTest::qWaitFor([&] { return loginUser("127.0.0.2") == "root"; }, 10000));
+    ASSERT_TRUE(waitForCameras("127.0.0.2"));
+    EXPECT_EQ(servers.fieldByName("srvr_id").asInteger(), slot);  // the same slot
+    EXPECT_EQ(main->Form_Oics->slotOfAddress("127.0.0.2"), slot);
+    EXPECT_EQ(servers.recordCount(), 2);
+    EXPECT_FALSE(run.messages.codes().contains(12175));
+    EXPECT_TRUE(part->serverList()->AutoCon);
+
+    clock->fire();  // 9 s: every row taken, the end
+    EXPECT_EQ(clock->now(), 9000);
+    EXPECT_FALSE(part->serverList()->AutoCon);
+    EXPECT_FALSE(IsBusy(*main));
+    QStringList users;
+    for (const auto& login : host.server(1)->logins())
+        if (login.accepted) users << login.username;
+    EXPECT_EQ(users, QStringList({"admin1", "root"}));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return host.server(1)->connections().size() == 1; }, 5000));
+    // The side list shows the server once.
+    EXPECT_EQ(mainState().ListBoxServers, QStringList({"127.0.0.1", "127.0.0.2"}));
+    EXPECT_EQ(part->ListBoxServers->count(), 2);
+
+    // From the dialog, the second row of a connected address asks first; No leaves it.
+    ClientDataSet& list = run.data->CDSSvList;
+    list.last();
+    ASSERT_EQ(list.fieldByName("sv_user").asString(), "root");
+    run.messages.clear();
+    run.messages.answer(kAnswerNo);
+    part->Form_List->BtnLoginClick();
+    EXPECT_EQ(run.messages.codes(), QList<int>{12175});
+    EXPECT_EQ(run.messages.dialogs().first().extra, "127.0.0.2");
+    QTest::qWait(200);
+    EXPECT_EQ(host.server(1)->logins().size(), 2);
+    EXPECT_EQ(part->ListBoxServers->count(), 2);
 }
 
 TEST_F(ConsoleTest, ItemsPicturesAndMenusFollowTheRoleAndTheConnectionsEnd) {
@@ -367,6 +425,73 @@ TEST_F(ConsoleTest, TheEditorStoresARowByItsRules) {
     // Rows coming and going keep the columns' widths.
     EXPECT_EQ(part->Form_List->GridServers->columnWidth(1), 140);
     EXPECT_EQ(part->Form_List->GridServers->columnWidth(0), 14);
+}
+
+TEST_F(ConsoleTest, TheEditorListsAnAddressTwiceAndDeletesTheRowChosen) {
+    ClientDataSet& t = run.data->CDSSvList;
+    MainState& s = mainState();
+    s.lgnUSER = "sara";
+    s.lgnPASS = "pw";
+    s.logUSRi = ProfileFileStem(s.folder, "sara");
+    // The rows of the saved list, "address user password" in its order, loaded again.
+    const auto saved = [&] {
+        QStringList rows;
+        const auto plain = DecryptProfileFile(s.logUSRi + ".usr", Md5HexLower("pw"));
+        if (!plain) return std::string("(not saved)");
+        run.data->InitSvListDataset();
+        t.loadFromBytes(*plain);
+        for (t.first(); !t.eof(); t.next())
+            rows << t.fieldByName("sv_adrs").asString() + " " + t.fieldByName("sv_user").asString() + " " +
+                        t.fieldByName("sv_pass").asString();
+        return rows.join("; ").toStdString();
+    };
+    // Adds a row through the editor as the operator would.
+    const auto add = [&](TForm_List& list, const char* address, const char* user) {
+        QTimer::singleShot(0, [address, user, &t] {
+            auto* e = qobject_cast<TForm_Ledt*>(QApplication::activeModalWidget());
+            if (!e) return;
+            e->EditAdrs->setFocus();
+            QTest::keyClicks(e->EditAdrs, QString::fromLatin1(address));
+            QTest::keyClicks(e->EditUser, QString::fromLatin1(user));
+            QTest::keyClicks(e->EditPass, "pw-x");
+            e->BtnSave->click();
+            if (e->isVisible()) {  // refused: the row goes and the test goes on
+                t.cancel();
+                e->QDialog::done(QDialog::Rejected);
+            }
+        });
+        list.BtnAddClick();
+    };
+
+    // The same address twice, and another: no complaint, every row kept and saved.
+    vsc::test::whenModalOf<TForm_List>([&](TForm_List& list) {
+        const auto closeList = qScopeGuard([&] { list.done(QDialog::Accepted); });
+        add(list, "10.2.0.7", "first");
+        add(list, "10.2.0.3", "other");
+        add(list, "10.2.0.7", "second");
+    });
+    part->ActLoginClick();  // saves the list when the dialog closes
+    EXPECT_TRUE(run.messages.codes().isEmpty());
+    EXPECT_EQ(saved(), "10.2.0.3 other pw-x; 10.2.0.7 first pw-x; 10.2.0.7 second pw-x");
+
+    // The second row of the address chosen in the grid and deleted in the editor.
+    vsc::test::whenModalOf<TForm_List>([&](TForm_List& list) {
+        const auto closeList = qScopeGuard([&] { list.done(QDialog::Accepted); });
+        QAbstractItemView* grid = list.GridServers;
+        ASSERT_EQ(grid->model()->rowCount(), 3);
+        EXPECT_EQ(grid->model()->index(2, 1).data().toString(), "10.2.0.7");
+        grid->setCurrentIndex(grid->model()->index(0, 1));
+        grid->setCurrentIndex(grid->model()->index(2, 1));
+        ASSERT_EQ(t.fieldByName("sv_user").asString(), "second");
+        run.messages.answer(kAnswerYes);
+        QTimer::singleShot(0, [] {
+            if (auto* e = qobject_cast<TForm_Ledt*>(QApplication::activeModalWidget())) e->BtnDelete->click();
+        });
+        list.BtnEditClick();
+    });
+    part->ActLoginClick();
+    EXPECT_EQ(run.messages.codes(), QList<int>{12214});
+    EXPECT_EQ(saved(), "10.2.0.3 other pw-x; 10.2.0.7 first pw-x");
 }
 
 TEST_F(ConsoleTest, ToolbarSwitchesAndStatusFigures) {

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include "foundation/data/clientdataset.h"
+#include "foundation/data/datasetmodel.h"
 
 using namespace vsc;
 
@@ -256,6 +257,124 @@ TEST_F(UsersTable, ABatchAnnouncesItsChangesOnceWhenItEnds) {
     // Without a batch every change is told as it happens.
     addUser(t, "10.0.0.9", "last");
     EXPECT_EQ(rows, 3);
+}
+
+namespace {
+
+// A table keyed on the address alone whose rows may share it, as the server list is.
+class SharedKeyTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        defineUsers(t);
+        EXPECT_TRUE(t.keyUnique());  // the default
+        t.setKeyUnique(false);
+        t.setIndexFieldNames("srvr_ip");
+        for (const char* row : {"10.0.0.5/a", "10.0.0.1/b", "10.0.0.5/c", "10.0.0.1/d", "10.0.0.5/e"}) {
+            const QStringList parts = QString::fromLatin1(row).split('/');
+            addUser(t, parts[0], parts[1]);
+        }
+    }
+    ClientDataSet t{"List"};
+};
+
+}  // namespace
+
+TEST_F(SharedKeyTable, RowsOfOneKeyStayInTheOrderTheyWereAdded) {
+    EXPECT_FALSE(t.keyUnique());
+    EXPECT_EQ(walk(t), (QStringList{"10.0.0.1/b", "10.0.0.1/d", "10.0.0.5/a", "10.0.0.5/c", "10.0.0.5/e"}));
+
+    // A posted row is current; a find goes to the first row of its key.
+    addUser(t, "10.0.0.1", "f");
+    EXPECT_EQ(here(t), "10.0.0.1/f");
+    ASSERT_TRUE(t.findKey({"10.0.0.5"}));
+    EXPECT_EQ(here(t), "10.0.0.5/a");
+    t.next();
+    EXPECT_EQ(here(t), "10.0.0.5/c");
+
+    // An edit keeping the key keeps the row's place; one changing it puts the row among
+    // the rows of its new key by the order of addition, and the current row follows.
+    t.edit();
+    t.fieldByName("level").setValue(33);
+    t.post();
+    EXPECT_EQ(here(t), "10.0.0.5/c");
+    t.edit();
+    t.fieldByName("srvr_ip").setValue("10.0.0.1");
+    t.post();
+    EXPECT_EQ(here(t), "10.0.0.1/c");
+    EXPECT_EQ(t.fieldByName("level").asInteger(), 33);
+    EXPECT_EQ(walk(t), (QStringList{"10.0.0.1/b", "10.0.0.1/c", "10.0.0.1/d", "10.0.0.1/f", "10.0.0.5/a",
+                                    "10.0.0.5/e"}));
+
+    // Another key lets the rows share it too: all alike, they stand in the order added.
+    t.setIndexFieldNames("admin");
+    EXPECT_EQ(walk(t), (QStringList{"10.0.0.5/a", "10.0.0.1/b", "10.0.0.1/c", "10.0.0.1/d", "10.0.0.5/e",
+                                    "10.0.0.1/f"}));
+
+    // The key is unique again only when no two rows share it; then a repeat is refused.
+    EXPECT_THROW(t.setKeyUnique(true), KeyViolation);
+    EXPECT_FALSE(t.keyUnique());
+    EXPECT_EQ(t.recordCount(), 6);
+    t.setIndexFieldNames("srvr_ip;username");
+    t.setKeyUnique(true);
+    EXPECT_TRUE(t.keyUnique());
+    EXPECT_THROW(addUser(t, "10.0.0.1", "b"), KeyViolation);
+    t.cancel();
+    EXPECT_EQ(t.recordCount(), 6);
+
+    // Clearing the definitions clears the key and makes it unique.
+    t.setKeyUnique(false);
+    t.clearFields();
+    EXPECT_TRUE(t.keyUnique());
+}
+
+TEST_F(SharedKeyTable, TheRowChosenInAGridIsTheOneDeletedNotTheFirstOfItsKey) {
+    DataSetModel grid(&t, {"srvr_ip", "username"});
+    ASSERT_EQ(grid.rowCount(), 5);
+    ASSERT_TRUE(grid.setCurrentRow(3));  // the second of 10.0.0.5
+    EXPECT_EQ(here(t), "10.0.0.5/c");
+    EXPECT_EQ(grid.currentRow(), 3);
+    t.deleteRecord();
+    EXPECT_EQ(here(t), "10.0.0.5/e");  // the row that followed
+    EXPECT_EQ(walk(t), (QStringList{"10.0.0.1/b", "10.0.0.1/d", "10.0.0.5/a", "10.0.0.5/e"}));
+    EXPECT_EQ(grid.index(2, 1).data().toString(), "a");
+    EXPECT_EQ(grid.index(3, 1).data().toString(), "e");
+}
+
+TEST_F(SharedKeyTable, AFileKeepsEveryRowOfAKeyAndOnlyATableLettingThemShareItLoadsIt) {
+    const QByteArray bytes = t.saveToBytes();
+
+    // A table whose key may repeat takes the file's definitions, key and rows in order,
+    // and still lets rows share the key.
+    ClientDataSet loaded("Loaded");
+    loaded.addField("other", FieldKind::Integer);
+    loaded.createDataSet();
+    loaded.setKeyUnique(false);
+    loaded.loadFromBytes(bytes);
+    EXPECT_FALSE(loaded.keyUnique());
+    EXPECT_EQ(loaded.indexFieldNames(), "srvr_ip");
+    EXPECT_EQ(walk(loaded), walk(t));
+    EXPECT_EQ(loaded.saveToBytes(), bytes);
+    addUser(loaded, "10.0.0.1", "g");
+    EXPECT_EQ(walk(loaded), (QStringList{"10.0.0.1/b", "10.0.0.1/d", "10.0.0.1/g", "10.0.0.5/a", "10.0.0.5/c",
+                                         "10.0.0.5/e"}));
+
+    // A table whose key is unique refuses it and keeps what it had.
+    ClientDataSet unique("Unique");
+    defineUsers(unique);
+    unique.setIndexFieldNames("srvr_ip");
+    addUser(unique, "10.0.0.9", "z");
+    const QByteArray before = unique.saveToBytes();
+    EXPECT_THROW(unique.loadFromBytes(bytes), DataSetFileError);
+    EXPECT_EQ(unique.saveToBytes(), before);
+
+    // A file of a unique key (every table file written before keys could repeat) loads
+    // into a table whose key may repeat, which then takes a repeat.
+    ClientDataSet older("Older");
+    older.setKeyUnique(false);
+    older.loadFromBytes(before);
+    EXPECT_FALSE(older.keyUnique());
+    addUser(older, "10.0.0.9", "y");
+    EXPECT_EQ(walk(older), (QStringList{"10.0.0.9/z", "10.0.0.9/y"}));
 }
 
 TEST(ClientDataSet, FieldKindsWidthsAndConversions) {

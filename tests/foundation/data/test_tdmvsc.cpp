@@ -36,23 +36,56 @@ TEST_F(DataModule, BuildsTheSevenTablesWithTheirKeysAndRegistersItself) {
         ClientDataSet* table;
         int fields;
         const char* key;
+        bool unique;
         const char* first;
         const char* last;
     } tables[] = {
-        {&dm.CDSServerInfo, 41, "srvr_ip", "srvr_ip", "blck_user"},
-        {&dm.CDSUsersInfo, 35, "srvr_ip;username", "srvr_ip", "s_sign"},
-        {&dm.CDSCamsInfo, 38, "srvr_ip;shortName", "srvr_ip", "z_r_zoom"},
-        {&dm.CDSPages, 8, "pg_serl", "pg_serl", "pg_desc"},
-        {&dm.CDSPanls, 11, "panel_id", "panel_id", "cam_tour"},
-        {&dm.CDSTours, 5, "panel_id;srv_addr;cam_name", "panel_id", "cam_surl"},
-        {&dm.CDSSvList, 8, "sv_adrs", "sv_adrs", "sv_name"},
+        {&dm.CDSServerInfo, 41, "srvr_ip", true, "srvr_ip", "blck_user"},
+        {&dm.CDSUsersInfo, 35, "srvr_ip;username", true, "srvr_ip", "s_sign"},
+        {&dm.CDSCamsInfo, 38, "srvr_ip;shortName", true, "srvr_ip", "z_r_zoom"},
+        {&dm.CDSPages, 8, "pg_serl", true, "pg_serl", "pg_desc"},
+        {&dm.CDSPanls, 11, "panel_id", true, "panel_id", "cam_tour"},
+        {&dm.CDSTours, 5, "panel_id;srv_addr;cam_name", true, "panel_id", "cam_surl"},
+        {&dm.CDSSvList, 8, "sv_adrs", false, "sv_adrs", "sv_name"},  // an address may be listed twice
     };
     for (const auto& t : tables) {
-        EXPECT_EQ(t.table->fieldCount(), t.fields) << t.table->name().toStdString();
-        EXPECT_EQ(t.table->indexFieldNames(), t.key) << t.table->name().toStdString();
+        SCOPED_TRACE(t.table->name().toStdString());
+        EXPECT_EQ(t.table->fieldCount(), t.fields);
+        EXPECT_EQ(t.table->indexFieldNames(), t.key);
+        EXPECT_EQ(t.table->keyUnique(), t.unique);
         EXPECT_EQ(t.table->fieldDefs().first().name, t.first);
         EXPECT_EQ(t.table->fieldDefs().last().name, t.last);
         EXPECT_TRUE(t.table->isEmpty());
+    }
+
+    // Two rows of one key: refused by every table but the server list, which keeps both.
+    for (const auto& t : tables) {
+        SCOPED_TRACE(t.table->name().toStdString());
+        ClientDataSet& table = *t.table;
+        const auto addRow = [&table] {
+            table.append();
+            table.edit();  // a new page is posted at once
+            for (const QString& key : table.indexFieldNames().split(';')) {
+                Field f = table.fieldByName(key);
+                if (f.kind() == FieldKind::AnsiText || f.kind() == FieldKind::WideText) f.setValue("10.0.0.1");
+                else f.setValue(101);
+            }
+            table.post();
+        };
+        addRow();
+        if (t.unique) {
+            EXPECT_THROW(addRow(), KeyViolation);
+            table.cancel();
+        } else {
+            addRow();
+        }
+        int sharing = 0;
+        const QString first = table.indexFieldNames().split(';').first();
+        table.forEachRecord([&](const RecordView& r) {
+            const QString v = r.fieldByName(first).asString();
+            if (v == "10.0.0.1" || v == "101") ++sharing;
+        });
+        EXPECT_EQ(sharing, t.unique ? 1 : 2);
     }
 }
 
@@ -144,6 +177,13 @@ TEST_F(DataModule, InitSvListDatasetStartsAnEmptyListWithItsRules) {
     EXPECT_TRUE(s.isEmpty());
     s.append();
     EXPECT_EQ(s.fieldByName("sv_port").asInteger(), 9096);
+    // The list afresh still takes an address twice.
+    for (int i = 0; i < 2; ++i) {
+        if (i) s.append();
+        s.fieldByName("sv_adrs").setValue("10.0.0.1");
+        s.post();
+    }
+    EXPECT_EQ(s.recordCount(), 2);
 }
 
 TEST_F(DataModule, DisplayServerName) {
