@@ -114,6 +114,14 @@ void SideListBox::setPictureItems(const QList<PictureItem>& items, const QFont& 
     setUpdatesEnabled(true);
 }
 
+void SideListBox::changeEvent(QEvent* event) {
+    SmoothListBox::changeEvent(event);
+    if (event->type() != QEvent::FontChange || count() == 0) return;
+    const QFont font = itemFont();
+    for (int i = 0; i < count(); ++i) item(i)->setData(Qt::FontRole, font);
+    fitItemHeight();
+}
+
 int SideListBox::pictureIndex(int row) const {
     const QListWidgetItem* it = item(row);
     return it && it->data(PictureIndexRole).isValid() ? it->data(PictureIndexRole).toInt() : -1;

@@ -67,6 +67,9 @@ public:
     std::function<QMimeData*(int row)> dragData;
 
 protected:
+    // A new interface font (the settings saved): the items made before take it too,
+    // and the height their letters need at it.
+    void changeEvent(QEvent* event) override;
     // A right press does not move the selection by itself: the list's menu decides
     // (the server list selects the item under the pointer before its menu opens, the
     // camera list keeps the camera the pad acts on).
