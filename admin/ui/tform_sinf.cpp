@@ -106,6 +106,7 @@ TForm_SInf::TForm_SInf(QWidget* parent) : SecondaryWindow(kClient, parent) {
     ListInfo->setObjectName(QStringLiteral("ListInfo"));
     ListInfo->setGeometry(10, top, 220, bottom - top);
     ListInfo->setLayoutDirection(Qt::LeftToRight);
+    ListInfo->setWrapsLongItems(true);  // a long host name goes on over a second line
 
     GaugeCpu = new CpuGauge(p);
     GaugeCpu->setGeometry(240, top, 220, 220);

@@ -391,6 +391,25 @@ void TForm_Uedt::showEvent(QShowEvent* event) {
     applyRules();
 }
 
+void TForm_Uedt::skin() {
+    SecondaryWindow::skin();
+    fitConnectionBoxes();
+}
+
+void TForm_Uedt::fitConnectionBoxes() {
+    const QList<vsc::ui::AdvEdit*> boxes = {EditConnFrom, EditConnHost, EditConnMac, EditConnTime, EditConnVers};
+    if (m_connLeft == 0) m_connLeft = EditConnFrom->x();
+    int excess = 0;  // how far the widest caption reaches past the group's inside
+    for (vsc::ui::AdvEdit* box : boxes) {
+        const QLabel* label = box->editLabel().label();
+        if (!label) continue;
+        const int right = m_connLeft + box->width() + box->editLabel().margin() + label->sizeHint().width();
+        excess = qMax(excess, right + 8 - GroupConn->contentsRect().right());
+    }
+    const int left = qMax(GroupConn->contentsRect().left() + 8, m_connLeft - excess);
+    for (vsc::ui::AdvEdit* box : boxes) box->move(left, box->y());
+}
+
 void TForm_Uedt::PagerChange() {
     if (!PageCams->tabVisible()) return;
     cams().setFilter({{QStringLiteral("srvr_ip"), sIP}});

@@ -116,10 +116,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void skin() override;
     void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The connection's boxes move towards the group's left edge as far as their
+    // captions (beside them on the right) need at the font, from their designed place.
+    void fitConnectionBoxes();
     void loadRow();
     void closeEditor();
     void applyRules();
@@ -141,6 +145,7 @@ private:
     DataSetModel* m_camsModel = nullptr;
     bool m_loading = false;
     bool m_closed = false;
+    int m_connLeft = 0;  // the connection boxes' designed left edge
 };
 
 }  // namespace vsc::admin::ui

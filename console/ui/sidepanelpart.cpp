@@ -52,11 +52,6 @@ constexpr int kGap = 4;
 
 int stripHeight(const SmoothExpanderPanel* e) { return qMax(QFontMetrics(e->captionFont()).height() + 8, 24); }
 
-QFont itemFont() {
-    const int size = uiGlobals().UiFontSize;
-    return QFont(QStringLiteral("Tahoma"), size > 0 ? size : 9);
-}
-
 // Lays the side page out again when it is resized, or when the page section asks for
 // another height (its "expandedHeight").
 class ResizeWatcher : public QObject {
@@ -98,7 +93,7 @@ void SideListBox::setPictureIndex(int row, int picture) {
     if (QListWidgetItem* it = item(row)) it->setData(PictureIndexRole, picture);
 }
 
-void SideListBox::setPictureItems(const QList<PictureItem>& items, const QFont& font) {
+void SideListBox::setPictureItems(const QList<PictureItem>& items) {
     clear();
     // Items get their data before they join the list: a long list is not announced to
     // the view once per item and value.
@@ -108,10 +103,14 @@ void SideListBox::setPictureItems(const QList<PictureItem>& items, const QFont& 
         item->setData(InfoRole, p.info);
         item->setData(PictureRole, picturePixmap(p.picture));
         item->setData(PictureIndexRole, p.picture);
-        item->setData(Qt::FontRole, font);
         QListWidget::addItem(item);
     }
     setUpdatesEnabled(true);
+}
+
+void SideListBox::changeEvent(QEvent* event) {
+    SmoothListBox::changeEvent(event);
+    if (event->type() == QEvent::FontChange && count() > 0) fitItemHeight();
 }
 
 int SideListBox::pictureIndex(int row) const {
@@ -434,7 +433,6 @@ void SidePanelPart::AddServerToSidePanel(const QString& ip, const QString& /*us*
         return;
     }
     const int index = ListBoxServers->addItem(ip);
-    if (QListWidgetItem* it = ListBoxServers->item(index)) it->setData(Qt::FontRole, itemFont());
     ListBoxServers->setButton(index, QStringLiteral("+"));
     ListBoxServers->setCurrentRow(index);
     const bool root = session() && session()->CheckUserIsRoot(ip);
@@ -456,7 +454,7 @@ void SidePanelPart::AddCameraToSidePanel(const QString& ip) {
     QList<SideListBox::PictureItem> items;
     items.reserve(cameras.size());
     for (const SideCamera& c : cameras) items.append({c.shortName, c.info, c.picture});
-    ListBoxCameras->setPictureItems(items, itemFont());
+    ListBoxCameras->setPictureItems(items);
     ListBoxCameras->fitItemHeight();
     m_lastFillMs = took.elapsed();
     m_lastFillEnd.start();

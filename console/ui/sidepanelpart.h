@@ -56,17 +56,20 @@ public:
     static constexpr int PictureIndexRole = Qt::UserRole + 201;
     void setPictureIndex(int row, int picture);
     int pictureIndex(int row) const;
-    // Replaces every item by these, each with its picture, in the given font.
+    // Replaces every item by these, each with its picture.
     struct PictureItem {
         QString caption;
         QString info;
         int picture;
     };
-    void setPictureItems(const QList<PictureItem>& items, const QFont& font);
+    void setPictureItems(const QList<PictureItem>& items);
     // The drag data of an item (its row); null: that item is not dragged.
     std::function<QMimeData*(int row)> dragData;
 
 protected:
+    // A new interface font (the settings saved): the items, which are drawn in the
+    // list's font, take the height their letters need at it.
+    void changeEvent(QEvent* event) override;
     // A right press does not move the selection by itself: the list's menu decides
     // (the server list selects the item under the pointer before its menu opens, the
     // camera list keeps the camera the pad acts on).

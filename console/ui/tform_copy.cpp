@@ -2,6 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/filedialogs.h"
@@ -65,10 +68,39 @@ void TForm_Copy::showEvent(QShowEvent* event) {
     ListProfileFiles(m_programFolder);
 }
 
-void TForm_Copy::ListProfileFiles(const QString& folder) {
+void TForm_Copy::ListProfileFiles(const QString& folder) { showNames(m_backup.ListProfileFiles(folder)); }
+
+void TForm_Copy::showNames(const QStringList& names) {
     FileListBoxCopy->clear();
-    FileListBoxCopy->addItems(m_backup.ListProfileFiles(folder));
+    FileListBoxCopy->addItems(names);
     BtnSave->setEnabled(m_backup.saveEnabled());
+    fitListToNames();
+}
+
+void TForm_Copy::fitListToNames() {
+    if (!isVisible()) return;  // laid out when shown
+    QListWidget* list = FileListBoxCopy;
+    if (m_designed.window == 0)
+        m_designed = {width(), list->width(), LabelTitle->width(), BtnSave->x(), BtnLoad->x()};
+    // The widest name, the list's frame and the items' margins, and a vertical scroll
+    // bar when there are more names than the list shows.
+    int need = 0;
+    if (list->count() > 0) {
+        need = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4;
+        if (list->count() * list->sizeHintForRow(0) > list->height() - 2 * list->frameWidth())
+            need += list->verticalScrollBar()->sizeHint().width();
+    }
+    int grow = qMax(0, need - m_designed.list);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        grow = qMin(grow, qMax(0, screen->availableGeometry().width() - (frameGeometry().width() - width()) -
+                                      m_designed.window));
+    if (width() == m_designed.window + grow) return;
+    resize(m_designed.window + grow, height());
+    list->resize(m_designed.list + grow, list->height());
+    LabelTitle->resize(m_designed.title + grow, LabelTitle->height());
+    BtnSave->move(m_designed.save + grow / 2, BtnSave->y());
+    BtnLoad->move(m_designed.load + grow / 2, BtnLoad->y());
+    place();
 }
 
 void TForm_Copy::BtnSaveClick() {
@@ -81,9 +113,7 @@ void TForm_Copy::BtnLoadClick() {
     const QString picked = pickRestoreFile ? pickRestoreFile() : QString();
     if (picked.isEmpty()) return;
     m_backup.RestoreFrom(picked);
-    FileListBoxCopy->clear();
-    FileListBoxCopy->addItems(m_backup.listed());
-    BtnSave->setEnabled(m_backup.saveEnabled());
+    showNames(m_backup.listed());
 }
 
 }  // namespace vsc::console

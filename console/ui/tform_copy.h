@@ -40,8 +40,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Lists names and enables Save when there are any.
+    void showNames(const QStringList& names);
+    // The list, and the window with it, as wide as its longest name needs at the font
+    // (within the screen), from their designed widths; the buttons and the title keep
+    // their places in the middle.
+    void fitListToNames();
+
     ProfileBackup m_backup;
     QString m_programFolder;
+    // The widths and places a long name widens from, as the window was first shown.
+    struct Designed {
+        int window = 0, list = 0, title = 0, save = 0, load = 0;
+    } m_designed;
 };
 
 }  // namespace vsc::console

@@ -4,20 +4,25 @@
 #include <QResizeEvent>
 
 #include "foundation/ui/labels.h"
+#include "foundation/ui/textfit.h"
 
 namespace vsc::console {
 
 CellFrame::CellFrame(QWidget* parent) : QFrame(parent) {}
 
+int CellFrame::captionHeight() const {
+    return captionStrip ? vsc::ui::heightGrownWithFont(kCaptionHeight, captionStrip->font()) : kCaptionHeight;
+}
+
 QRect CellFrame::videoArea() const {
     QRect r = rect();
-    if (captionStrip && !captionStrip->isHidden()) r.setTop(r.top() + kCaptionHeight);
+    if (captionStrip && !captionStrip->isHidden()) r.setTop(r.top() + captionHeight());
     if (toolbar && !toolbar->isHidden()) r.setBottom(r.bottom() - kToolbarHeight);
     return r;
 }
 
 void CellFrame::relayout() {
-    if (captionStrip) captionStrip->setGeometry(0, 0, width(), kCaptionHeight);
+    if (captionStrip) captionStrip->setGeometry(0, 0, width(), captionHeight());
     if (toolbar) toolbar->setGeometry(0, height() - kToolbarHeight, width(), kToolbarHeight);
     if (video && video->fills()) video->setGeometry(videoArea());
 }
@@ -26,6 +31,12 @@ void CellFrame::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
     relayout();
     emit resized(this);
+}
+
+void CellFrame::changeEvent(QEvent* event) {
+    QFrame::changeEvent(event);
+    // A new interface font: the caption strip takes the height its letters need.
+    if (event->type() == QEvent::FontChange) relayout();
 }
 
 VideoPanel::VideoPanel(QWidget* parent) : vsc::ui::Panel(parent) {}

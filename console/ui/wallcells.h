@@ -1,6 +1,7 @@
 #pragma once
 // The controls a camera wall cell is made of, and the page slider. A cell frame holds
-// its caption strip (top, 16 pixels, when shown), its toolbar (bottom, 24 pixels, when
+// its caption strip (top, 16 pixels at the design font, when shown; a larger font
+// makes it as much higher as its letters need), its toolbar (bottom, 24 pixels, when
 // shown) and its video panel, which fills what the strips leave unless it is zoomed
 // (then it has its own size and place, clipped by the frame). The video panel holds
 // the logo until a player is embedded into it.
@@ -32,6 +33,8 @@ public:
     vsc::ui::Panel* toolbar = nullptr;       // "tp_" + panel id
     VideoPanel* video = nullptr;             // the panel id
 
+    // The caption strip's height at its font.
+    int captionHeight() const;
     // The area a filling video panel takes: the frame less the strips shown.
     QRect videoArea() const;
     // Places the strips and (when it fills its cell) the video panel.
@@ -42,6 +45,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };
 
 class VideoPanel : public vsc::ui::Panel {

@@ -193,7 +193,11 @@ void skinComponent(QObject* obj, const QColor& medium) {
                 }
             }
             if (g.UiRightToLeft) setBiDiMode(grid, bdRightToLeft);
-            FitColumnsToTitles(grid);  // a larger font: titles whole
+            // A larger font: long texts on more lines (the rows taller first, as they
+            // may need a scroll bar beside the columns), titles whole.
+            FitRowsToWrappedColumns(grid);
+            FitColumnsToTitles(grid);
+            FitRowsToWrappedColumns(grid);
         }
     } else if (is("TAdvStringGrid")) {  // 18
         setCharsetByUi(w);

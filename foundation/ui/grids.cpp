@@ -4,6 +4,10 @@
 #include <QHeaderView>
 #include <QScrollBar>
 
+#include <cmath>
+
+#include "foundation/ui/textfit.h"
+
 namespace vsc::ui {
 
 namespace {
@@ -80,6 +84,46 @@ bool FitColumnsToTitles(QTableView* grid) {
             if (auto* db = qobject_cast<DBAdvGrid*>(grid); db && db->column(i)) db->column(i)->setWidth(widths[i]);
             else grid->setColumnWidth(i, widths[i]);
         }
+    return true;
+}
+
+bool FitRowsToWrappedColumns(DBAdvGrid* grid) {
+    QHeaderView* header = grid ? grid->horizontalHeader() : nullptr;
+    if (!header) return false;
+    const int n = grid->columnCount();
+    int lastShown = -1;
+    for (int i = 0; i < n; ++i)
+        if (!header->isSectionHidden(i)) lastShown = i;
+    const int cellMargin = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1) + 2;
+    int need = 0;
+    for (int i = 0; i < n; ++i) {
+        GridColumn* c = grid->column(i);
+        if (!c->wrapsText() || header->isSectionHidden(i)) continue;
+        // The width the column was designed with, before any font widened or narrowed it.
+        if (!c->property("designedWidth").isValid()) c->setProperty("designedWidth", c->width());
+        const int designed = c->property("designedWidth").toInt();
+        int width = c->width();
+        if (i == lastShown && header->stretchLastSection()) {
+            // The last column takes what the others leave.
+            int others = 0;
+            for (int j = 0; j < n; ++j)
+                if (j != i && !header->isSectionHidden(j)) others += grid->columnWidth(j);
+            int room = grid->contentsRect().width() - (grid->verticalHeader()->isVisible() ? grid->verticalHeader()->width() : 0);
+            if (grid->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff) room -= grid->verticalScrollBar()->sizeHint().width();
+            width = qMax(width, room - others);
+        }
+        const QFont font = c->font().family().isEmpty() ? grid->font() : c->font();
+        // Text widths grow with the font's size.
+        const double grown = qMax(1.0, font.pointSizeF() / kDesignFontSize);
+        const double lines = grown * qMax(1, designed - cellMargin) / qMax(1, width - cellMargin);
+        const int count = qMax(1, int(std::ceil(lines - 1e-6)));
+        if (count < 2) continue;
+        // The view shows a further line only where the whole line fits (in the row less
+        // its grid line).
+        need = qMax(need, int(std::ceil(count * QFontMetricsF(font).height())) + 2);
+    }
+    if (need <= grid->defaultRowHeight()) return false;
+    grid->setDefaultRowHeight(need);
     return true;
 }
 
@@ -258,6 +302,21 @@ void DBAdvGrid::clearColumns() {
     qDeleteAll(m_columns);
     m_columns.clear();
     columnsChanged();
+}
+
+void DBAdvGrid::updateGeometries() {
+    QTableView::updateGeometries();
+    QHeaderView* header = horizontalHeader();
+    if (!header->stretchLastSection() || header->count() == 0) return;
+    const int over = header->length() - viewport()->width();
+    if (over <= 0) return;
+    int last = -1;
+    for (int i = header->count() - 1; i >= 0 && last < 0; --i)
+        if (!header->isSectionHidden(header->logicalIndex(i))) last = header->logicalIndex(i);
+    if (last < 0) return;
+    const int size = header->sectionSize(last);
+    const int fitted = qMax(header->minimumSectionSize(), size - over);
+    if (fitted < size) header->resizeSection(last, fitted);
 }
 
 int DBAdvGrid::defaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }

@@ -38,6 +38,11 @@ public:
     // font widens the column to hold it (FitColumnsToTitles).
     QString contentSample() const { return m_sample; }
     void setContentSample(const QString& sample) { m_sample = sample; }
+    // A column of texts as long as its designed width holds at the design font (a
+    // message): a larger font wraps them onto more lines, and the grid's rows grow to
+    // show those lines (FitRowsToWrappedColumns).
+    bool wrapsText() const { return m_wraps; }
+    void setWrapsText(bool on) { m_wraps = on; }
     int index() const;
 
 private:
@@ -51,6 +56,7 @@ private:
     QFont m_headerFont;
     bool m_readOnly = false;
     QString m_sample;
+    bool m_wraps = false;
 };
 
 class DBAdvGrid : public QTableView {
@@ -78,6 +84,11 @@ public:
     // The source row of the current row (-1 when none).
     int currentSourceRow() const;
 
+protected:
+    // A last column that stretches gives back the width a vertical scroll bar takes
+    // when the bar comes after it stretched (the header does not narrow it again).
+    void updateGeometries() override;
+
 private:
     friend class GridColumn;
     void columnsChanged();
@@ -92,6 +103,12 @@ private:
 // beyond its columns, then from the widest columns (none narrower than what it needs
 // itself). Columns that fit keep their widths. Answers whether any changed.
 bool FitColumnsToTitles(QTableView* grid);
+
+// Makes the rows of grid as high as its wrapping columns need (GridColumn::wrapsText):
+// a text as wide as such a column's designed width at the design font takes as many
+// lines at the grid's font as the column is now too narrow for, every line whole. At
+// the design font the rows keep their height. Answers whether they grew.
+bool FitRowsToWrappedColumns(DBAdvGrid* grid);
 
 class StringGrid : public QTableWidget {
     Q_OBJECT

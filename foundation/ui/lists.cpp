@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QSet>
 #include <QStorageInfo>
@@ -11,6 +12,47 @@
 #include "foundation/ui/formstyler.h"
 
 namespace vsc::ui {
+
+namespace {
+// Items wrapped at the width the list shows them in.
+class WrappingItemDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingItemDelegate(QListWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem o(option);
+        initStyleOption(&o, index);
+        o.rect = QRect(QPoint(0, 0), QSize(m_list->viewport()->width(), qMax(1, o.rect.height())));
+        const QSize hint = m_list->style()->sizeFromContents(QStyle::CT_ItemViewItem, &o, QSize(), m_list);
+        return QSize(qMin(hint.width(), m_list->viewport()->width()), hint.height());
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->features |= QStyleOptionViewItem::WrapText;
+    }
+
+private:
+    QListWidget* m_list;
+};
+}  // namespace
+
+void ListBox::setWrapsLongItems(bool on) {
+    if (m_wraps == on) return;
+    m_wraps = on;
+    setItemDelegate(on ? static_cast<QAbstractItemDelegate*>(new WrappingItemDelegate(this))
+                       : static_cast<QAbstractItemDelegate*>(new QStyledItemDelegate(this)));
+    setUniformItemSizes(false);
+    setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    scheduleDelayedItemsLayout();
+}
+
+void ListBox::resizeEvent(QResizeEvent* event) {
+    QListWidget::resizeEvent(event);
+    // Another width (a scroll bar come or gone): the items wrap anew.
+    if (m_wraps && event->size().width() != event->oldSize().width()) scheduleDelayedItemsLayout();
+}
 
 void CheckListBox::addCheckItem(const QString& caption, bool checked) {
     auto* item = new QListWidgetItem(caption, this);
@@ -30,12 +72,21 @@ void CheckListBox::setChecked(int row, bool on) {
 Outline::Outline(QWidget* parent) : QTreeWidget(parent) { setHeaderHidden(true); }
 
 namespace {
+// An item's font: its own (Qt::FontRole) over the list's.
+QFont fontOfItem(const QModelIndex& index, const QFont& listFont) {
+    const QVariant f = index.data(Qt::FontRole);
+    return f.isValid() ? f.value<QFont>().resolve(listFont) : listFont;
+}
+
 class SmoothItemDelegate : public QStyledItemDelegate {
 public:
     explicit SmoothItemDelegate(SmoothListBox* list) : QStyledItemDelegate(list), m_list(list) {}
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        return QSize(option.rect.width(), m_list->itemHeight());
+    // An item is as wide as the list shows it (the view makes each as wide as its
+    // viewport, whatever a scroll bar takes): it asks for no width of its own, which
+    // would keep a horizontal scroll bar once a vertical one narrows the viewport.
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override {
+        return QSize(1, m_list->itemHeight());
     }
 
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -51,7 +102,7 @@ public:
         // Texts run in the list's direction, so that a mark at the start of a Persian
         // text ("±" of a pan-tilt-zoom camera) stands at its right end.
         p->setLayoutDirection(m_list->layoutDirection());
-        const SmoothListBox::ItemPlaces at = m_list->itemPlaces(option.rect, option.font, index);
+        const SmoothListBox::ItemPlaces at = m_list->itemPlaces(option.rect, fontOfItem(index, option.font), index);
         const QPixmap pic = index.data(SmoothListBox::PictureRole).value<QPixmap>();
         if (!pic.isNull())
             p->drawPixmap(at.picture, pic.scaled(at.picture.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
@@ -66,14 +117,17 @@ public:
         const QString info = index.data(SmoothListBox::InfoRole).toString();
         p->setFont(at.captionFont);
         p->setPen(selected ? c.selectionText : option.palette.color(QPalette::Text));
-        // Texts longer than the room left are elided, never clipped at their start.
-        p->drawText(at.caption, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+        // Texts longer than the room left are elided, never clipped at their start. The
+        // font's line may be taller than a text's row: its letters reach past the row
+        // (fitItemHeight keeps them within the item and apart), not cut at its edges.
+        const int flags = int(h | Qt::AlignAbsolute | Qt::AlignVCenter) | Qt::TextDontClip;
+        p->drawText(at.caption, flags,
                     p->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight,
                                                 at.caption.width()));
         if (!info.isEmpty()) {
             p->setFont(at.infoFont);
             p->setPen(selected ? c.selectionText : QColor(0x55, 0x55, 0x55));
-            p->drawText(at.info, int(h | Qt::AlignAbsolute | Qt::AlignVCenter),
+            p->drawText(at.info, flags,
                         p->fontMetrics().elidedText(info, Qt::ElideRight, at.info.width()));
         }
         p->restore();
@@ -143,10 +197,7 @@ void SmoothListBox::setItemHeight(int height) {
 
 SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(int index) const {
     const QModelIndex idx = model()->index(index, 0);
-    QFont font = this->font();
-    const QVariant f = idx.data(Qt::FontRole);
-    if (f.isValid()) font = f.value<QFont>().resolve(font);
-    return itemPlaces(visualRect(idx), font, idx);
+    return itemPlaces(visualRect(idx), fontOfItem(idx, font()), idx);
 }
 
 SmoothListBox::ItemPlaces SmoothListBox::itemPlaces(const QRect& itemRect, const QFont& font,

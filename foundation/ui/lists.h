@@ -18,6 +18,17 @@ class ListBox : public QListWidget {
     Q_CLASSINFO("ComponentClass", "TListBox")
 public:
     explicit ListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
+    // An item longer than the list is wide goes on over further lines (where its words
+    // break, after a space or a hyphen), as high as its lines; an item that fits keeps
+    // its one line. The list then never scrolls sideways.
+    void setWrapsLongItems(bool on);
+    bool wrapsLongItems() const { return m_wraps; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool m_wraps = false;
 };
 
 class CheckListBox : public QListWidget {

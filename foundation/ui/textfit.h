@@ -15,6 +15,10 @@ class QWidget;
 
 namespace vsc::ui {
 
+// The interface font size the windows are designed at (a new profile on a 96-dpi
+// screen).
+inline constexpr int kDesignFontSize = 10;
+
 // Letters that reach furthest above and below the line, Persian and Latin.
 QString tallestLetters();
 
@@ -22,6 +26,11 @@ QString tallestLetters();
 // by the vertical part of alignment, keeps whole the letters of tallestLetters() and
 // of text.
 int lineHeightForLetters(const QFont& font, Qt::Alignment alignment = Qt::AlignVCenter, const QString& text = {});
+
+// A height designed for a line of text at the design size of font's family, grown by
+// as much more as the letters need at font's size (the designed height at the design
+// size or smaller).
+int heightGrownWithFont(int designed, const QFont& font);
 
 // Grows w (unless a layout holds it) to lineHeightForLetters of its font when it is
 // lower: centred text keeps its middle, text at the top its top, text at the bottom

@@ -58,6 +58,7 @@ TForm_Logs::TForm_Logs(const QSqlDatabase& db, QWidget* parent)
         // Left in a right-to-left grid is its start, the right edge.
         c->setAlignment(f == QLatin1String("log_text") ? Qt::AlignLeft : Qt::AlignCenter);
         if (f == QLatin1String("log_time")) c->setContentSample(QStringLiteral("0000/00/00-00:00:00"));
+        if (f == QLatin1String("log_text")) c->setWrapsText(true);
     }
     header->setStretchLastSection(true);
     // Over the rows when the log cannot be read: why the grid is empty.

@@ -15,7 +15,7 @@ const OffscreenScreen kScreen(1600, 1000);
 
 class WindowLayout : public LayoutRun, public ::testing::WithParamInterface<LayoutCase> {
 protected:
-    void SetUp() override { start(GetParam().fontSize); }
+    void SetUp() override { start(GetParam().fontSize, GetParam().window.rowsMadeAt); }
     void TearDown() override { stop(); }
 };
 

@@ -16,7 +16,7 @@ class WindowPictures : public LayoutRun, public ::testing::WithParamInterface<La
 protected:
     void SetUp() override {
         if (!haveX11()) return;
-        start(GetParam().fontSize);
+        start(GetParam().fontSize, GetParam().window.rowsMadeAt);
     }
     void TearDown() override {
         if (haveX11()) stop();

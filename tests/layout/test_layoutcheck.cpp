@@ -1,10 +1,15 @@
 // The layout check itself, on small forms built to show each fault it reads: a text cut
 // across or down, a check box or glow button narrower than its caption, a box whose text
-// does not fit, controls over each other or beyond their parent; and a form where
-// everything fits, which it passes.
+// does not fit, a text a control draws itself cut by the box it draws it in, a list's
+// item wider than the list, a grid's wrapped text with more lines than its row shows, a
+// grid's columns wider than it, controls over each other or beyond their parent; and a
+// form where everything fits, which it passes.
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -14,6 +19,7 @@
 #include "foundation/ui/buttons.h"
 #include "foundation/ui/groups.h"
 #include "foundation/ui/labels.h"
+#include "foundation/ui/panels.h"
 #include "tests/support/layoutcheck.h"
 
 using namespace vsc;
@@ -102,6 +108,41 @@ const Fault kFaults[] = {
          b->setGeometry(10, 10, 70, 40);
      },
      "button caption cut"},
+    {"PanelCaptionLowerThanItsLetters",
+     [](QWidget& f) {
+         auto* p = new ui::Panel(&f);
+         p->setCaption(QStringLiteral("پارکینگ جنوبی"));
+         p->setFont(font(16));
+         p->setGeometry(10, 10, 380, 16);
+     },
+     "drawn text cut"},
+    {"ListItemWiderThanItsList",
+     [](QWidget& f) {
+         auto* l = new QListWidget(&f);
+         l->addItem(QStringLiteral("host name: demo-central-recorder-07"));
+         l->setGeometry(10, 10, 120, 100);
+     },
+     "item cut by the list's side"},
+    {"WrappedCellWithMoreLinesThanItsRow",
+     [](QWidget& f) {
+         auto* t = new QTableWidget(1, 1, &f);
+         t->setWordWrap(true);
+         t->horizontalHeader()->setStretchLastSection(true);
+         t->verticalHeader()->setDefaultSectionSize(36);
+         t->setItem(0, 0, new QTableWidgetItem(QStringLiteral("اتصال با سرور برقرار گردید 127.0.0.3 Expiry")));
+         t->setGeometry(10, 10, 200, 150);
+     },
+     "item cut"},
+    {"LastColumnPastTheGrid",
+     [](QWidget& f) {
+         auto* t = new QTableWidget(1, 2, &f);
+         t->horizontalHeader()->setStretchLastSection(true);
+         t->horizontalHeader()->setMinimumSectionSize(10);
+         t->setColumnWidth(0, 150);
+         t->setGeometry(10, 10, 200, 150);
+         t->horizontalHeader()->setMinimumSectionSize(200);
+     },
+     "columns wider than the grid"},
     {"ControlsOverEachOther",
      [](QWidget& f) {
          auto* a = new QLineEdit(&f);

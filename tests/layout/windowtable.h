@@ -6,6 +6,7 @@
 // (each page of a pager) to an inspection while the window is shown.
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -46,17 +47,23 @@
 #include "console/ui/tform_sets.h"
 #include "console/ui/tform_wedt.h"
 #include "console/ui/wallpart.h"
+#include "console/wall/walltables.h"
+#include "console/wall/wallgrid.h"
 #include "console/ui/walltoolspart.h"
 #include "foundation/calendar/datetexts.h"
 #include "foundation/data/tdmvsc.h"
+#include "foundation/db/messagestore.h"
 #include "foundation/messages/messageforms.h"
+#include "foundation/ui/buttons.h"
 #include "foundation/ui/calendar/tform_calendar.h"
+#include "foundation/ui/component.h"
 #include "foundation/ui/formskin.h"
 #include "foundation/ui/grids.h"
 #include "foundation/ui/groups.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/messagewindows.h"
 #include "foundation/ui/pager.h"
+#include "foundation/ui/panels.h"
 #include "foundation/ui/tform_logs.h"
 #include "foundation/ui/uifont.h"
 #include "langedit/ui/langpart.h"
@@ -64,6 +71,7 @@
 #include "langedit/ui/tform_langsl.h"
 #include "session/transport/tform_oics.h"
 #include "tests/console/sidepanel/consolefixture.h"
+#include "tests/support/modalsteps.h"
 #include "tools/sim-server/simreports.h"
 
 namespace vsc::test {
@@ -85,6 +93,10 @@ struct WindowCase {
     // Sizes the window can be seen at (the login opens before any profile, always at
     // the size it sets itself).
     bool followsFontSize = true;
+    // The size the main window's rows were made at before the font became the case's
+    // (the operator changing the font in the settings while servers are connected);
+    // 0: made at the case's size.
+    int rowsMadeAt = 0;
 };
 
 struct LayoutCase {
@@ -108,7 +120,8 @@ inline void settle(QWidget& w) {
 
 // The main window with every part the program gives it, against two simulated
 // servers, in the right-to-left interface at the font size of the case; the
-// operator is the "root" profile (who sees every entry).
+// operator is the "root" profile (who sees every entry), logged in as "root" on the
+// first server and as an administrator on the second.
 class LayoutRun : public ConsoleFixture {
 public:
     using ConsoleFixture::host;
@@ -116,14 +129,14 @@ public:
     using ConsoleFixture::part;
     using ConsoleFixture::run;
 
-    void start(int fontSize) {
+    void start(int fontSize, int rowsMadeAt = 0) {
         qApp->setLayoutDirection(Qt::RightToLeft);
         vsc::ui::registerUiFontFromResources();
         ConsoleFixture::SetUp();
         if (::testing::Test::HasFatalFailure()) return;
         UiGlobals& ui = uiGlobals();
         ui.UiFontName = QString::fromLatin1(vsc::ui::kUiFontFamily);
-        ui.UiFontSize = fontSize;
+        ui.UiFontSize = rowsMadeAt > 0 ? rowsMadeAt : fontSize;
         ui.UiTheme = 6;
         MainState& s = mainState();
         s.lgnUSER = QStringLiteral("root");
@@ -142,14 +155,16 @@ public:
                                    {"useSigns", true},    {"defaultExpireDays", 90}, {"minLength", 8},
                                    {"pinLength", 6}};
         a.users.append(simUser("مدیر", "m-pass", true, "مدیر شعبه"));
+        a.cameras.append(simCamera("cam5", "لابی", false));
         a.info.insert("drives", QJsonArray{QJsonObject{{"path", "/"}, {"total", "476940"}, {"free", "102400"}},
                                            QJsonObject{{"path", "/rec"}, {"total", "2097152"}, {"free", "1048576"}}});
         sim::SimServerSpec b = simServer("127.0.0.2", "سرور انبار");
         startServers({a, b});
         if (::testing::Test::HasFatalFailure()) return;
         addRow(0, "root", "pw", true);
-        addRow(1, "root", "pw", false);
-        ASSERT_TRUE(connectServer(1, "root", "pw"));
+        addRow(1, "admin1", "a1-pass", false);
+        // On the second server the operator is one of its administrators.
+        ASSERT_TRUE(connectServer(1, "admin1", "a1-pass"));
         ASSERT_TRUE(connectServer(0, "root", "pw"));
         ip = host.server(0)->address();
         // The names arrive with the servers' information.
@@ -160,6 +175,12 @@ public:
             },
             10000));
         run.messages.clear();
+        if (ui.UiFontSize != fontSize) {
+            // As the settings dialog leaves the main window when it saves another size.
+            ui.UiFontSize = fontSize;
+            vsc::ui::ApplyFormSkin(main, s.ClrD, s.ClrM, ui.UiTheme);
+            settle(*main);
+        }
     }
 
     void stop() {
@@ -202,6 +223,23 @@ public:
             settle(window);
             inspect(window, page->objectName());
         }
+    }
+
+    // Plays camera of the first server in the first cell of the page, its caption
+    // strip shown: the player starts and shows its window at once.
+    void playCell(const QString& camera) {
+        mainState().CaptionBtns = true;
+        MainState& s = mainState();
+        s.VideoWait = 10;
+        s.Videofps = 14;
+        run.fake.onStart = [this](const FakePlatform::Process& p) {
+            run.fake.addWindow(p.program.endsWith("Korvex") ? p.args.last() : p.args.first(), p.pid);
+        };
+        wall->pauseHook = [](int, bool) { QCoreApplication::processEvents(); };
+        for (vsc::ui::GlowButton* b : wall->btnCamW)
+            if (vsc::ui::tagOf(b) == 4) wall->btnCamW4Click(b);
+        const int tag = console::CellTagOf(wall->activePage(), 1);
+        wall->StartCameraInPanel(ip, camera, QString(), tag, console::kStreamJpeg, false);
     }
 
     QString ip;
@@ -482,6 +520,120 @@ inline QList<WindowCase> windowCases() {
          [](LayoutRun& r, const Inspect& inspect) {
              TForm_Curl prompt(r.main);
              r.showModal(prompt, inspect);
+         }},
+
+        // Windows with an operator's data in them.
+        {"SideListsAfterFontChange",
+         [](LayoutRun& r, const Inspect& inspect) {
+             settle(*r.main);
+             inspect(*r.main, QString());
+         },
+         true, kDefaultFontSize},
+        {"PlayingCell",
+         [](LayoutRun& r, const Inspect& inspect) {
+             ASSERT_NE(r.wall, nullptr);
+             r.playCell(QStringLiteral("cam1"));
+             settle(*r.main);
+             inspect(*r.main, QString());
+         }},
+        {"MessageLogFilled",
+         [](LayoutRun& r, const Inspect& inspect) {
+             // Rows as the toasts write them: the login of each server with its
+             // password's expiry, a refused and an ended connection.
+             struct Toast {
+                 int code;
+                 const char* src;
+                 const char* extra;
+             };
+             const Toast toasts[] = {
+                 {12122, "127.0.0.1", "\r\n127.0.0.1\r\n Expiry:1408/10/11-20:30:00"},
+                 {12122, "127.0.0.2", "\r\n127.0.0.2\r\n Expiry:1404/01/15-08:00:00"},
+                 {12122, "127.0.0.3", "\r\n127.0.0.3\r\n Expiry:1403/12/29-23:59:59"},
+                 {12200, "127.0.0.2", "\r\n127.0.0.2\r\nاتصال پذیرفته نشد"},
+                 {12200, "127.0.0.3#2", "\r\n127.0.0.3"},
+             };
+             QDateTime at(QDate(2024, 8, 2), QTime(10, 20));
+             for (const Toast& t : toasts) {
+                 const QString text =
+                     messageText(&dmvsc().LocalDb, t.code, QString::fromUtf8(t.extra)).text;
+                 const MessageLogWrite w = writeToastLog(dmvsc().LocalDb, QString::fromUtf8(t.src), t.code, text,
+                                                         at, -210, QStringLiteral("root"));
+                 ASSERT_EQ(w.status, MessageLogWrite::Written) << w.error.toStdString();
+                 at = at.addSecs(67);
+             }
+             vsc::ui::TForm_Logs viewer(dmvsc().ADConnection(), r.main);
+             r.showModal(viewer, inspect);
+         }},
+        {"ProfileBackupOfAProfile",
+         [](LayoutRun& r, const Inspect& inspect) {
+             // A profile's six files beside the program.
+             const QString root = mainState().folder.root();
+             const QString stem =
+                 QStringLiteral("__") +
+                 QString::fromLatin1(QCryptographicHash::hash("operator", QCryptographicHash::Md5).toHex());
+             for (const char* ext : {".ini", ".usr", ".pgs", ".pnl", ".tur", ".old"}) {
+                 QFile f(QDir(root).filePath(stem + QString::fromLatin1(ext)));
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             }
+             TForm_Copy dialog(QDir(root).filePath(stem), root, nullptr, r.main);
+             r.showModal(dialog, inspect);
+             EXPECT_EQ(dialog.FileListBoxCopy->count(), 6);
+         }},
+        {"ServerInformationLongHostName",
+         [](LayoutRun& r, const Inspect& inspect) {
+             r.host.server(0)->spec().hostname = QStringLiteral("demo-central-recorder-07");
+             r.part->BtnSrvInfoClick();
+             TForm_SInf* info = nullptr;
+             ASSERT_TRUE(QTest::qWaitFor(
+                 [&] {
+                     for (QWidget* w : QApplication::topLevelWidgets())
+                         if (auto* s = qobject_cast<TForm_SInf*>(w); s && s->isVisible()) info = s;
+                     return info != nullptr;
+                 },
+                 10000));
+             settle(*info);
+             inspect(*info, QString());
+             info->close();
+         }},
+        {"UserEditorOwnAccount",
+         [](LayoutRun& r, const Inspect& inspect) {
+             // The administrator's own account on the second server: connected, so its
+             // connection shows.
+             const QString ip = r.host.server(1)->address();
+             TForm_Usrs window(r.main->Form_Oics, ip, r.main);
+             r.main->Form_Oics->SendUsersInfoMsg(ip);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return window.GridUsers->model()->rowCount() >= 3; }, 10000));
+             ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({ip, QStringLiteral("admin1")}));
+             bool shown = false;
+             setModalRunner([&](QDialog& d) {
+                 if (auto* e = qobject_cast<TForm_Uedt*>(&d)) {
+                     d.show();
+                     settle(d);
+                     EXPECT_TRUE(e->GroupConn->isVisible());
+                     LayoutRun::eachPage(d, e->PagerUser, inspect);
+                     shown = true;
+                     d.hide();
+                 }
+                 return 2;
+             });
+             window.BtnEditClick();
+             EXPECT_TRUE(shown);
+         }},
+        {"ReportsDatePicker",
+         [](LayoutRun& r, const Inspect& inspect) {
+             TForm_Rpts reports(r.ip, r.main);
+             reports.show();
+             settle(reports);
+             bool shown = false;
+             whenModalOf<vsc::ui::TForm_Calendar>([&](vsc::ui::TForm_Calendar& calendar) {
+                 settle(calendar);
+                 inspect(calendar, QString());
+                 shown = true;
+                 calendar.reject();
+             });
+             reports.pickDate(reports.edtDate1);
+             EXPECT_TRUE(shown);
+             reports.hide();
          }},
     };
 }

@@ -9,6 +9,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPaintEngine>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,6 +28,7 @@
 #include <QToolButton>
 
 #include "foundation/ui/buttons.h"
+#include "foundation/ui/calendar/calendarmonthgrid.h"
 #include "foundation/ui/lists.h"
 #include "foundation/ui/misc.h"
 #include "foundation/ui/pager.h"
@@ -93,6 +97,121 @@ TextPlace placeText(const QFont& font, const QRect& box, int flags, const QStrin
     t.ink = QRect(QPoint(t.block.left(), firstBaseline + first.top()),
                   QPoint(t.block.right(), lastBaseline + last.bottom()));
     return t;
+}
+
+// What a widget's own painting draws as text: each run of text, where its letters
+// are and the part of the widget it could be seen in (the widget, less what the
+// painter clipped away as it drew; a text taller than the box it is drawn into is
+// clipped to that box).
+struct DrawnText {
+    QString text;
+    QRectF letters;
+    QRectF area;     // the part of the widget being painted
+    QRectF clipped;  // what the painter clipped it to (null: nothing)
+};
+
+// A paint device that draws nothing and notes every run of text drawn on it.
+class TextRecorder : public QPaintDevice {
+public:
+    explicit TextRecorder(const QWidget* like) : m_size(like->size()), m_dpiX(like->logicalDpiX()),
+                                                 m_dpiY(like->logicalDpiY()) {}
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+    QList<DrawnText> texts() const { return m_engine.texts; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+        case PdmWidth: return m_size.width();
+        case PdmHeight: return m_size.height();
+        case PdmWidthMM: return m_size.width() * 254 / (10 * m_dpiX);
+        case PdmHeightMM: return m_size.height() * 254 / (10 * m_dpiY);
+        case PdmNumColors: return 0x7fffffff;
+        case PdmDepth: return 32;
+        case PdmDpiX:
+        case PdmPhysicalDpiX: return m_dpiX;
+        case PdmDpiY:
+        case PdmPhysicalDpiY: return m_dpiY;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine {
+    public:
+        Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawRects(const QRectF*, int) override {}
+        void drawRects(const QRect*, int) override {}
+        void drawLines(const QLineF*, int) override {}
+        void drawLines(const QLine*, int) override {}
+        void drawEllipse(const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawPoints(const QPointF*, int) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        void drawTiledPixmap(const QRectF&, const QPixmap&, const QPointF&) override {}
+        void drawTextItem(const QPointF& p, const QTextItem& item) override {
+            const QString text = item.text();
+            if (text.trimmed().isEmpty()) return;
+            const QPainter* painter = this->painter();
+            const QTransform toDevice = painter->deviceTransform();
+            QRectF letters = QFontMetricsF(item.font()).tightBoundingRect(text).translated(p);
+            letters = toDevice.mapRect(letters);
+            const QRectF area = systemClip().isEmpty() ? QRectF(systemRect()) : QRectF(systemClip().boundingRect());
+            const QRectF clipped = painter->hasClipping() ? toDevice.mapRect(painter->clipBoundingRect()) : QRectF();
+            texts.append({text, letters, area, clipped});
+        }
+        Type type() const override { return QPaintEngine::User; }
+        QList<DrawnText> texts;
+    };
+    QSize m_size;
+    int m_dpiX, m_dpiY;
+    mutable Engine m_engine;
+};
+
+// The texts w draws (with its children when children is true), in w's coordinates.
+QList<DrawnText> textsDrawnBy(QWidget* w, bool children) {
+    TextRecorder device(w);
+    w->render(&device, QPoint(), QRegion(),
+              children ? QWidget::RenderFlags(QWidget::DrawChildren) : QWidget::RenderFlags());
+    return device.texts();
+}
+
+// The lines an item view's cell wraps text into at width (at word breaks, as the
+// style wraps it).
+QList<QTextLine> layOutWrapped(QTextLayout& layout, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QList<QTextLine> lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << line;
+    }
+    layout.endLayout();
+    return lines;
+}
+int wrappedLines(const QFont& font, int width, const QString& text) {
+    QTextLayout layout(text, font);
+    return int(layOutWrapped(layout, width).size());
+}
+// How many of those lines the style shows in box: a further line only when the lines
+// so far and that one fit its height.
+int shownLines(const QFont& font, const QRect& box, const QString& text) {
+    QTextLayout layout(text, font);
+    const QList<QTextLine> lines = layOutWrapped(layout, box.width());
+    qreal height = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        height += lines[i].height();
+        if (i + 1 < lines.size() && height + lines[i].height() > box.height()) return i + 1;
+    }
+    return int(lines.size());
 }
 
 bool isInternalName(const QString& name) { return name.isEmpty() || name.startsWith(QLatin1String("qt_")); }
@@ -265,9 +384,14 @@ private:
         if (text.isEmpty()) return;
         QStyleOptionComboBox opt;
         ComboAccess::initOption(c, &opt);
+        // The box draws its text at the start of its field (the right end in a right-to-
+        // left box), clipped to the field.
         const QRect r = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c);
-        const TextPlace at = placeText(c->font(), r, Qt::AlignVCenter | Qt::AlignLeft, text);
-        if (at.block.width() > r.width() || !c->rect().contains(at.ink))
+        const QRect field = r.adjusted(1, 0, -1, 0);
+        const TextPlace at =
+            placeText(c->font(), field, int(QStyle::visualAlignment(c->layoutDirection(), Qt::AlignVCenter | Qt::AlignLeft)), text);
+        if (at.block.width() > field.width() || at.ink.left() < r.left() || at.ink.right() > r.right() ||
+            !c->rect().contains(at.ink))
             add(c, "box text cut", text,
                 QStringLiteral("text %1 letters %2 in %3").arg(at.block.width()).arg(rectText(at.ink), rectText(r)));
     }
@@ -293,6 +417,24 @@ private:
             };
             fits(list->caption(i), at.caption, at.captionFont, "caption");
             fits(list->info(i), at.info, at.infoFont, "info");
+        }
+    }
+
+    // The letters of every text that w's own painting draws (its children's too when
+    // children is true) can be seen: none reaches past the box the painter clipped it
+    // to, nor past the widget unless the widget scrolls (a list's item that is partly
+    // scrolled out of view is whole).
+    void checkDrawnTexts(QWidget* w, bool children, bool scrolls) {
+        int reported = 0;
+        for (const DrawnText& t : textsDrawnBy(w, children)) {
+            QRectF visible = scrolls ? t.clipped : t.area;
+            if (!scrolls && !t.clipped.isNull()) visible &= t.clipped;
+            // Half a pixel for the letters' antialiased edge.
+            if (visible.isNull() || visible.adjusted(-0.5, -0.5, 0.5, 0.5).contains(t.letters) || ++reported > 5)
+                continue;
+            add(w, "drawn text cut", t.text,
+                QStringLiteral("letters at %1 seen within %2")
+                    .arg(rectText(t.letters.toAlignedRect()), rectText(visible.toAlignedRect())));
         }
     }
 
@@ -332,17 +474,47 @@ private:
                 const int width = fm.horizontalAdvance(opt.text);
                 const TextPlace at = placeText(opt.font, box, int(opt.displayAlignment) | (wraps ? Qt::TextWordWrap : 0),
                                                opt.text);
-                if (at.block.width() > box.width() || at.ink.top() < rect.top() || at.ink.bottom() > rect.bottom()) {
+                if (wraps && shownLines(opt.font, box, opt.text) < wrappedLines(opt.font, box.width(), opt.text)) {
+                    // The view shows a further line only where all of it fits; the
+                    // last line shown is elided.
+                    ++reported;
+                    add(view, "item cut", opt.text,
+                        QStringLiteral("row %1 column %2: %3 lines, %4 shown in %5")
+                            .arg(r)
+                            .arg(c)
+                            .arg(wrappedLines(opt.font, box.width(), opt.text))
+                            .arg(shownLines(opt.font, box, opt.text))
+                            .arg(sizeText(box.size())));
+                } else if (at.block.width() > box.width() || at.ink.top() < rect.top() || at.ink.bottom() > rect.bottom()) {
                     ++reported;
                     add(view, "item cut", opt.text,
                         QStringLiteral("row %1 column %2: %3 in %4")
                             .arg(r)
                             .arg(c)
                             .arg(sizeText(QSize(width, fm.height())), sizeText(box.size())));
+                } else if (qobject_cast<QListView*>(view) &&
+                           (at.block.left() < shown.left() || at.block.right() > shown.right())) {
+                    // A list's rows run down it: a text wider than the list reaches past
+                    // its side (under a scroll bar).
+                    ++reported;
+                    add(view, "item cut by the list's side", opt.text,
+                        QStringLiteral("row %1: text at %2 to %3, the list shows %4 to %5")
+                            .arg(r)
+                            .arg(at.block.left())
+                            .arg(at.block.right())
+                            .arg(shown.left())
+                            .arg(shown.right()));
                 }
             }
         }
-        if (auto* table = qobject_cast<QTableView*>(view)) checkHeader(view, table->horizontalHeader());
+        if (auto* table = qobject_cast<QTableView*>(view)) {
+            checkHeader(view, table->horizontalHeader());
+            // A grid whose last column takes the room left shows all its columns.
+            const QHeaderView* header = table->horizontalHeader();
+            if (header->isVisible() && header->stretchLastSection() && header->length() > view->viewport()->width())
+                add(view, "columns wider than the grid", QString(),
+                    QStringLiteral("%1 in %2").arg(header->length()).arg(view->viewport()->width()));
+        }
         if (auto* tree = qobject_cast<QTreeView*>(view)) checkHeader(view, tree->header());
     }
 
@@ -478,12 +650,17 @@ private:
                 checkCombo(c);
             } else if (auto* list = qobject_cast<vsc::ui::SmoothListBox*>(w)) {
                 checkSmoothList(list);
+                checkDrawnTexts(list, true, true);
             } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
                 checkItemView(view);
             } else if (auto* bar = qobject_cast<vsc::ui::StatusBar*>(w)) {
                 checkStatusBar(bar);
             } else if (auto* pager = qobject_cast<vsc::ui::Pager*>(w)) {
                 checkPager(pager);
+            } else if (auto* panel = qobject_cast<vsc::ui::Panel*>(w); panel && !panel->caption().isEmpty()) {
+                checkDrawnTexts(panel, false, false);
+            } else if (auto* month = qobject_cast<vsc::ui::CalendarMonthGrid*>(w)) {
+                checkDrawnTexts(month, false, false);
             }
             // A control stays within its parent, and its text within the parent's frame.
             const QRect inParent = own.translated(w->pos());

@@ -4,6 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
+#include "foundation/ui/textfit.h"
+
 namespace vsc::ui {
 namespace {
 
@@ -38,7 +42,15 @@ QSize CalendarMonthGrid::sizeHint() const { return {252, 216}; }
 
 QString CalendarMonthGrid::weekColumnTitle() { return QString::fromUtf16(u"هفته"); }
 
-int CalendarMonthGrid::headerHeight() const { return std::max(18, height() / (kWeeks + 1) - 4); }
+int CalendarMonthGrid::headerHeight() const {
+    // As designed, or as high as the weekday letters need at a larger font (the first
+    // week's row would cut them).
+    QFont bold = font();
+    bold.setBold(true);
+    QString letters;
+    for (int c = 0; c < kColumns; ++c) letters += weekdayHeader(m_state.shownCalendar(), c) + QLatin1Char(' ');
+    return std::max({18, height() / (kWeeks + 1) - 4, lineHeightForLetters(bold, Qt::AlignVCenter, letters)});
+}
 
 QRect CalendarMonthGrid::columnSpan(int column, int top, int rowHeight) const {
     const int w = width();
