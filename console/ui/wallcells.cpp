@@ -11,7 +11,9 @@ namespace vsc::console {
 CellFrame::CellFrame(QWidget* parent) : QFrame(parent) {}
 
 int CellFrame::captionHeight() const {
-    return captionStrip ? vsc::ui::heightGrownWithFont(kCaptionHeight, captionStrip->font()) : kCaptionHeight;
+    // As designed, or as high as its letters need when that is more: at the interface
+    // font the final forms and the dots under them (پ, ی, گ) reach below a 16-pixel strip.
+    return captionStrip ? qMax(kCaptionHeight, vsc::ui::lineHeightForLetters(captionStrip->font())) : kCaptionHeight;
 }
 
 QRect CellFrame::videoArea() const {

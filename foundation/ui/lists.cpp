@@ -31,9 +31,35 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->features |= QStyleOptionViewItem::WrapText;
+        // The text's room: the list's width less the item's text margins on both sides.
+        const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
+        option->text = breakableWords(option->text, option->fontMetrics, m_list->viewport()->width() - 2 * margin);
     }
 
 private:
+    // Qt wraps items only where words break; a word wider than the list (a host name
+    // such as "recorder01.site.example.org") would be cut. Such a word may break after
+    // any character that joins no letters (zero-width spaces, shown as nothing).
+    static QString breakableWords(const QString& text, const QFontMetrics& metrics, int width) {
+        const QStringList words = text.split(QLatin1Char(' '));
+        bool changed = false;
+        QStringList out;
+        for (const QString& word : words) {
+            if (metrics.horizontalAdvance(word) <= width) {
+                out << word;
+                continue;
+            }
+            QString broken;
+            for (const QChar c : word) {
+                broken += c;
+                if (c.script() != QChar::Script_Arabic) broken += QChar(0x200B);
+            }
+            out << broken;
+            changed = true;
+        }
+        return changed ? out.join(QLatin1Char(' ')) : text;
+    }
+
     QListWidget* m_list;
 };
 }  // namespace

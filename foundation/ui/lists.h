@@ -19,8 +19,9 @@ class ListBox : public QListWidget {
 public:
     explicit ListBox(QWidget* parent = nullptr) : QListWidget(parent) {}
     // An item longer than the list is wide goes on over further lines (where its words
-    // break, after a space or a hyphen), as high as its lines; an item that fits keeps
-    // its one line. The list then never scrolls sideways.
+    // break, after a space or a hyphen; a word wider than the list anywhere but inside
+    // joined Persian letters), as high as its lines; an item that fits keeps its one
+    // line. The list then never scrolls sideways.
     void setWrapsLongItems(bool on);
     bool wrapsLongItems() const { return m_wraps; }
 

@@ -31,12 +31,6 @@ int lineHeightForLetters(const QFont& font, Qt::Alignment alignment, const QStri
     }
 }
 
-int heightGrownWithFont(int designed, const QFont& font) {
-    QFont design = font;
-    design.setPointSize(kDesignFontSize);
-    return designed + qMax(0, lineHeightForLetters(font) - lineHeightForLetters(design));
-}
-
 bool fitHeightToLetters(QWidget* w, Qt::Alignment alignment, const QString& text) {
     if (!w) return false;
     const QWidget* parent = w->parentWidget();

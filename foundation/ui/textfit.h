@@ -27,11 +27,6 @@ QString tallestLetters();
 // of text.
 int lineHeightForLetters(const QFont& font, Qt::Alignment alignment = Qt::AlignVCenter, const QString& text = {});
 
-// A height designed for a line of text at the design size of font's family, grown by
-// as much more as the letters need at font's size (the designed height at the design
-// size or smaller).
-int heightGrownWithFont(int designed, const QFont& font);
-
 // Grows w (unless a layout holds it) to lineHeightForLetters of its font when it is
 // lower: centred text keeps its middle, text at the top its top, text at the bottom
 // its bottom. Answers whether it grew.

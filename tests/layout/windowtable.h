@@ -532,7 +532,7 @@ inline QList<WindowCase> windowCases() {
         {"PlayingCell",
          [](LayoutRun& r, const Inspect& inspect) {
              ASSERT_NE(r.wall, nullptr);
-             r.playCell(QStringLiteral("cam1"));
+             r.playCell(QStringLiteral("cam2"));  // "پارکینگ": letters deep below the line
              settle(*r.main);
              inspect(*r.main, QString());
          }},
@@ -581,7 +581,7 @@ inline QList<WindowCase> windowCases() {
          }},
         {"ServerInformationLongHostName",
          [](LayoutRun& r, const Inspect& inspect) {
-             r.host.server(0)->spec().hostname = QStringLiteral("demo-central-recorder-07");
+             r.host.server(0)->spec().hostname = QStringLiteral("recorder07.central.example.org");
              r.part->BtnSrvInfoClick();
              TForm_SInf* info = nullptr;
              ASSERT_TRUE(QTest::qWaitFor(
