@@ -81,25 +81,40 @@ void TForm_Copy::fitListToNames() {
     if (!isVisible()) return;  // laid out when shown
     QListWidget* list = FileListBoxCopy;
     if (m_designed.window == 0)
-        m_designed = {width(), list->width(), LabelTitle->width(), BtnSave->x(), BtnLoad->x()};
+        m_designed = {width(),         list->width(),  LabelTitle->width(), BtnSave->x(), BtnLoad->x(),
+                      height(),        list->height(), BtnSave->y()};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize frame = frameGeometry().size() - size();
+
+    // As high as the files of one profile (settings, servers, pages, panels, tours and
+    // the settings kept after wrong passwords) at the font, so that none hides below.
+    constexpr int kProfileFiles = 6;
+    int growDown = 0;
+    if (list->count() > 0) {
+        const int rows = qMin(list->count(), kProfileFiles);
+        growDown = qMax(0, rows * list->sizeHintForRow(0) + 2 * list->frameWidth() - m_designed.listHeight);
+    }
+    if (screen)
+        growDown = qMin(growDown, qMax(0, screen->availableGeometry().height() - frame.height() - m_designed.windowHeight));
+    const int listHeight = m_designed.listHeight + growDown;
+
     // The widest name, the list's frame and the items' margins, and a vertical scroll
     // bar when there are more names than the list shows.
     int need = 0;
     if (list->count() > 0) {
         need = list->sizeHintForColumn(0) + 2 * list->frameWidth() + 4;
-        if (list->count() * list->sizeHintForRow(0) > list->height() - 2 * list->frameWidth())
+        if (list->count() * list->sizeHintForRow(0) > listHeight - 2 * list->frameWidth())
             need += list->verticalScrollBar()->sizeHint().width();
     }
     int grow = qMax(0, need - m_designed.list);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        grow = qMin(grow, qMax(0, screen->availableGeometry().width() - (frameGeometry().width() - width()) -
-                                      m_designed.window));
-    if (width() == m_designed.window + grow) return;
-    resize(m_designed.window + grow, height());
-    list->resize(m_designed.list + grow, list->height());
+    if (screen)
+        grow = qMin(grow, qMax(0, screen->availableGeometry().width() - frame.width() - m_designed.window));
+    if (size() == QSize(m_designed.window + grow, m_designed.windowHeight + growDown)) return;
+    resize(m_designed.window + grow, m_designed.windowHeight + growDown);
+    list->resize(m_designed.list + grow, listHeight);
     LabelTitle->resize(m_designed.title + grow, LabelTitle->height());
-    BtnSave->move(m_designed.save + grow / 2, BtnSave->y());
-    BtnLoad->move(m_designed.load + grow / 2, BtnLoad->y());
+    BtnSave->move(m_designed.save + grow / 2, m_designed.buttonsTop + growDown);
+    BtnLoad->move(m_designed.load + grow / 2, m_designed.buttonsTop + growDown);
     place();
 }
 

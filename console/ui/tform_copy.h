@@ -43,15 +43,17 @@ private:
     // Lists names and enables Save when there are any.
     void showNames(const QStringList& names);
     // The list, and the window with it, as wide as its longest name needs at the font
-    // (within the screen), from their designed widths; the buttons and the title keep
-    // their places in the middle.
+    // and as high as the files of one profile need (within the screen), from their
+    // designed sizes; the buttons and the title keep their places in the middle, the
+    // buttons under the list.
     void fitListToNames();
 
     ProfileBackup m_backup;
     QString m_programFolder;
-    // The widths and places a long name widens from, as the window was first shown.
+    // The sizes and places the list grows from, as the window was first shown.
     struct Designed {
         int window = 0, list = 0, title = 0, save = 0, load = 0;
+        int windowHeight = 0, listHeight = 0, buttonsTop = 0;
     } m_designed;
 };
 

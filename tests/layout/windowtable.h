@@ -576,7 +576,14 @@ inline QList<WindowCase> windowCases() {
                  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
              }
              TForm_Copy dialog(QDir(root).filePath(stem), root, nullptr, r.main);
-             r.showModal(dialog, inspect);
+             r.showModal(dialog, [&](QWidget& w, const QString& view) {
+                 inspect(w, view);
+                 // Every file in view, none scrolled away below the others.
+                 const QListWidget* list = dialog.FileListBoxCopy;
+                 for (int i = 0; i < list->count(); ++i)
+                     EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(i))))
+                         << list->item(i)->text().toStdString();
+             });
              EXPECT_EQ(dialog.FileListBoxCopy->count(), 6);
          }},
         {"ServerInformationLongHostName",
