@@ -242,6 +242,22 @@ public:
         wall->StartCameraInPanel(ip, camera, QString(), tag, console::kStreamJpeg, false);
     }
 
+    // Opens the first server's information from its menu and inspects it once filled.
+    void inspectServerInformation(const Inspect& inspect) {
+        part->BtnSrvInfoClick();
+        vsc::admin::ui::TForm_SInf* info = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* s = qobject_cast<vsc::admin::ui::TForm_SInf*>(w); s && s->isVisible()) info = s;
+                return info != nullptr;
+            },
+            10000));
+        settle(*info);
+        inspect(*info, QString());
+        info->close();
+    }
+
     QString ip;
     console::WallPart* wall = nullptr;
 };
@@ -410,18 +426,7 @@ inline QList<WindowCase> windowCases() {
          }},
         {"ServerInformation",
          [](LayoutRun& r, const Inspect& inspect) {
-             r.part->BtnSrvInfoClick();
-             TForm_SInf* info = nullptr;
-             ASSERT_TRUE(QTest::qWaitFor(
-                 [&] {
-                     for (QWidget* w : QApplication::topLevelWidgets())
-                         if (auto* s = qobject_cast<TForm_SInf*>(w); s && s->isVisible()) info = s;
-                     return info != nullptr;
-                 },
-                 10000));
-             settle(*info);
-             inspect(*info, QString());
-             info->close();
+             r.inspectServerInformation(inspect);
          }},
         {"Reports",
          [](LayoutRun& r, const Inspect& inspect) {
@@ -589,18 +594,7 @@ inline QList<WindowCase> windowCases() {
         {"ServerInformationLongHostName",
          [](LayoutRun& r, const Inspect& inspect) {
              r.host.server(0)->spec().hostname = QStringLiteral("recorder07.central.example.org");
-             r.part->BtnSrvInfoClick();
-             TForm_SInf* info = nullptr;
-             ASSERT_TRUE(QTest::qWaitFor(
-                 [&] {
-                     for (QWidget* w : QApplication::topLevelWidgets())
-                         if (auto* s = qobject_cast<TForm_SInf*>(w); s && s->isVisible()) info = s;
-                     return info != nullptr;
-                 },
-                 10000));
-             settle(*info);
-             inspect(*info, QString());
-             info->close();
+             r.inspectServerInformation(inspect);
          }},
         {"UserEditorOwnAccount",
          [](LayoutRun& r, const Inspect& inspect) {
