@@ -242,6 +242,30 @@ public:
         wall->StartCameraInPanel(ip, camera, QString(), tag, console::kStreamJpeg, false);
     }
 
+    // Opens the users of server ip (once it has sent at least rows of them) and the
+    // editor on user, whose pages are inspected; connected: its connection group shows.
+    void inspectUserEditor(const QString& server, const QString& user, int rows, const Inspect& inspect,
+                           bool connected = false) {
+        vsc::admin::ui::TForm_Usrs window(main->Form_Oics, server, main);
+        main->Form_Oics->SendUsersInfoMsg(server);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.GridUsers->model()->rowCount() >= rows; }, 10000));
+        ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({server, user}));
+        bool shown = false;
+        vsc::admin::ui::setModalRunner([&](QDialog& d) {
+            if (auto* e = qobject_cast<vsc::admin::ui::TForm_Uedt*>(&d)) {
+                d.show();
+                settle(d);
+                if (connected) EXPECT_TRUE(e->GroupConn->isVisible());
+                LayoutRun::eachPage(d, e->PagerUser, inspect);
+                shown = true;
+                d.hide();
+            }
+            return 2;
+        });
+        window.BtnEditClick();
+        EXPECT_TRUE(shown);
+    }
+
     // Opens the first server's information from its menu and inspects it once filled.
     void inspectServerInformation(const Inspect& inspect) {
         part->BtnSrvInfoClick();
@@ -356,23 +380,7 @@ inline QList<WindowCase> windowCases() {
          }},
         {"UserEditor",
          [](LayoutRun& r, const Inspect& inspect) {
-             TForm_Usrs window(r.main->Form_Oics, r.ip, r.main);
-             r.main->Form_Oics->SendUsersInfoMsg(r.ip);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return window.GridUsers->model()->rowCount() >= 4; }, 10000));
-             ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({r.ip, QStringLiteral("مدیر")}));
-             bool shown = false;
-             setModalRunner([&](QDialog& d) {
-                 if (auto* e = qobject_cast<TForm_Uedt*>(&d)) {
-                     d.show();
-                     settle(d);
-                     LayoutRun::eachPage(d, e->PagerUser, inspect);
-                     shown = true;
-                     d.hide();
-                 }
-                 return 2;
-             });
-             window.BtnEditClick();
-             EXPECT_TRUE(shown);
+             r.inspectUserEditor(r.ip, QStringLiteral("مدیر"), 4, inspect);
          }},
         {"Policy",
          [](LayoutRun& r, const Inspect& inspect) {
@@ -600,25 +608,7 @@ inline QList<WindowCase> windowCases() {
          [](LayoutRun& r, const Inspect& inspect) {
              // The administrator's own account on the second server: connected, so its
              // connection shows.
-             const QString ip = r.host.server(1)->address();
-             TForm_Usrs window(r.main->Form_Oics, ip, r.main);
-             r.main->Form_Oics->SendUsersInfoMsg(ip);
-             ASSERT_TRUE(QTest::qWaitFor([&] { return window.GridUsers->model()->rowCount() >= 3; }, 10000));
-             ASSERT_TRUE(dmvsc().CDSUsersInfo.findKey({ip, QStringLiteral("admin1")}));
-             bool shown = false;
-             setModalRunner([&](QDialog& d) {
-                 if (auto* e = qobject_cast<TForm_Uedt*>(&d)) {
-                     d.show();
-                     settle(d);
-                     EXPECT_TRUE(e->GroupConn->isVisible());
-                     LayoutRun::eachPage(d, e->PagerUser, inspect);
-                     shown = true;
-                     d.hide();
-                 }
-                 return 2;
-             });
-             window.BtnEditClick();
-             EXPECT_TRUE(shown);
+             r.inspectUserEditor(r.host.server(1)->address(), QStringLiteral("admin1"), 3, inspect, true);
          }},
         {"ReportsDatePicker",
          [](LayoutRun& r, const Inspect& inspect) {
