@@ -127,13 +127,21 @@ ProfileLogin::Outcome ProfileLogin::EditPassKeyPress(QChar key) {
     }
 
     // When no file of the profile can tell whether the password is right, whatever was
-    // typed would open it and become the key of its files at the close: the operator is
-    // told and chooses the password, typed twice. Leaving that choice writes nothing and
-    // the login stays open.
+    // typed would open it and become the key of its files at the close. Where a file
+    // that could not be read stays in place (under the profile's own password), the
+    // profile waits until it can be read: the operator is told which and why, nothing
+    // is counted or written. Otherwise the operator is told and chooses the password,
+    // typed twice; leaving that choice writes nothing and the login stays open.
     QStringList unchecked;
-    if (!m_store.PasswordCanBeChecked(s.lgnPASS, &unchecked)) {
+    switch (m_store.PasswordCanBeChecked(s.lgnPASS, &unchecked)) {
+    case PasswordCheck::Possible: break;
+    case PasswordCheck::FileUnread:
+        messages().PrsDlg(PasswordFileUnreadText(unchecked), 1, 1);
+        return Outcome::FileUnread;
+    case PasswordCheck::ChooseOne:
         messages().PrsDlg(PasswordNotCheckedText(unchecked), 1, 1);
         if (m_host.NewProfilePassword() != kAnswerYes) return Outcome::PasswordNotChosen;
+        break;
     }
 
     if (!m_store.LoadUserConfig(s.lgnPASS)) {

@@ -6,8 +6,9 @@
 // name without a settings file may be created (its password comes from the password
 // dialog); any other name loads its profile. Three wrong passwords are allowed in a
 // run: the fourth attempt offers to give the profile up and ends the program. A
-// profile none of whose files can check a password (damaged or unreadable) gets its
-// password chosen in the password dialog, as a new profile does.
+// profile none of whose files can check a password gets its password chosen in the
+// password dialog, as a new profile does, when those files are damaged, too short or
+// missing; when one of them could not be read, it does not open until it can be.
 // Every way out of the login other than a success ends the program at once,
 // without saving.
 
@@ -57,6 +58,8 @@ public:
         Failed,       // wrong password: counted, the form stays
         PasswordNotChosen,  // no file could check the password and the operator left the
                             // choice of one: nothing written, the form stays
+        FileUnread,   // no file could check the password and one could not be read: said,
+                      // nothing written or counted, the form stays
         Succeeded,    // the profile is open and the login form closed
     };
 

@@ -10,6 +10,7 @@
 
 #include "console/profile/profilecipher.h"
 #include "console/profile/userconfig.h"
+#include "console/wall/walltables.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/codepage.h"
@@ -248,12 +249,13 @@ void ProfileStore::CheckTableFiles() {
     if (stem.isEmpty()) return;
     struct Table {
         const char* ext;
+        const ClientDataSet& table;
         QString consequence;
     };
     const Table tables[] = {
-        {".pgs", QStringLiteral("صفحه های نمایش از نو ساخته می شوند.")},
-        {".pnl", QStringLiteral("پنجره های صفحه ها بدون دوربین باز می شوند.")},
-        {".tur", QString()},
+        {".pgs", m_dm.CDSPages, QStringLiteral("صفحه های نمایش از نو ساخته می شوند.")},
+        {".pnl", m_dm.CDSPanls, QStringLiteral("پنجره های صفحه ها بدون دوربین باز می شوند.")},
+        {".tur", m_dm.CDSTours, QString()},
     };
     for (const Table& t : tables) {
         const QString path = stem + QLatin1String(t.ext);
@@ -268,31 +270,56 @@ void ProfileStore::CheckTableFiles() {
             check.loadFromBytes(file.bytes);
         } catch (const DataSetError&) {
             reportDamaged(path, t.consequence);
+            continue;
         }
+        // A table file of other fields (another table's file under this name) would
+        // not load, and the close would write over it.
+        if (!TableFileFits(check, t.table))
+            reportDamaged(path, t.consequence, QStringLiteral("جدولی با فیلدهای دیگر در آن است"));
     }
 }
 
-bool ProfileStore::PasswordCanBeChecked(const QString& hPass, QStringList* files) const {
+PasswordCheck ProfileStore::PasswordCanBeChecked(const QString& hPass, QStringList* files) const {
     const QString stem = mainState().logUSRi;
     const QString ini = stem + QStringLiteral(".ini");
     const QString usr = stem + QStringLiteral(".usr");
     const QString keyText = Md5HexLower(hPass);
     const FileRead settings = readProfileFile(ini);
     // Without a settings file the load itself answers (nothing opens).
-    if (settings.problem == ReadProblem::Missing) return true;
-    if (checkKey(settings, keyText, namesSettingsMembers) != KeyCheck::Unknown) return true;
+    if (settings.problem == ReadProblem::Missing) return PasswordCheck::Possible;
+    if (checkKey(settings, keyText, namesSettingsMembers) != KeyCheck::Unknown) return PasswordCheck::Possible;
     const FileRead list = readProfileFile(usr);
-    if (checkKey(list, keyText, looksLikeServerList) != KeyCheck::Unknown) return true;
+    if (checkKey(list, keyText, looksLikeServerList) != KeyCheck::Unknown) return PasswordCheck::Possible;
     if (files) *files = QStringList{cannotTellLine(ini, settings), cannotTellLine(usr, list)};
-    return false;
+    // The load keeps a damaged file aside (one past its bound too) and leaves one it
+    // could not read in place, untouched by every save of the run: under a password
+    // chosen now the other file would be saved under that one and this one would stay
+    // under the profile's own.
+    const auto staysInPlace = [](const FileRead& f) {
+        return !f.ok() && f.problem != ReadProblem::Missing && f.problem != ReadProblem::TooLarge;
+    };
+    return staysInPlace(settings) || staysInPlace(list) ? PasswordCheck::FileUnread : PasswordCheck::ChooseOne;
 }
 
 QString PasswordNotCheckedText(const QStringList& files) {
     return QStringLiteral("هیچ یک از پرونده های این پروفایل نمی تواند درستی رمز را نشان دهد:\r\n") +
            files.join(QStringLiteral("\r\n")) +
-           QStringLiteral("\r\nپروفایل با تنظیمات پیش فرض باز می شود و پرونده هایش با رمزی ذخیره می شوند که در پنجره "
-                          "بعد دو بار وارد می کنید؛ اگر رمز این پروفایل را می دانید، همان را وارد کنید."
-                          "\r\nبا بستن آن پنجره چیزی نوشته نمی شود و به پنجره ورود برمی گردید.");
+           QStringLiteral("\r\nاگر در پنجره بعد رمزی را دو بار وارد کنید، پرونده های بالا (جز آنچه وجود ندارد) دست "
+                          "نخورده با نامی دیگر کنار گذاشته می شوند، پروفایل با تنظیمات پیش فرض و فهرست سرورهای خالی "
+                          "باز می شود و پرونده هایش با همان رمز ذخیره می شوند؛ اگر رمز این پروفایل را می دانید، همان را "
+                          "وارد کنید."
+                          "\r\nبا بستن آن پنجره چیزی نوشته یا کنار گذاشته نمی شود و به پنجره ورود برمی گردید.");
+}
+
+QString PasswordFileUnreadText(const QStringList& files) {
+    return QStringLiteral("این پروفایل اکنون باز نمی شود: هیچ یک از پرونده هایش نمی تواند درستی رمز را نشان دهد و "
+                          "پرونده ای از آن خوانده نشد:\r\n") +
+           files.join(QStringLiteral("\r\n")) +
+           QStringLiteral("\r\nپرونده ای که خوانده نشد همان گونه که هست می ماند؛ اگر پروفایل با رمز دیگری باز و "
+                          "ذخیره می شد، آن پرونده با رمز پیشین و پرونده دیگر با رمز تازه می ماند."
+                          "\r\nپروفایل وقتی باز می شود که آن پرونده خوانده شود (برای نمونه اجازه خواندن آن داده شود، "
+                          "یا به جای پیوند یا پوشه، خود پرونده آنجا باشد)؛ سپس دوباره وارد شوید."
+                          "\r\nچیزی نوشته یا کنار گذاشته نشد.");
 }
 
 bool ProfileStore::LoadUserConfig(const QString& hPass) {

@@ -24,10 +24,13 @@
 // and that is noise under the key, one too short to hold a block, and one that cannot
 // be read tell nothing. The password is wrong only when a file that can tell says so
 // and neither file shows it right. When neither can tell, any password would open the
-// profile: the login asks first (PasswordCanBeChecked) and has the operator choose the
-// password its files are saved under; the profile then opens with the defaults. A damaged file is kept aside (renamed ".damaged-" + date) before anything
-// is written in its place, the operator is told, and the profile's other files still
-// open.
+// profile: the login asks first (PasswordCanBeChecked). Where both are damaged, too
+// short or missing, the operator chooses the password its files are saved under and
+// the profile opens with the defaults; where one could not be read, it stays in place
+// under the profile's own password, so the profile does not open until it can be read
+// (a chosen password would leave the two files under two passwords). A damaged file
+// is kept aside (renamed ".damaged-" + date) before anything is written in its place,
+// the operator is told, and the profile's other files still open.
 //
 // Profile files are read only as regular files of at most kProfileFileMaxBytes (a
 // larger one is damaged). One that cannot be read (a link, a folder, a device, no
@@ -80,6 +83,16 @@ public:
     virtual void applyHintShow(bool /*on*/) {}
 };
 
+// What the files of a profile can tell of a password typed at the login.
+enum class PasswordCheck {
+    Possible,    // a file can tell (or there is no settings file: the load answers)
+    ChooseOne,   // none can, and each is damaged, too short or missing: the load keeps
+                 // them aside, so the operator may choose the password they are saved under
+    FileUnread,  // none can, and one could not be read (a link, a folder, a device, no
+                 // permission): it stays in place under the profile's own password, so
+                 // the profile opens only once it can be read
+};
+
 // The store acts on the open profile as the main window's shared state names it
 // (folder, lgnUSER, rmbUSER, logUSRi and the settings fields) and on the data
 // module's pages, panels, tours and server list.
@@ -93,11 +106,12 @@ public:
     // list is loaded as well; a profile without a language code gets the defaults.
     // Damaged and unread files go to the load report.
     bool LoadUserConfig(const QString& hPass);
-    // False when no file of the open profile can tell whether hPass is its password
-    // (the settings file damaged or unread, and the server list damaged, unread or
-    // missing): any password would open it. *files (when given) then receives one
-    // Persian line per file saying why it tells nothing. Reads only; changes nothing.
-    bool PasswordCanBeChecked(const QString& hPass, QStringList* files = nullptr) const;
+    // Whether a file of the open profile can tell whether hPass is its password. When
+    // none can (the settings file damaged or unread, and the server list damaged,
+    // unread or missing), any password would open it: *files (when given) then
+    // receives one Persian line per file saying why it tells nothing. Reads only;
+    // changes nothing.
+    PasswordCheck PasswordCanBeChecked(const QString& hPass, QStringList* files = nullptr) const;
     // Saves the settings, pages, panels, tours and server list under the password.
     // Every file is tried; false when one could not be written or was left untouched
     // (each one and why is in saveFailures()).
@@ -159,9 +173,12 @@ private:
 };
 
 // What the operator is told when no file of a profile can check its password (the
-// lines of PasswordCanBeChecked): the profile opens with its defaults under the password
-// chosen next, and leaving that choice writes nothing.
+// lines of PasswordCanBeChecked). ChooseOne: the files are kept aside and the profile
+// opens with its defaults under the password chosen next; leaving that choice writes
+// nothing. FileUnread: the profile does not open until the file that could not be read
+// can be; nothing was written or kept aside.
 QString PasswordNotCheckedText(const QStringList& files);
+QString PasswordFileUnreadText(const QStringList& files);
 
 // The operator's text for a profile save that failed: what happened to the files,
 // then one line per file.

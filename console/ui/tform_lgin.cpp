@@ -194,6 +194,7 @@ ProfileLogin::Outcome TForm_Lgin::BtnOkClick() {
     case ProfileLogin::Outcome::Failed:
         break;
     case ProfileLogin::Outcome::PasswordNotChosen:
+    case ProfileLogin::Outcome::FileUnread:
         EditPass->clear();
         EditPass->setFocus();
         break;

@@ -728,8 +728,22 @@ void WallPart::LoadPages() {
     showActivePageMatrix();
 }
 
-void WallPart::LoadPageViewFiles(const QString& stem) {
+int WallPart::LoadPageViewFiles(const QString& stem) {
     m_tables->LoadPageViewFiles(stem, [this](int tag) { return m_players->liveWindow(tag); });
+    ClientDataSet& panels = m_tables->panels();
+    panels.first();
+    const int firstPage = panels.isEmpty() ? 0 : panels.fieldByName(QStringLiteral("cam_page")).asInteger();
+    // The file holds the rows it was saved with: a page built since (its first matrix
+    // never chosen before that save, or the file saved from another layout) has cells
+    // the file names no row for. Each cell on the screen gets its row, as building the
+    // cells gives it, so that a camera placed there is stored and saved; the rows the
+    // file holds stay as loaded.
+    if (m_main)
+        for (const CellFrame* cell : m_main->findChildren<CellFrame*>()) {
+            const int tag = tagOf(cell);
+            m_tables->ensurePanel(PanelIdOfTag(tag), PageOfTag(tag));
+        }
+    return firstPage;
 }
 
 void WallPart::LoadVideoConfig(int page) {
@@ -739,10 +753,7 @@ void WallPart::LoadVideoConfig(int page) {
             return;
         }
     } else {
-        LoadPageViewFiles(mainState().logUSRi);
-        ClientDataSet& panels = m_tables->panels();
-        panels.first();
-        page = panels.isEmpty() ? 0 : panels.fieldByName(QStringLiteral("cam_page")).asInteger();
+        page = LoadPageViewFiles(mainState().logUSRi);  // the page of the file's first row
     }
     m_players->ClearPlayerQueue();
     for (const PanelRow& r : m_tables->panelsOfPage(page))

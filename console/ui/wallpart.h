@@ -95,7 +95,10 @@ public:
     void SetPanelState(int page, bool on);
     void ShutdownVideoProcessPage(int page);
     void LoadPages();
-    void LoadPageViewFiles(const QString& stem);
+    // Loads stem + ".pnl" and ".tur"; every cell on the screen then has its panel row
+    // (those the file holds as loaded). Answers cam_page of the first row loaded (0
+    // when the table is empty).
+    int LoadPageViewFiles(const QString& stem);
     void LoadVideoConfig(int page) override;
     // After a connect-all run's LoadVideoConfig(0): when the first page is the active
     // one, it is marked as playing and the tab change runs.

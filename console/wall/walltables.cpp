@@ -18,7 +18,27 @@ const QString kWindow = QStringLiteral("cam_hwnd");
 const QString kKind = QStringLiteral("cam_type");
 const QString kPage = QStringLiteral("cam_page");
 const QString kEnabled = QStringLiteral("cam_enbl");
+// Loads a table file into `table` only when it fits the table (TableFileFits): every
+// walk of the wall reads these fields. Throws DataSetError on a refusal; the table
+// keeps what it held.
+void loadTableFile(ClientDataSet& table, const QString& path) {
+    ClientDataSet loaded(table.name());
+    loaded.loadFromFile(path);
+    if (!TableFileFits(loaded, table))
+        throw DataSetFileError(QStringLiteral("table %1: %2 holds other fields").arg(table.name(), path));
+    table.loadFromBytes(loaded.saveToBytes());
+}
+
 }  // namespace
+
+bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table) {
+    if (loaded.indexFieldNames().compare(table.indexFieldNames(), Qt::CaseInsensitive) != 0) return false;
+    for (const FieldDef& def : table.fieldDefs()) {
+        const int at = loaded.fieldIndex(def.name);
+        if (at < 0 || loaded.fieldDefs()[at].kind != def.kind) return false;
+    }
+    return true;
+}
 
 WallTables::WallTables(Tdmvsc& dm) : m_dm(dm), m_pages(dm.CDSPages), m_panels(dm.CDSPanls) {}
 
@@ -239,12 +259,12 @@ void WallTables::RemoveEmptyPanels(int page) {
 void WallTables::LoadPageViewFiles(const QString& stem, const std::function<WindowId(int tag)>& liveWindow) {
     if (stem.isEmpty()) return;  // no profile open
     try {
-        if (QFile::exists(stem + QStringLiteral(".pnl"))) m_panels.loadFromFile(stem + QStringLiteral(".pnl"));
+        if (QFile::exists(stem + QStringLiteral(".pnl"))) loadTableFile(m_panels, stem + QStringLiteral(".pnl"));
     } catch (const std::exception&) {
         // A damaged file leaves the table as it was.
     }
     try {
-        if (QFile::exists(stem + QStringLiteral(".tur"))) m_dm.CDSTours.loadFromFile(stem + QStringLiteral(".tur"));
+        if (QFile::exists(stem + QStringLiteral(".tur"))) loadTableFile(m_dm.CDSTours, stem + QStringLiteral(".tur"));
     } catch (const std::exception&) {
     }
     // A stored handle names a window of another run (or of an ended player): only a
@@ -268,7 +288,7 @@ bool WallTables::loadPagesFile(const QString& stem) {
     const QString file = stem + QStringLiteral(".pgs");
     if (stem.isEmpty() || !QFile::exists(file)) return false;
     try {
-        m_pages.loadFromFile(file);
+        loadTableFile(m_pages, file);
         return true;
     } catch (const std::exception&) {
         return false;

@@ -37,6 +37,11 @@ struct PanelRow {
     int page = 0;
 };
 
+// True when a table file, as loaded, can stand in for the table: it has every field of
+// the table, each of the same kind, and the same key. Another table's file under this
+// name (the pages file as the panels file, say) does not.
+bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table);
+
 class WallTables {
 public:
     explicit WallTables(Tdmvsc& dm);
@@ -99,12 +104,14 @@ public:
 
     // --- Files ------------------------------------------------------------------------
     // Loads stem + ".pnl" into CDSPanls and stem + ".tur" into CDSTours when they
-    // exist; errors are swallowed (the table keeps what it held). The loaded rows'
+    // exist; errors are swallowed (the table keeps what it held), and a file that
+    // lacks a field of its table, or has it of another kind or under another key, is
+    // such an error. The loaded rows'
     // windows are never trusted: each row gets the window liveWindow gives for its
     // panel id (the player of this run now playing in it), 0 otherwise.
     void LoadPageViewFiles(const QString& stem, const std::function<WindowId(int tag)>& liveWindow);
-    // Loads stem + ".pgs" into CDSPages when it exists; false when it does not or
-    // cannot be read.
+    // Loads stem + ".pgs" into CDSPages when it exists; false when it does not, cannot
+    // be read or holds other fields (the table then keeps what it held).
     bool loadPagesFile(const QString& stem);
 
 private:

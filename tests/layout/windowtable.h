@@ -31,6 +31,7 @@
 #include "admin/ui/tform_usrs.h"
 #include "admin/ui/tform_vcsv.h"
 #include "console/profile/passworddialoglogic.h"
+#include "console/profile/profilestore.h"
 #include "console/ui/historypart.h"
 #include "console/ui/idlepart.h"
 #include "console/ui/messagelogpart.h"
@@ -358,6 +359,19 @@ inline QList<WindowCase> windowCases() {
                  messageText(&dmvsc().LocalDb, 12200, QStringLiteral("\r\n127.0.0.1\r\nاتصال پذیرفته نشد")).text, 1,
                  1, true);
              r.showModal(dialog, inspect, QStringLiteral("warning"));
+             // The login's two notices where no file of a profile can check its password,
+             // with the file names and reasons an operator sees.
+             const QString stem = QStringLiteral("/home/operator/vsc/__87f8771a8903d75e9b24f65cf02baf3c");
+             const QString ini = vsc::IsolatedPath(stem + ".ini"), usr = vsc::IsolatedPath(stem + ".usr");
+             dialog.prepare(PasswordFileUnreadText(
+                                {QStringLiteral("پرونده %1 خوانده نشد: %2.").arg(ini, vsc::ReadErrorText(EACCES)),
+                                 QStringLiteral("پرونده %1 آسیب دیده است.").arg(usr)}),
+                            1, 1, true);
+             r.showModal(dialog, inspect, QStringLiteral("profile-file-unread"));
+             dialog.prepare(PasswordNotCheckedText({QStringLiteral("پرونده %1 آسیب دیده است.").arg(ini),
+                                                    QStringLiteral("پرونده %1 وجود ندارد.").arg(usr)}),
+                            1, 1, true);
+             r.showModal(dialog, inspect, QStringLiteral("profile-password-not-checked"));
          }},
         {"Toast",
          [](LayoutRun& r, const Inspect& inspect) {

@@ -187,6 +187,19 @@ TEST_F(ProfileDamageTest, PageFilesWhoseCheckFailsAreKeptAsideAndTheOthersStay) 
     // Whole files give no report.
     store->CheckTableFiles();
     EXPECT_TRUE(store->takeLoadReport().isEmpty());
+
+    // A whole table file of other fields (the tours file as the panels file) would not
+    // load and would be written over at the close: it is damaged and kept aside.
+    saveProfile();
+    const QByteArray foreign = bytes(file(".tur"));
+    write(file(".pnl"), foreign);
+    store->CheckTableFiles();
+    const QStringList other = store->takeLoadReport();
+    ASSERT_EQ(other.size(), 1);
+    EXPECT_TRUE(other[0].contains(IsolatedPath(file(".pnl"))));
+    EXPECT_TRUE(other[0].contains(QStringLiteral("فیلدهای دیگر"))) << other[0].toStdString();
+    EXPECT_FALSE(QFile::exists(file(".pnl")));
+    EXPECT_EQ(asideOf(file(".pnl")).size(), 2);
 }
 
 TEST_F(ProfileDamageTest, AProfileFileThatCannotBeReadIsToldAndLeftAsItIs) {

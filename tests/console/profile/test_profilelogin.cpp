@@ -361,6 +361,9 @@ QByteArray bytesOf(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Why the console could not read a profile file (as it tells the operator).
+QString readProfileFileReason(const QString& path) { return ReadRegularFile(path, kProfileFileMaxBytes).reason(); }
+
 // The files kept aside from path (its name + ".damaged-" + date).
 QStringList asideOf(const QString& path) {
     const QFileInfo info(path);
@@ -373,17 +376,20 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
     // Rows: the settings file; columns: the server list, in the order of kFileStates
     // (A G W Z N L F B). 'o' opens with the saved settings, 'd' opens with the defaults,
     // 'x' is a wrong password (12105, counted), 'n' offers to create the profile, 'p':
-    // no file can check the password, so the operator is told and chooses it (leaving
-    // that choice first changes nothing), and the profile opens with the defaults.
+    // no file can check the password and each is damaged or absent, so the operator is
+    // told and chooses it (leaving that choice first changes nothing), and the profile
+    // opens with the defaults; 'u': no file can check it and one that could not be read
+    // stays in place under the profile's own password, so whatever is typed the profile
+    // does not open (told, nothing written, nothing counted).
     const char* const kOutcomes[] = {
         "nnnnnnnn",  // A
         "oooooooo",  // G: the settings file shows the password right
         "xdxxxxxx",  // W: only a server list that shows it right opens the profile
-        "pdxppppp",  // Z: tells nothing; only a whole server list tells
-        "pdxppppp",  // N
-        "pdxppppp",  // L
-        "pdxppppp",  // F
-        "pdxppppp",  // B
+        "pdxpuuup",  // Z: tells nothing; only a whole server list tells
+        "udxuuuuu",  // N
+        "udxuuuuu",  // L
+        "udxuuuuu",  // F
+        "pdxpuuup",  // B
     };
     constexpr const char* kPass = "Right-Pass1";
     // What the operator chooses where no file can check the password.
@@ -482,6 +488,34 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                     msgs.clear();
                     host.calls.clear();
                     host.newPassword = kChosen;
+                }
+                if (outcome == 'u') {
+                    // Neither a typo nor the profile's own password opens it, and neither
+                    // is counted: the file that could not be read is named with why.
+                    host.newPassword = kChosen;
+                    for (const char* typed : {"a-typo", kPass}) {
+                        SCOPED_TRACE(typed);
+                        EXPECT_EQ(login->BtnOkClick("ali", typed, true), Outcome::FileUnread);
+                        ASSERT_EQ(msgs.shown.size(), 1);
+                        EXPECT_EQ(msgs.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+                        const QString told = msgs.shown[0].extra;
+                        for (const auto& [path, state] : {std::pair{ini, iniState}, std::pair{usr, usrState}}) {
+                            EXPECT_TRUE(told.contains(IsolatedPath(path))) << told.toStdString();
+                            if (toldOf(state) == Told::UnreadLeftAsIs)
+                                EXPECT_TRUE(told.contains(readProfileFileReason(path))) << told.toStdString();
+                        }
+                        EXPECT_TRUE(told.contains(QStringLiteral("باز نمی شود"))) << told.toStdString();
+                        EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(' ').toStdString();
+                        EXPECT_EQ(mainState().pTry, 1);
+                        EXPECT_TRUE(store->takeLoadReport().isEmpty());
+                        EXPECT_EQ(snapshotOf(ini), iniBefore);
+                        EXPECT_EQ(snapshotOf(usr), usrBefore);
+                        EXPECT_TRUE(asideOf(ini).isEmpty());
+                        EXPECT_TRUE(asideOf(usr).isEmpty());
+                        EXPECT_EQ(mainState().MsgTime, 0);  // nothing loaded
+                        msgs.clear();
+                    }
+                    return;
                 }
                 if (outcome == 'n') msgs.answer(kAnswerNo);
                 // Where the password cannot be checked, a typo is never taken for it.

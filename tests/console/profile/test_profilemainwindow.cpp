@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include "console/profile/profilecipher.h"
 #include "console/profile/profilestore.h"
 #include "console/ui/profilepart.h"
 #include "console/ui/tform_lgin.h"
@@ -427,25 +428,52 @@ TEST_F(ProfileInMainWindow, ZeroFilledSettingsAndServerListAreToldAndThePassword
     EXPECT_EQ(entryOf(run->folder.filePath(aside[0])).bytes, zeros);
 }
 
-// As an operator met it: the settings file unreadable, the server list zero-filled, a
-// typo at the login. The typo does not become the profile's password: the operator
-// chooses the password (here the profile's own), the close saves the server list under
-// it, and once the settings file can be read again the right password opens both.
-TEST_F(ProfileInMainWindow, ATypoNeverBecomesThePasswordOfAProfileWhoseFilesCannotCheckIt) {
+// A settings file that cannot be read, beside a server list that cannot check a password
+// either. Under a chosen password the close would save the server list under it while
+// the settings file stayed under the profile's own: the two files under two passwords.
+struct UnreadSettingsCase {
+    const char* name;
+    bool linkNotMode000;  // the settings file a link to a copy elsewhere, else mode 000
+    bool listZeroFilled;  // the server list zero-filled, else missing
+};
+void PrintTo(const UnreadSettingsCase& c, std::ostream* os) { *os << c.name; }
+
+class UnreadSettingsFile : public ProfileInMainWindow, public ::testing::WithParamInterface<UnreadSettingsCase> {};
+
+// As an operator met it: a typo at the login, then a password chosen. The profile does
+// not open while the settings file cannot be read: the operator is told which file and
+// why; nothing is written, kept aside or counted, and no password is asked for. Once the
+// file can be read, the profile's own password opens it, and what the close saves opens
+// again under that password alone.
+TEST_P(UnreadSettingsFile, TheProfileOpensOnlyOnceItCanBeReadAndItsFilesStayUnderOnePassword) {
+    const UnreadSettingsCase c = GetParam();
     createdProfileOpenedAgain();
     mainState().zFactor = 19;
     run->messages.answer(kAnswerYes);  // 12101
     run->main->BtnCloseClick();
     const QString stem = ProfileFileStem(run->folder, "sara");
     const QString ini = stem + ".ini", usr = stem + ".usr";
-    {
+    QTemporaryDir outside;
+    const QString iniCopy = outside.filePath("settings");
+    if (c.listZeroFilled) {
         QFile f(usr);
         const qint64 size = f.size();
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray(size, '\0'));
+    } else {
+        ASSERT_TRUE(QFile::remove(usr));
     }
-    ASSERT_TRUE(QFile::setPermissions(ini, {}));
-    const Entry iniBefore = entryOf(ini);
+    if (c.linkNotMode000) {
+        ASSERT_TRUE(QFile::rename(ini, iniCopy));
+        ASSERT_TRUE(QFile::link(iniCopy, ini));
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(ini, {}));
+    }
+    const Entry iniBefore = entryOf(ini), usrBefore = entryOf(usr);
+    const auto filesOf = [&] {
+        return QDir(run->folder.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System).join(' ').toStdString();
+    };
+    const std::string filesBefore = filesOf();
     restart();
 
     // The console runs as the folder's owner, who is kept out of a file of mode 000.
@@ -454,45 +482,84 @@ TEST_F(ProfileInMainWindow, ATypoNeverBecomesThePasswordOfAProfileWhoseFilesCann
         [&] {
             start();
             run->messages.answerAll(kAnswerYes);
-            answerPasswordDialog("Quite-Long-Passw0rd");
-            loginOf(*run)->EditPass->setText("Quite-Long-Passw0rx");  // a typo
-            ASSERT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
-            ASSERT_EQ(run->messages.shown.size(), 2);  // the notice, then the report; no 12105
-            const QString told = run->messages.shown[0].extra;
-            EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
-            EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
-            EXPECT_TRUE(told.contains(ReadErrorText(EACCES))) << told.toStdString();
-            EXPECT_TRUE(run->messages.shown[1].extra.contains(IsolatedPath(ini)));
-            EXPECT_EQ(mainState().lgnPASS, "Quite-Long-Passw0rd");
-            EXPECT_EQ(mainState().MsgTime, 3);
-
-            // The close names the settings file among the files it left; closing anyway
-            // leaves it as it is.
-            run->messages.clear();
-            run->main->BtnCloseClick();
-            ASSERT_EQ(run->messages.shown.size(), 2);
-            EXPECT_TRUE(run->messages.shown[1].extra.contains(IsolatedPath(ini)));
-            EXPECT_FALSE(run->main->isVisible());
+            const QString why = ReadRegularFile(ini, kProfileFileMaxBytes).reason();
+            for (const char* typed : {"Quite-Long-Passw0rx", "Quite-Long-Passw0rd"}) {  // a typo, the password
+                SCOPED_TRACE(typed);
+                // A password dialog, were one opened, is answered with another password.
+                bool passwordAsked = false;
+                QTimer::singleShot(0, [&] {
+                    auto* d = qobject_cast<TForm_Pass*>(QApplication::activeModalWidget());
+                    if (!d) return;
+                    passwordAsked = true;
+                    d->EditP1->setText("Chosen-Passw0rd-2");
+                    d->EditP2->setText("Chosen-Passw0rd-2");
+                    d->BtnPassClick();
+                });
+                loginOf(*run)->EditPass->setText(typed);
+                EXPECT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::FileUnread);
+                QCoreApplication::processEvents();
+                EXPECT_FALSE(passwordAsked);
+                ASSERT_EQ(run->messages.shown.size(), 1);  // the notice; no 12105
+                EXPECT_EQ(run->messages.shown[0].form, test::ScriptedMessages::Shown::TextDialog);
+                const QString told = run->messages.shown[0].extra;
+                EXPECT_TRUE(told.contains(IsolatedPath(ini))) << told.toStdString();
+                EXPECT_TRUE(told.contains(why)) << told.toStdString();
+                EXPECT_TRUE(told.contains(IsolatedPath(usr))) << told.toStdString();
+                EXPECT_TRUE(loginOf(*run)->isVisible());
+                EXPECT_TRUE(loginOf(*run)->EditPass->text().isEmpty());
+                EXPECT_EQ(mainState().pTry, 1);
+                EXPECT_TRUE(steps.isEmpty());
+                EXPECT_EQ(filesOf(), filesBefore);
+                run->messages.clear();
+            }
         },
         {.uid = test::kOtherUser});
     ASSERT_EQ(child, 0);
-    EXPECT_EQ(entryOf(ini), iniBefore);  // in place, its mode and bytes as they were
-    EXPECT_FALSE(QFile::exists(stem + ".old"));
+    // Nothing written, kept aside or changed in mode (read here as root).
+    EXPECT_EQ(entryOf(ini), iniBefore);
+    EXPECT_EQ(entryOf(usr), usrBefore);
 
-    // The settings file readable again: the profile's password opens the settings and
-    // the server list the close saved; neither is called wrong or damaged.
-    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    // The settings file readable again: the profile's password opens it (the server
+    // list that told nothing is set aside when damaged), and the close saves both
+    // files under that password, which opens them again with neither called damaged.
+    if (c.linkNotMode000) {
+        ASSERT_TRUE(QFile::remove(ini));
+        ASSERT_TRUE(QFile::rename(iniCopy, ini));
+    } else {
+        ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    }
+    restart();
+    start();
+    run->messages.answerAll(kAnswerYes);
+    loginOf(*run)->EditPass->setText("Quite-Long-Passw0rd");
+    ASSERT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
+    EXPECT_EQ(run->messages.shown.size(), c.listZeroFilled ? 1 : 0);  // the zero-filled list, set aside
+    EXPECT_EQ(mainState().zFactor, 19);
+    ClientDataSet& servers = run->data->CDSSvList;
+    servers.append();
+    servers.fieldByName("sv_adrs").setValue("10.2.2.2");
+    servers.post();
+    run->messages.clear();
+    run->main->BtnCloseClick();
+    ASSERT_EQ(run->messages.shown.size(), 1);  // 12101 alone: everything was written
+    const QString key = Md5HexLower("Quite-Long-Passw0rd");
+    EXPECT_TRUE(DecryptProfileFile(ini, key).value_or(QByteArray()).contains("\"zoomFc\":19"));
+    EXPECT_TRUE(DecryptProfileFile(usr, key).value_or(QByteArray()).startsWith("VSCTABLE"));
+
     restart();
     start();
     loginOf(*run)->EditPass->setText("Quite-Long-Passw0rd");
     EXPECT_EQ(loginOf(*run)->BtnOkClick(), ProfileLogin::Outcome::Succeeded);
     EXPECT_TRUE(run->messages.shown.isEmpty()) << run->messages.shown.value(0).extra.toStdString();
     EXPECT_EQ(mainState().zFactor, 19);
-    EXPECT_TRUE(run->data->CDSSvList.isEmpty());
-    EXPECT_TRUE(QDir(run->folder.root())
-                    .entryList({QFileInfo(usr).fileName() + ".damaged-*"}, QDir::Files | QDir::Hidden)
-                    .size() == 1);  // only the zero-filled one of the first login
+    EXPECT_TRUE(run->data->CDSSvList.findKey({"10.2.2.2"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Profiles, UnreadSettingsFile,
+    ::testing::Values(UnreadSettingsCase{"Mode000SettingsZeroFilledServerList", false, true},
+                      UnreadSettingsCase{"LinkedSettingsNoServerList", true, false}),
+    [](const ::testing::TestParamInfo<UnreadSettingsCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ProfileInMainWindow, LeavingTheLoginEndsTheProgramWithoutSaving) {
     run->seedDatabase();

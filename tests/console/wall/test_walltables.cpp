@@ -141,4 +141,40 @@ TEST_F(WallRows, LoadedPanelsNeverKeepAStoredWindow) {
     EXPECT_EQ(t.allPanels().size(), 2);
 }
 
+// Another table's file under a profile file's name (the pages file as the panels file,
+// say) decodes, but every walk of the wall reads the table's own fields: it is refused
+// and the table keeps its fields and rows.
+TEST_F(WallRows, ATableFileOfOtherFieldsIsRefusedAndTheTableKeepsWhatItHeld) {
+    QTemporaryDir dir;
+    const QString stem = dir.filePath("__profile");
+    page(101, 2, 1, {1});
+    ClientDataSet foreign(QStringLiteral("foreign"));
+    foreign.addField("tr_name", FieldKind::AnsiText, 20);
+    foreign.createDataSet();
+    foreign.setIndexFieldNames("tr_name");
+    for (const char* ext : {".pnl", ".tur"}) dm.CDSPages.saveToFile(stem + ext);
+    dm.CDSPanls.saveToFile(stem + ".pgs");
+    const QList<FieldDef> panelFields = dm.CDSPanls.fieldDefs(), tourFields = dm.CDSTours.fieldDefs();
+
+    t.LoadPageViewFiles(stem, {});
+    EXPECT_EQ(dm.CDSPanls.fieldDefs().size(), panelFields.size());
+    EXPECT_EQ(dm.CDSTours.fieldDefs().size(), tourFields.size());
+    EXPECT_EQ(enabledOf(101), QList<int>({1}));
+    EXPECT_FALSE(t.loadPagesFile(stem));
+    EXPECT_EQ(t.pageColumns(101), 2);
+
+    // The same key and fields, one of another kind; a key of other fields.
+    ClientDataSet other(QStringLiteral("other"));
+    for (const FieldDef& d : panelFields)
+        other.addField(d.name, d.name == "cam_enbl" ? FieldKind::Integer : d.kind, d.size);
+    other.createDataSet();
+    other.setIndexFieldNames(dm.CDSPanls.indexFieldNames());
+    EXPECT_FALSE(TableFileFits(other, dm.CDSPanls));
+    EXPECT_FALSE(TableFileFits(dm.CDSPanls, dm.CDSTours));
+    EXPECT_TRUE(TableFileFits(dm.CDSPanls, dm.CDSPanls));
+    foreign.saveToFile(stem + ".tur");
+    t.LoadPageViewFiles(stem, {});
+    EXPECT_EQ(dm.CDSTours.fieldDefs().size(), tourFields.size());
+}
+
 }  // namespace

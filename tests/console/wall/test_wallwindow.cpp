@@ -63,6 +63,25 @@ protected:
         run.dropCamera(10102, "192.0.2.20", "cam1");
         return main;
     }
+
+    // The profile saved as the close saves it (under the stem, as "operator").
+    void saveProfile(const QString& stem) {
+        mainState().lgnUSER = "operator";
+        mainState().logUSRi = stem;
+        ProfileStore store(*run.data);
+        ASSERT_TRUE(store.SaveUserConfig("pw"));
+    }
+    // The next run of the profile: its pages come back at the login.
+    TForm_Main& startAgain(const QString& stem) {
+        run.main.reset();
+        run.data.reset();
+        resetSharedState();
+        run.fake.processes.clear();
+        run.fake.windows.clear();
+        run.fake.started.clear();
+        mainState().logUSRi = stem;
+        return run.startWall();
+    }
 };
 
 using vsc::test::deadPort;
@@ -875,6 +894,51 @@ TEST_F(WallWindow, AProfileComesBackWithItsPagesAndConnectAllStartsTheFirst) {
     EXPECT_EQ(run.playing(), (QList<int>{3}));
 }
 
+// A profile closed before any matrix was chosen keeps its pages' 2 x 2 in the pages
+// file and no panel row. At the next start the cells are built, and the connect-all run
+// loads the panels file: every cell shown still has its row, so a camera placed on one
+// is stored, saved, and started again at the start after.
+TEST_F(WallWindow, ACellOfAPageSavedBeforeItsFirstMatrixKeepsTheCameraPlacedOnIt) {
+    const QString stem = run.folder.filePath("__profile");
+    run.startWall();
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();  // a second page, also closed before a matrix
+    EXPECT_FALSE(run.wall->PagePanelsBuilt(101));
+    EXPECT_FALSE(run.wall->PagePanelsBuilt(102));
+    saveProfile(stem);
+    EXPECT_TRUE(run.data->CDSPanls.isEmpty());
+
+    TForm_Main& main = startAgain(stem);
+    ASSERT_EQ(main.AdvPagerView->pageCount(), 2);
+    ASSERT_NE(run.find<QWidget>("vp_10104"), nullptr);
+    ASSERT_NE(run.find<QWidget>("vp_10204"), nullptr);
+    run.connectServer(kServer, 8080, {"cam1", "cam2"});
+    run.wall->connectAllFinished();
+    EXPECT_EQ(run.data->CDSPanls.recordCount(), 8);
+    EXPECT_TRUE(run.fake.started.isEmpty());
+    run.dropCamera(10103, kServer, "cam1");
+    main.AdvPagerView->setActivePageIndex(1);
+    run.dropCamera(10204, kServer, "cam2");
+    EXPECT_EQ(run.fake.started.size(), 2);
+    EXPECT_EQ(run.row(10103).camera, "cam1");
+    EXPECT_TRUE(run.row(10103).enabled);
+    EXPECT_EQ(run.row(10204).camera, "cam2");
+    EXPECT_EQ(run.row(10204).page, 102);
+    saveProfile(stem);
+
+    startAgain(stem);
+    run.connectServer(kServer, 8080, {"cam1", "cam2"});
+    run.wall->connectAllFinished();
+    EXPECT_EQ(run.playing(), (QList<int>{3}));
+    ASSERT_EQ(run.fake.started.size(), 1);
+    EXPECT_TRUE(run.fake.started[0].contains("/image/cam1/"));
+    run.main->AdvPagerView->setActivePageIndex(1);
+    run.wall->BtnPgStartClick();
+    EXPECT_EQ(run.playing(), (QList<int>{4}));
+    ASSERT_EQ(run.fake.started.size(), 2);
+    EXPECT_TRUE(run.fake.started[1].contains("/image/cam2/"));
+}
+
 TEST_F(WallWindow, APanelsFileWhoseFirstRowIsPage102StartsOnlyThatPage) {
     TForm_Main& main = run.startWall();
     run.connectServer(kServer, 8080, {"cam1"});
@@ -900,6 +964,12 @@ TEST_F(WallWindow, APanelsFileWhoseFirstRowIsPage102StartsOnlyThatPage) {
     EXPECT_TRUE(run.fake.started[0].contains("/image/cam1/"));
     EXPECT_TRUE(run.row(10202).enabled);
     EXPECT_NE(run.row(10202).window, WindowId(0));
+    // Page 101's cells, which the file names no row for, have their rows again, empty.
+    for (int n = 1; n <= 4; ++n) {
+        ASSERT_TRUE(run.wall->tables().hasPanel(PanelIdOf(101, n))) << n;
+        EXPECT_TRUE(run.row(CellTagOf(101, n)).camera.isEmpty());
+        EXPECT_FALSE(run.row(CellTagOf(101, n)).enabled);
+    }
 }
 
 }  // namespace
