@@ -465,6 +465,17 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                 put(ini, iniState);
                 put(usr, usrState);
                 const Snapshot iniBefore = snapshotOf(ini), usrBefore = snapshotOf(usr);
+                // A login that does not open the profile: nothing counted, read, written
+                // or kept aside.
+                const auto nothingDone = [&] {
+                    EXPECT_EQ(mainState().pTry, 1);
+                    EXPECT_TRUE(store->takeLoadReport().isEmpty());
+                    EXPECT_EQ(snapshotOf(ini), iniBefore);
+                    EXPECT_EQ(snapshotOf(usr), usrBefore);
+                    EXPECT_TRUE(asideOf(ini).isEmpty());
+                    EXPECT_TRUE(asideOf(usr).isEmpty());
+                    EXPECT_EQ(mainState().MsgTime, 0);  // nothing loaded
+                };
 
                 if (outcome == 'p') {
                     // Told which files cannot check it; leaving the choice of a password
@@ -478,13 +489,7 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                         EXPECT_TRUE(told.contains(IsolatedPath(path))) << told.toStdString();
                     EXPECT_TRUE(told.contains(QStringLiteral("تنظیمات پیش فرض"))) << told.toStdString();
                     EXPECT_EQ(host.calls, QStringList({"NewProfilePassword"}));
-                    EXPECT_EQ(mainState().pTry, 1);
-                    EXPECT_TRUE(store->takeLoadReport().isEmpty());
-                    EXPECT_EQ(snapshotOf(ini), iniBefore);
-                    EXPECT_EQ(snapshotOf(usr), usrBefore);
-                    EXPECT_TRUE(asideOf(ini).isEmpty());
-                    EXPECT_TRUE(asideOf(usr).isEmpty());
-                    EXPECT_EQ(mainState().MsgTime, 0);  // nothing loaded
+                    nothingDone();
                     msgs.clear();
                     host.calls.clear();
                     host.newPassword = kChosen;
@@ -506,13 +511,7 @@ TEST_F(LoginTest, APasswordIsWrongOnlyWhenAFileThatCanTellSaysSo) {
                         }
                         EXPECT_TRUE(told.contains(QStringLiteral("باز نمی شود"))) << told.toStdString();
                         EXPECT_TRUE(host.calls.isEmpty()) << host.calls.join(' ').toStdString();
-                        EXPECT_EQ(mainState().pTry, 1);
-                        EXPECT_TRUE(store->takeLoadReport().isEmpty());
-                        EXPECT_EQ(snapshotOf(ini), iniBefore);
-                        EXPECT_EQ(snapshotOf(usr), usrBefore);
-                        EXPECT_TRUE(asideOf(ini).isEmpty());
-                        EXPECT_TRUE(asideOf(usr).isEmpty());
-                        EXPECT_EQ(mainState().MsgTime, 0);  // nothing loaded
+                        nothingDone();
                         msgs.clear();
                     }
                     return;

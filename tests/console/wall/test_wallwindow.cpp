@@ -844,34 +844,19 @@ TEST_F(WallWindow, TheWheelZoomsAPlayingPanelInsideItsCell) {
 }
 
 TEST_F(WallWindow, AProfileComesBackWithItsPagesAndConnectAllStartsTheFirst) {
-    QTemporaryDir keep;
-    {
-        run.startWall();
-        MainState& s = mainState();
-        s.lgnUSER = "operator";
-        s.logUSRi = run.folder.filePath("__profile");
-        run.connectServer(kServer, 8080, {"cam1", "cam2"});
-        run.setMatrix(4);
-        run.dropCamera(10101, kServer, "cam1");
-        run.dropCamera(10102, kServer, "cam2");
-        run.messages.answerAll(kAnswerYes);
-        run.wall->BtnPageAddClick();
-        run.setMatrix(9);
-        run.dropCamera(10203, kServer, "cam1");
-        ProfileStore store(*run.data);
-        ASSERT_TRUE(store.SaveUserConfig("pw"));
-    }
+    const QString stem = run.folder.filePath("__profile");
+    run.startWall();
+    run.connectServer(kServer, 8080, {"cam1", "cam2"});
+    run.setMatrix(4);
+    run.dropCamera(10101, kServer, "cam1");
+    run.dropCamera(10102, kServer, "cam2");
+    run.messages.answerAll(kAnswerYes);
+    run.wall->BtnPageAddClick();
+    run.setMatrix(9);
+    run.dropCamera(10203, kServer, "cam1");
+    saveProfile(stem);
     // The next run: the pages come back at login, the panels after connect-all.
-    const ProgramFolder folder = run.folder;
-    run.main.reset();
-    run.data.reset();
-    resetSharedState();
-    run.fake.processes.clear();
-    run.fake.windows.clear();
-    run.fake.started.clear();
-    MainState& s = mainState();
-    s.logUSRi = folder.filePath("__profile");
-    TForm_Main& main = run.startWall();
+    TForm_Main& main = startAgain(stem);
     ASSERT_EQ(main.AdvPagerView->pageCount(), 2);
     EXPECT_EQ(run.page(), 101);
     EXPECT_NE(run.find<QWidget>("vp_10209"), nullptr);
