@@ -10,7 +10,6 @@
 
 #include "console/profile/profilecipher.h"
 #include "console/profile/userconfig.h"
-#include "console/wall/walltables.h"
 #include "foundation/core/sharedstate.h"
 #include "foundation/data/tdmvsc.h"
 #include "foundation/text/codepage.h"

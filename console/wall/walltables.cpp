@@ -31,15 +31,6 @@ void loadTableFile(ClientDataSet& table, const QString& path) {
 
 }  // namespace
 
-bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table) {
-    if (loaded.indexFieldNames().compare(table.indexFieldNames(), Qt::CaseInsensitive) != 0) return false;
-    for (const FieldDef& def : table.fieldDefs()) {
-        const int at = loaded.fieldIndex(def.name);
-        if (at < 0 || loaded.fieldDefs()[at].kind != def.kind) return false;
-    }
-    return true;
-}
-
 WallTables::WallTables(Tdmvsc& dm) : m_dm(dm), m_pages(dm.CDSPages), m_panels(dm.CDSPanls) {}
 
 // --- Pages ----------------------------------------------------------------------------------

@@ -37,11 +37,6 @@ struct PanelRow {
     int page = 0;
 };
 
-// True when a table file, as loaded, can stand in for the table: it has every field of
-// the table, each of the same kind, and the same key. Another table's file under this
-// name (the pages file as the panels file, say) does not.
-bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table);
-
 class WallTables {
 public:
     explicit WallTables(Tdmvsc& dm);

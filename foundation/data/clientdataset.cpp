@@ -992,4 +992,13 @@ void ClientDataSet::loadFromFile(const QString& path) {
     }
 }
 
+bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table) {
+    if (loaded.indexFieldNames().compare(table.indexFieldNames(), Qt::CaseInsensitive) != 0) return false;
+    for (const FieldDef& def : table.fieldDefs()) {
+        const int at = loaded.fieldIndex(def.name);
+        if (at < 0 || loaded.fieldDefs()[at].kind != def.kind) return false;
+    }
+    return true;
+}
+
 }  // namespace vsc

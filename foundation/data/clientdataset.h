@@ -332,4 +332,9 @@ private:
     bool gotoRow(const detail::Row* row);
 };
 
+// True when a table file, as loaded into `loaded`, can stand in for `table`: it has every
+// field of the table, each of the same kind, and the same key. Another table's file
+// under this name (the pages file as the panels file, say) does not.
+bool TableFileFits(const ClientDataSet& loaded, const ClientDataSet& table);
+
 }  // namespace vsc
